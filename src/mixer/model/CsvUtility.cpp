@@ -1,0 +1,122 @@
+#include "mixer/model/CsvUtility.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+
+namespace Beatloom {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+std::string_view TrimCell(std::string_view cell) {
+    while (!cell.empty() && IsBlank(cell.front())) cell.remove_prefix(1);
+    while (!cell.empty() && IsBlank(cell.back())) cell.remove_suffix(1);
+    while (!cell.empty() && cell.front() == '"') cell.remove_prefix(1);
+    while (!cell.empty() && cell.back() == '"') cell.remove_suffix(1);
+    return cell;
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::vector<std::string_view> CsvUtility::Split(std::string_view text, char separator) {
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t end = text.find(separator, start);
+        if (end == std::string_view::npos) {
+            pieces.push_back(text.substr(start));
+            return pieces;
+        }
+        pieces.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+ColumnCSV CsvUtility::ParseCSV(std::string_view text, std::vector<int>* sourceLines) {
+    // Spreadsheet exports often start with a UTF-8 byte order mark; it is not part of the first cell.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+    if (sourceLines) sourceLines->clear();
+
+    ColumnCSV columns;
+    int lineNumber = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        ++lineNumber;
+        if (line.ends_with('\r') && end < text.size()) line.remove_suffix(1);
+        if (line.empty()) continue;
+
+        std::vector<std::string_view> cells = Split(line, ',');
+        if (columns.empty()) columns.resize(cells.size());
+        if (cells.size() > columns.size()) {
+            throw FormatException("line " + std::to_string(lineNumber) + ": " + std::to_string(cells.size()) +
+                                  " cells, but the header line has " + std::to_string(columns.size()));
+        }
+        for (std::size_t j = 0; j < columns.size(); ++j) {
+            columns[j].emplace_back(j < cells.size() ? TrimCell(cells[j]) : std::string_view());
+        }
+        if (sourceLines) sourceLines->push_back(lineNumber);
+    }
+    return columns;
+}
+
+bool CsvUtility::ParseBool(std::string_view cell) {
+    if (EqualsIgnoreCase(cell, "true")) return true;
+    if (EqualsIgnoreCase(cell, "false")) return false;
+    throw FormatException("not a boolean (true or false)");
+}
+
+float CsvUtility::ParseFloat(std::string_view cell) {
+    // from_chars takes a leading minus but not a plus, so the sign is read here.
+    bool negative = cell.starts_with('-');
+    std::string_view magnitude = (negative || cell.starts_with('+')) ? cell.substr(1) : cell;
+    // A digit, or a point and a digit, must come first: this keeps out "inf", "nan" and a second sign.
+    bool startsWell = !magnitude.empty() && (IsDigit(magnitude[0]) || (magnitude[0] == '.' &&
+                                                                       magnitude.size() > 1 &&
+                                                                       IsDigit(magnitude[1])));
+    float value = 0;
+    if (startsWell) {
+        const char* end = magnitude.data() + magnitude.size();
+        auto [stop, error] = std::from_chars(magnitude.data(), end, value);
+        if (error == std::errc() && stop == end && std::isfinite(value)) return negative ? -value : value;
+        if (error == std::errc::result_out_of_range) throw FormatException("number out of range");
+    }
+    throw FormatException("not a decimal number");
+}
+
+RowCsv ColumnCSV::ConvertToRowCSV(const ColumnCSV& columns) {
+    RowCsv rows;
+    if (columns.empty()) return rows;
+    std::size_t rowCount = columns.front().size();
+    rows.reserve(rowCount);
+    for (std::size_t i = 0; i < rowCount; ++i) {
+        RowCsvItems& row = rows.emplace_back();
+        row.reserve(columns.size());
+        for (const ColumnCsvItems& column : columns) row.push_back(i < column.size() ? column[i] : std::string());
+    }
+    return rows;
+}
+
+void RequireCells(std::span<const std::string> cells, std::size_t needed, std::string_view rowKind) {
+    if (cells.size() < needed) {
+        throw FormatException(std::to_string(cells.size()) + " cells, but a " + std::string(rowKind) +
+                              " row needs " + std::to_string(needed));
+    }
+}
+
+}  // namespace Beatloom

@@ -1,0 +1,77 @@
+#pragma once
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Beatloom {
+
+// A table text, line or cell that does not follow its syntax. The message says what was wrong;
+// loaders add the table name and line in front.
+class FormatException : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The cells of one column, top line first.
+class ColumnCsvItems : public std::vector<std::string> {
+public:
+    using std::vector<std::string>::vector;
+};
+
+// The cells of one row, leftmost first.
+class RowCsvItems : public std::vector<std::string> {
+public:
+    using std::vector<std::string>::vector;
+};
+
+// All rows, top line first; row 0 is the header line.
+class RowCsv : public std::vector<RowCsvItems> {
+public:
+    using std::vector<RowCsvItems>::vector;
+};
+
+// All columns, leftmost first.
+class ColumnCSV : public std::vector<ColumnCsvItems> {
+public:
+    using std::vector<ColumnCsvItems>::vector;
+
+    static RowCsv ConvertToRowCSV(const ColumnCSV& columns);
+};
+
+class CsvUtility {
+public:
+    // Cuts a table text into columns. Lines end at "\n" or "\r\n"; empty lines are dropped; cells are
+    // separated by every comma (no quoting) and trimmed of blanks, then of quotation marks. The header
+    // line sets the column count: a shorter line gets empty trailing cells, a wider line throws
+    // FormatException. When sourceLines is given it receives the 1-based text line of every row.
+    static ColumnCSV ParseCSV(std::string_view text, std::vector<int>* sourceLines = nullptr);
+
+    // Cell syntaxes shared by the table rows; both throw FormatException.
+    // "true"/"false" in any letter case.
+    static bool ParseBool(std::string_view cell);
+    // Optional sign, digits with an optional decimal point and exponent, always with '.' as the
+    // decimal point whatever the locale.
+    static float ParseFloat(std::string_view cell);
+
+    // Splits at every occurrence of separator, keeping empty pieces.
+    static std::vector<std::string_view> Split(std::string_view text, char separator);
+};
+
+// Reads the cell at a position of a row by a parser, turning a failure into a FormatException that
+// names the cell (1-based, as a spreadsheet counts) and its field.
+template <typename Parse>
+auto ParseCell(std::span<const std::string> cells, std::size_t index, std::string_view field, Parse parse) {
+    try {
+        return parse(cells[index]);
+    } catch (const FormatException& e) {
+        throw FormatException("cell " + std::to_string(index + 1) + " (" + std::string(field) + ") \"" +
+                              cells[index] + "\": " + e.what());
+    }
+}
+
+// Throws unless a row holds at least the cells its layout reads.
+void RequireCells(std::span<const std::string> cells, std::size_t needed, std::string_view rowKind);
+
+}  // namespace Beatloom

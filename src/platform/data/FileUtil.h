@@ -1,0 +1,24 @@
+#pragma once
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+inline constexpr size_t kNoLimit = static_cast<size_t>(-1);
+
+// Reads the file (at most `maxBytes` from its start); on failure returns nullopt and sets `error` to a
+// reason without the file name.
+std::optional<std::string> ReadFileBytes(const std::filesystem::path& file, std::string& error,
+                                         size_t maxBytes = kNoLimit);
+
+// Replaces `file` so that a crash at any moment leaves either the old or the new content: writes a
+// temporary file beside it, syncs it, renames it over `file` and syncs the folder.
+bool WriteFileDurably(const std::filesystem::path& file, std::string_view content, std::string& error);
+
+// The temporary file WriteFileDurably uses for `file`; a leftover one is a write that never finished.
+std::filesystem::path DurableWriteTempFile(const std::filesystem::path& file);
+
+}  // namespace plat

@@ -1,0 +1,243 @@
+#include "platform/data/Prefs.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <system_error>
+
+#include "platform/core/Log.h"
+#include "platform/data/FileUtil.h"
+
+namespace plat {
+
+namespace {
+
+const char* NonEmptyEnv(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
+std::filesystem::path HomeDir() {
+    if (const char* home = NonEmptyEnv("HOME")) return home;
+    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr) {
+        return entry->pw_dir;
+    }
+    return ".";
+}
+
+// nlohmann refuses to write text that is not valid UTF-8; refuse it before it is stored.
+bool IsValidUtf8(std::string_view text) {
+    try {
+        (void)nlohmann::json(text).dump();
+        return true;
+    } catch (const nlohmann::json::type_error&) {
+        return false;
+    }
+}
+
+// The key as JSON text, with invalid bytes replaced, for messages.
+std::string Quoted(std::string_view key) {
+    return nlohmann::json(key).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+bool Storable(std::string_view key, std::string_view text = {}) {
+    if (IsValidUtf8(key) && IsValidUtf8(text)) return true;
+    Log::Error("Prefs: the key " + Quoted(key) + " or its text is not valid UTF-8; not stored");
+    return false;
+}
+
+std::optional<int> AsInt(const nlohmann::json& value) {
+    if (value.is_number_unsigned()) {
+        auto number = value.get<uint64_t>();
+        if (number <= static_cast<uint64_t>(INT_MAX)) return static_cast<int>(number);
+    } else if (value.is_number_integer()) {
+        auto number = value.get<int64_t>();
+        if (number >= INT_MIN && number <= INT_MAX) return static_cast<int>(number);
+    }
+    return std::nullopt;
+}
+
+std::string TimeStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+}  // namespace
+
+Prefs& Prefs::Get() {
+    static Prefs prefs;
+    return prefs;
+}
+
+std::filesystem::path Prefs::DefaultDir() {
+    if (const char* dir = NonEmptyEnv("DOORBEAT_DATA_DIR")) return dir;
+    // Relative XDG paths are invalid by the base-directory rules and are ignored.
+    if (const char* xdg = NonEmptyEnv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/') {
+        return std::filesystem::path(xdg) / "doorbeat";
+    }
+    return HomeDir() / ".local" / "share" / "doorbeat";
+}
+
+void Prefs::EnsureOpen() {
+    if (!opened_) Open(DefaultDir());
+}
+
+void Prefs::InMemory() {
+    opened_ = true;
+    file_.clear();
+    values_.clear();
+}
+
+void Prefs::Open(const std::filesystem::path& dir) {
+    opened_ = true;
+    values_.clear();
+    file_ = dir / kFileName;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        Log::Error("Cannot create the data folder " + dir.string() + ": " + ec.message());
+        return;
+    }
+    // A leftover temporary file is a save that was cut short; the store file still holds the one before.
+    std::filesystem::remove(DurableWriteTempFile(file_), ec);
+    if (!std::filesystem::exists(file_, ec)) return;
+
+    std::string error;
+    std::optional<std::string> text = ReadFileBytes(file_, error);
+    std::optional<std::map<std::string, Value, std::less<>>> values;
+    if (text) values = Parse(*text, error);
+    if (!values) {
+        KeepAside(error);
+        return;
+    }
+    values_ = std::move(*values);
+}
+
+std::optional<std::map<std::string, Prefs::Value, std::less<>>> Prefs::Parse(const std::string& text,
+                                                                             std::string& error) {
+    nlohmann::json json;
+    try {
+        json = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        error = e.what();
+        if (size_t at = error.find("] "); at != std::string::npos) error.erase(0, at + 2);
+        return std::nullopt;
+    }
+    if (!json.is_object()) {
+        error = "the store is not a JSON object";
+        return std::nullopt;
+    }
+    std::map<std::string, Value, std::less<>> values;
+    for (const auto& [key, value] : json.items()) {
+        if (value.is_string()) {
+            values.emplace(key, value.get<std::string>());
+        } else if (std::optional<int> number = AsInt(value)) {
+            values.emplace(key, *number);
+        } else {
+            error = "the value of key " + Quoted(key) + " is neither a text nor an integer";
+            return std::nullopt;
+        }
+    }
+    return values;
+}
+
+void Prefs::KeepAside(const std::string& reason) {
+    std::filesystem::path aside = file_;
+    aside += ".broken-" + TimeStamp();
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(aside, ec); ++n) {
+        aside = file_;
+        aside += ".broken-" + TimeStamp() + "-" + std::to_string(n);
+    }
+    std::filesystem::rename(file_, aside, ec);
+    if (ec) {
+        // Saving over the unreadable file would destroy what may still be recovered from it.
+        Log::Error("The prefs store " + file_.string() + " cannot be read (" + reason +
+                   ") nor moved aside (" + ec.message() + "); starting from defaults without saving");
+        file_.clear();
+        return;
+    }
+    Log::Error("The prefs store " + file_.string() + " cannot be read (" + reason + "); kept aside as " +
+               aside.string() + "; starting from defaults");
+}
+
+bool Prefs::Save() {
+    if (file_.empty()) return true;
+    nlohmann::json json = nlohmann::json::object();
+    for (const auto& [key, value] : values_) {
+        std::visit([&json, &key](const auto& v) { json[key] = v; }, value);
+    }
+    std::string error;
+    if (!WriteFileDurably(file_, json.dump(2) + "\n", error)) {
+        Log::Error("Cannot save the prefs store " + file_.string() + ": " + error);
+        return false;
+    }
+    return true;
+}
+
+std::string Prefs::GetString(std::string_view key, std::string_view def) {
+    EnsureOpen();
+    auto found = values_.find(key);
+    if (found == values_.end()) return std::string(def);
+    const std::string* text = std::get_if<std::string>(&found->second);
+    return text ? *text : std::string(def);
+}
+
+int Prefs::GetInt(std::string_view key, int def) {
+    EnsureOpen();
+    auto found = values_.find(key);
+    if (found == values_.end()) return def;
+    const int* number = std::get_if<int>(&found->second);
+    return number ? *number : def;
+}
+
+bool Prefs::HasKey(std::string_view key) {
+    EnsureOpen();
+    return values_.find(key) != values_.end();
+}
+
+bool Prefs::SetString(std::string_view key, std::string_view value) {
+    EnsureOpen();
+    if (!Storable(key, value)) return false;
+    values_.insert_or_assign(std::string(key), std::string(value));
+    return Save();
+}
+
+bool Prefs::SetInt(std::string_view key, int value) {
+    EnsureOpen();
+    if (!Storable(key)) return false;
+    values_.insert_or_assign(std::string(key), value);
+    return Save();
+}
+
+bool Prefs::DeleteKey(std::string_view key) {
+    EnsureOpen();
+    auto found = values_.find(key);
+    if (found == values_.end()) return true;
+    values_.erase(found);
+    return Save();
+}
+
+bool Prefs::DeleteAll() {
+    EnsureOpen();
+    values_.clear();
+    return Save();
+}
+
+std::vector<std::pair<std::string, nlohmann::json>> Prefs::All() {
+    EnsureOpen();
+    std::vector<std::pair<std::string, nlohmann::json>> all;
+    for (const auto& [key, value] : values_) {
+        std::visit([&all, &key](const auto& v) { all.emplace_back(key, v); }, value);
+    }
+    return all;
+}
+
+}  // namespace plat

@@ -1,0 +1,61 @@
+#pragma once
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace plat {
+
+// The persistent key-value store of texts and integers. Every write is on disk when the call returns,
+// and a kill at any moment leaves either the old or the new store. A store file that cannot be read is
+// kept aside under another name and the run goes on from defaults. Used from the game thread only.
+class Prefs {
+  public:
+    static constexpr const char* kFileName = "prefs.json";
+
+    static Prefs& Get();
+    // $DOORBEAT_DATA_DIR, else $XDG_DATA_HOME/doorbeat, else ~/.local/share/doorbeat.
+    static std::filesystem::path DefaultDir();
+
+    // Loads the store in `dir` (created if missing). Until Open or InMemory is called, the first use
+    // opens DefaultDir().
+    void Open(const std::filesystem::path& dir);
+    // Forgets every value and keeps them in memory only, for runs that must not touch disk.
+    void InMemory();
+    // The store file, or empty in memory.
+    std::filesystem::path File() const { return file_; }
+
+    // A key holding the other type reads as the default.
+    std::string GetString(std::string_view key, std::string_view def = "");
+    int GetInt(std::string_view key, int def = 0);
+    bool HasKey(std::string_view key);
+    // Each returns whether the change is saved. A failed save is logged and the change stays in memory
+    // (the next save retries it); a key or text that is not valid UTF-8 is refused and logged.
+    bool SetString(std::string_view key, std::string_view value);
+    bool SetInt(std::string_view key, int value);
+    bool DeleteKey(std::string_view key);
+    bool DeleteAll();
+    // Every key with its value, sorted by key.
+    std::vector<std::pair<std::string, nlohmann::json>> All();
+
+  private:
+    using Value = std::variant<std::string, int>;
+
+    void EnsureOpen();
+    // Parses the store file; on failure returns nullopt and sets `error`.
+    static std::optional<std::map<std::string, Value, std::less<>>> Parse(const std::string& text,
+                                                                          std::string& error);
+    void KeepAside(const std::string& reason);
+    bool Save();
+
+    bool opened_ = false;
+    std::filesystem::path file_;  // empty: in memory
+    std::map<std::string, Value, std::less<>> values_;
+};
+
+}  // namespace plat

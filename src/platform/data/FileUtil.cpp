@@ -99,7 +99,10 @@ bool WriteFileDurably(const std::filesystem::path& file, std::string_view conten
     }
     // The rename is only durable once the folder entry is on disk.
     std::filesystem::path folder = file.parent_path();
-    if (folder.empty()) folder = ".";
+    return SyncFolder(folder.empty() ? "." : folder, error);
+}
+
+bool SyncFolder(const std::filesystem::path& folder, std::string& error) {
     FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.fd < 0 || ::fsync(dir.fd) != 0) {
         error = ErrnoText("cannot sync folder " + folder.string());

@@ -18,6 +18,9 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& file, std:
 // temporary file beside it, syncs it, renames it over `file` and syncs the folder.
 bool WriteFileDurably(const std::filesystem::path& file, std::string_view content, std::string& error);
 
+// Puts the folder's entries (files created, renamed or removed in it) on disk.
+bool SyncFolder(const std::filesystem::path& folder, std::string& error);
+
 // The temporary file WriteFileDurably uses for `file`; a leftover one is a write that never finished.
 std::filesystem::path DurableWriteTempFile(const std::filesystem::path& file);
 

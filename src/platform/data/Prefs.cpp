@@ -100,10 +100,16 @@ void Prefs::Open(const std::filesystem::path& dir) {
     values_.clear();
     file_ = dir / kFileName;
     std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+    const bool created = std::filesystem::create_directories(dir, ec);
     if (ec) {
         Log::Error("Cannot create the data folder " + dir.string() + ": " + ec.message());
         return;
+    }
+    if (created) {
+        // A new folder is only durable once its entry in the parent is on disk.
+        std::filesystem::path parent = (dir / "").parent_path().parent_path();
+        std::string error;
+        if (!SyncFolder(parent.empty() ? "." : parent, error)) Log::Warning("Prefs: " + error);
     }
     // A leftover temporary file is a save that was cut short; the store file still holds the one before.
     std::filesystem::remove(DurableWriteTempFile(file_), ec);

@@ -204,8 +204,9 @@ std::vector<SpritePtr> Resources::LoadSpriteSet(std::string_view folder) {
                 if (!std::filesystem::is_directory(dir, ec)) continue;
                 // By stem, so the set is sorted by name; a .png wins over an .svg of the same name.
                 std::map<std::string, std::filesystem::path> files;
-                for (const auto& item : std::filesystem::directory_iterator(dir, ec)) {
-                    const std::filesystem::path& file = item.path();
+                for (std::filesystem::directory_iterator item(dir, ec), end; !ec && item != end;
+                     item.increment(ec)) {
+                    const std::filesystem::path& file = item->path();
                     const std::filesystem::path extension = file.extension();
                     if ((extension != ".png" && extension != ".svg") || !IsRegularFile(file)) continue;
                     auto [at, added] = files.emplace(file.stem().string(), file);

@@ -1,0 +1,65 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "platform/core/Object.h"
+#include "platform/core/Task.h"
+
+namespace plat {
+
+class SceneObject;
+
+// A behaviour attached to a scene object. Lifecycle: Awake when created on an active object (or when
+// the object is first activated), OnEnable, Start before the first Update, Update every frame,
+// FixedUpdate every fixed step, OnDisable, OnDestroy.
+class Component : public Object {
+public:
+    Component();
+    ~Component() override;
+
+    SceneObject& GameObject() const { return *owner_; }
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    bool IsActiveAndEnabled() const;
+
+    template <class T>
+    T* GetComponent() const;
+
+    // Tasks belong to this component: they stop when it is destroyed or its object deactivated.
+    TaskHandle StartTask(Task task, std::string name = {});
+    void StopTask(TaskHandle handle);
+    void StopTask(std::string_view name);
+    void StopAllTasks();
+
+    // Delayed calls of named operations (registered with the registry), counted in game time.
+    void Invoke(std::string operation, float delaySeconds);
+    void CancelInvoke(std::string_view operation);
+    void CancelInvoke();
+    bool IsInvoking(std::string_view operation) const;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+private:
+    friend class SceneObject;
+    friend class Engine;
+    friend class TaskScheduler;
+
+    SceneObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enableCalled_ = false;  // OnEnable ran without a matching OnDisable
+    bool destroyCalled_ = false;
+    int taskCount_ = 0;
+};
+
+}  // namespace plat
+
+// Scene objects are needed by nearly every component; the template members live there.
+#include "platform/core/SceneObject.h"

@@ -1,0 +1,320 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+
+#include "platform/core/Component.h"
+#include "platform/core/Log.h"
+#include "platform/core/Registry.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+
+namespace plat {
+
+namespace {
+Engine* g_current = nullptr;
+// A long stall (a breakpoint, a dragged window) must not fast-forward the game by seconds.
+constexpr double kMaxFrameSeconds = 1.0 / 3.0;
+
+std::vector<std::function<void()>>& AfterFirstSceneHooks() {
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
+}  // namespace
+
+Engine::Engine() : active_(std::make_unique<Scene>("")), surviving_(std::make_unique<Scene>("DontDestroyOnLoad")) {
+    if (g_current) Log::Error("A second engine was created while one exists; the newest one is current");
+    g_current = this;
+    Time::Mutable() = Time::State{};
+    frameComponents_.reserve(1024);
+    frameLives_.reserve(1024);
+}
+
+Engine::~Engine() {
+    DestroyScene(*active_);
+    DestroyScene(*surviving_);
+    tasks_.StopAll();
+    // Services go last, newest first, so that an older one outlives those built on it.
+    services_.clear();
+    while (!serviceOrder_.empty()) serviceOrder_.pop_back();
+    if (g_current == this) g_current = nullptr;
+}
+
+Engine& Engine::Current() { return *g_current; }
+bool Engine::Exists() { return g_current != nullptr; }
+
+void Engine::StepFrames(int frames, double frameSeconds) {
+    for (int i = 0; i < frames; ++i) Step(frameSeconds);
+}
+
+void Engine::StepSeconds(double seconds, double frameSeconds) {
+    int frames = static_cast<int>(seconds / frameSeconds + 0.5);
+    StepFrames(frames, frameSeconds);
+}
+
+int Engine::AddHook(Phase phase, std::function<void()> hook) {
+    int id = nextHookId_++;
+    hooks_.push_back({id, phase, std::move(hook)});
+    return id;
+}
+
+void Engine::RemoveHook(int id) {
+    hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [id](const Hook& h) { return h.id == id; }),
+                 hooks_.end());
+}
+
+void Engine::RunHooks(Phase phase) {
+    for (std::size_t i = 0; i < hooks_.size(); ++i) {
+        if (hooks_[i].phase == phase) hooks_[i].fn();
+    }
+}
+
+void Engine::CollectComponents() {
+    frameComponents_.clear();
+    frameLives_.clear();
+    auto collect = [this](SceneObject& root) {
+        root.Visit([this](SceneObject& obj) {
+            if (!obj.ActiveInHierarchy()) return false;
+            for (const auto& c : obj.Components()) {
+                if (c->IsAlive() && c->Enabled()) frameComponents_.push_back(c.get());
+            }
+            return true;
+        });
+    };
+    for (const auto& root : active_->roots_) collect(*root);
+    for (const auto& root : surviving_->roots_) collect(*root);
+}
+
+void Engine::Step(double realDeltaSeconds) {
+    Time::State& t = Time::Mutable();
+    double real = std::clamp(realDeltaSeconds, 0.0, kMaxFrameSeconds);
+    t.frameCount += 1;
+    t.realDelta = static_cast<float>(real);
+    t.realTime += real;
+    t.gameDelta = static_cast<float>(real * t.timeScale);
+    t.gameTime += real * t.timeScale;
+
+    RunHooks(Phase::Input);
+    RunHooks(Phase::Dispatch);
+
+    CollectComponents();
+    // Objects and components may be destroyed or deactivated by any callback below; each call
+    // checks that its component is still alive, enabled and on an active object.
+    auto usable = [](Component* c) { return c->IsAlive() && c->Enabled() && c->GameObject().ActiveInHierarchy(); };
+    for (std::size_t i = 0; i < frameComponents_.size(); ++i) {
+        Component* c = frameComponents_[i];
+        if (!c->started_ && usable(c)) {
+            c->started_ = true;
+            c->Start();
+        }
+    }
+
+    fixedAccumulator_ += t.gameDelta;
+    while (fixedAccumulator_ >= t.fixedDelta) {
+        fixedAccumulator_ -= t.fixedDelta;
+        t.fixedTime += t.fixedDelta;
+        for (std::size_t i = 0; i < frameComponents_.size(); ++i) {
+            Component* c = frameComponents_[i];
+            if (c->started_ && usable(c)) c->FixedUpdate();
+        }
+    }
+
+    for (std::size_t i = 0; i < frameComponents_.size(); ++i) {
+        Component* c = frameComponents_[i];
+        if (c->started_ && usable(c)) c->Update();
+    }
+
+    tasks_.StepAll();
+    RunDelayedCalls();
+    RunHooks(Phase::Tweens);
+    RunHooks(Phase::Animators);
+    RunHooks(Phase::LateUpdate);
+    SweepDestroyed();
+    SwitchSceneIfDue();
+    RunHooks(Phase::Render);
+    RunHooks(Phase::Audio);
+}
+
+// ---- delayed calls
+
+void Engine::RunDelayedCalls() {
+    if (delayed_.empty()) return;
+    double now = Time::Now();
+    for (std::size_t i = 0; i < delayed_.size(); ++i) {
+        DelayedCall& call = delayed_[i];
+        if (call.cancelled || !call.life->alive || now < call.due) continue;
+        call.cancelled = true;
+        Component* target = call.target;
+        std::string operation = std::move(call.operation);
+        if (target->GameObject().ActiveInHierarchy()) Registry::Get().CallOperation(*target, operation);
+    }
+    delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(),
+                                  [](const DelayedCall& c) { return c.cancelled || !c.life->alive; }),
+                   delayed_.end());
+}
+
+// ---- destruction
+
+void Engine::QueueDestroy(Object* target) { pendingDestroy_.push_back(target); }
+
+void Engine::SweepDestroyed() {
+    if (pendingDestroy_.empty()) return;
+    // OnDisable/OnDestroy may destroy more; run until nothing new is queued, then free in one sweep.
+    while (!pendingDestroy_.empty()) {
+        destroyBatch_.swap(pendingDestroy_);
+        for (Object* target : destroyBatch_) {
+            if (auto* obj = dynamic_cast<SceneObject*>(target)) {
+                obj->RunDestroyCallbacks();
+            } else if (auto* c = dynamic_cast<Component*>(target)) {
+                if (c->owner_->pendingDestroy_) continue;  // its object's sweep covers it
+                if (c->enableCalled_) {
+                    c->enableCalled_ = false;
+                    c->OnDisable();
+                }
+                if (c->awoken_ && !c->destroyCalled_) {
+                    c->destroyCalled_ = true;
+                    c->OnDestroy();
+                }
+            }
+        }
+        destroyBatch_.clear();
+    }
+    auto sweepScene = [](Scene& scene) {
+        auto& roots = scene.roots_;
+        for (auto& root : roots) {
+            if (root->IsAlive()) root->SweepDead();
+        }
+        roots.erase(std::remove_if(roots.begin(), roots.end(), [](const auto& r) { return !r->IsAlive(); }),
+                    roots.end());
+    };
+    sweepScene(*active_);
+    sweepScene(*surviving_);
+}
+
+void Engine::DestroyScene(Scene& scene) {
+    for (auto& root : scene.roots_) SceneObject::Destroy(root.get());
+    SweepDestroyed();
+}
+
+// ---- scenes
+
+void Engine::RegisterScene(std::string name, SceneBuilder builder) { scenes_[std::move(name)] = std::move(builder); }
+
+bool Engine::HasScene(std::string_view name) const { return scenes_.count(std::string(name)) > 0; }
+
+std::vector<std::string> Engine::SceneNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, builder] : scenes_) names.push_back(name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void Engine::LoadScene(std::string name) {
+    if (!HasScene(name)) {
+        Log::Error("Scene '" + name + "' is not registered; it cannot be loaded");
+        return;
+    }
+    pendingScene_ = std::move(name);
+    pendingAsync_.reset();
+}
+
+std::shared_ptr<SceneLoad> Engine::LoadSceneAsync(std::string name) {
+    auto load = std::make_shared<SceneLoad>();
+    load->sceneName = name;
+    if (!HasScene(name)) {
+        Log::Error("Scene '" + name + "' is not registered; it cannot be loaded");
+        load->isDone = true;
+        return load;
+    }
+    pendingScene_.clear();
+    pendingAsync_ = load;
+    asyncRequestedFrame_ = Time::FrameCount();
+    return load;
+}
+
+void Engine::AddAfterFirstSceneLoad(std::function<void()> hook) { AfterFirstSceneHooks().push_back(std::move(hook)); }
+
+void Engine::SwitchSceneIfDue() {
+    std::string next;
+    if (!pendingScene_.empty()) {
+        next = std::move(pendingScene_);
+        pendingScene_.clear();
+    } else if (pendingAsync_) {
+        // A background load takes at least one frame, then waits for permission at 90 %.
+        pendingAsync_->progress = 0.9f;
+        if (Time::FrameCount() <= asyncRequestedFrame_ || !pendingAsync_->allowSceneActivation) return;
+        next = pendingAsync_->sceneName;
+    } else {
+        return;
+    }
+    std::shared_ptr<SceneLoad> async = std::move(pendingAsync_);
+    pendingAsync_.reset();
+    SwitchTo(next);
+    if (async) {
+        async->progress = 1;
+        async->isDone = true;
+    }
+    if (!firstSceneLoaded_) {
+        firstSceneLoaded_ = true;
+        for (const auto& hook : AfterFirstSceneHooks()) hook();
+    }
+}
+
+void Engine::SwitchTo(const std::string& name) {
+    DestroyScene(*active_);
+    active_ = std::make_unique<Scene>(name);
+    SceneBuilder builder = scenes_.at(name);
+    builder(*active_);
+}
+
+// ---- templates
+
+void Engine::RegisterTemplate(std::string path, std::function<SceneObject*(SceneObject*)> make) {
+    templates_[std::move(path)] = std::move(make);
+}
+
+void Engine::SetTemplateLoader(std::function<SceneObject*(std::string_view, SceneObject*)> loader) {
+    templateLoader_ = std::move(loader);
+}
+
+SceneObject* Engine::MakeFromTemplate(std::string_view path, SceneObject* parent) {
+    if (auto it = templates_.find(std::string(path)); it != templates_.end()) return it->second(parent);
+    if (templateLoader_) return templateLoader_(path, parent);
+    Log::Error("Template '" + std::string(path) + "' is not known");
+    return nullptr;
+}
+
+// ---- finding
+
+void Engine::ForEachRoot(const std::function<void(SceneObject&)>& fn) const {
+    for (const auto& root : active_->roots_) {
+        if (root->IsAlive()) fn(*root);
+    }
+    for (const auto& root : surviving_->roots_) {
+        if (root->IsAlive()) fn(*root);
+    }
+}
+
+SceneObject* Engine::Find(std::string_view nameOrPath) const {
+    while (!nameOrPath.empty() && nameOrPath.front() == '/') nameOrPath.remove_prefix(1);
+    std::size_t slash = nameOrPath.find('/');
+    SceneObject* found = nullptr;
+    if (slash != std::string_view::npos) {
+        std::string_view rootName = nameOrPath.substr(0, slash);
+        std::string_view rest = nameOrPath.substr(slash + 1);
+        ForEachRoot([&](SceneObject& root) {
+            if (!found && root.Name() == rootName) found = root.Find(rest);
+        });
+        return found;
+    }
+    ForEachRoot([&](SceneObject& root) {
+        if (found) return;
+        root.Visit([&](SceneObject& obj) {
+            if (found || !obj.ActiveInHierarchy()) return false;
+            if (obj.Name() == nameOrPath) found = &obj;
+            return !found;
+        });
+    });
+    return found;
+}
+
+}  // namespace plat

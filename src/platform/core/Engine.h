@@ -1,0 +1,156 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Scene.h"
+#include "platform/core/Task.h"
+
+namespace plat {
+
+class Component;
+class SceneObject;
+
+// The frame loop. Each frame, in order: input, event dispatch, Start of new components, fixed
+// steps, Update, tasks, delayed calls, tweens, animators, destruction, scene switch, render, audio.
+// Only one engine exists at a time; Engine::Current() reaches it.
+class Engine {
+public:
+    enum class Phase { Input, Dispatch, Tweens, Animators, LateUpdate, Render, Audio };
+
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static bool Exists();
+
+    // Advances one frame by realDeltaSeconds of real time.
+    void Step(double realDeltaSeconds);
+    // Headless runs: n frames of 1/60 s each.
+    void StepFrames(int frames, double frameSeconds = 1.0 / 60.0);
+    void StepSeconds(double seconds, double frameSeconds = 1.0 / 60.0);
+
+    int AddHook(Phase phase, std::function<void()> hook);
+    void RemoveHook(int id);
+
+    // --- scenes
+    void RegisterScene(std::string name, SceneBuilder builder);
+    bool HasScene(std::string_view name) const;
+    std::vector<std::string> SceneNames() const;
+    // Replaces the active scene at the end of this frame. Unknown names are logged and ignored.
+    void LoadScene(std::string name);
+    std::shared_ptr<SceneLoad> LoadSceneAsync(std::string name);
+    Scene& ActiveScene() { return *active_; }
+    const std::string& ActiveSceneName() const { return active_->Name(); }
+    Scene& SurvivingScene() { return *surviving_; }
+    // Hooks that run once per launch, right after the first scene has loaded. Register before running.
+    static void AddAfterFirstSceneLoad(std::function<void()> hook);
+    // Code or layout templates for SceneObject::Instantiate; the loader is asked for unknown paths.
+    void RegisterTemplate(std::string path, std::function<SceneObject*(SceneObject* parent)> make);
+    void SetTemplateLoader(std::function<SceneObject*(std::string_view path, SceneObject* parent)> loader);
+    SceneObject* MakeFromTemplate(std::string_view path, SceneObject* parent);
+
+    // --- finding, across the active and the surviving scene
+    // "a/b/c" is a path from a root; a plain name finds the first active object of that name.
+    SceneObject* Find(std::string_view nameOrPath) const;
+    void ForEachRoot(const std::function<void(SceneObject&)>& fn) const;
+    template <class T>
+    T* FindComponent() const;
+
+    TaskScheduler& Tasks() { return tasks_; }
+
+    // Per-engine services (tween runner, UI system, mixer...) made on first use, gone with the engine.
+    template <class T>
+    T& Service();
+    template <class T>
+    T* FindService() const;
+
+private:
+    friend class SceneObject;
+    friend class Component;
+
+    struct Hook {
+        int id;
+        Phase phase;
+        std::function<void()> fn;
+    };
+    struct DelayedCall {
+        Component* target;
+        std::shared_ptr<Liveness> life;
+        std::string operation;
+        double due;
+        bool cancelled = false;
+    };
+
+    void RunHooks(Phase phase);
+    void CollectComponents();
+    void RunDelayedCalls();
+    void SweepDestroyed();
+    void SwitchSceneIfDue();
+    void SwitchTo(const std::string& name);
+    void DestroyScene(Scene& scene);
+    void QueueDestroy(Object* target);
+
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> surviving_;
+    std::unordered_map<std::string, SceneBuilder> scenes_;
+    std::string pendingScene_;
+    std::shared_ptr<SceneLoad> pendingAsync_;
+    std::int64_t asyncRequestedFrame_ = 0;
+    bool firstSceneLoaded_ = false;
+
+    std::unordered_map<std::string, std::function<SceneObject*(SceneObject*)>> templates_;
+    std::function<SceneObject*(std::string_view, SceneObject*)> templateLoader_;
+
+    std::vector<Hook> hooks_;
+    int nextHookId_ = 1;
+
+    std::vector<Component*> frameComponents_;
+    std::vector<std::shared_ptr<Liveness>> frameLives_;
+    std::vector<Object*> pendingDestroy_;
+    std::vector<Object*> destroyBatch_;
+    std::vector<DelayedCall> delayed_;
+    double fixedAccumulator_ = 0;
+    TaskScheduler tasks_;
+
+    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+    std::vector<std::shared_ptr<void>> serviceOrder_;
+};
+
+template <class T>
+T& Engine::Service() {
+    auto it = services_.find(std::type_index(typeid(T)));
+    if (it != services_.end()) return *static_cast<T*>(it->second.get());
+    auto made = std::make_shared<T>(*this);
+    services_.emplace(std::type_index(typeid(T)), made);
+    serviceOrder_.push_back(made);
+    return *made;
+}
+
+template <class T>
+T* Engine::FindService() const {
+    auto it = services_.find(std::type_index(typeid(T)));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+}
+
+}  // namespace plat
+
+#include "platform/core/SceneObject.h"
+
+namespace plat {
+template <class T>
+T* Engine::FindComponent() const {
+    T* found = nullptr;
+    ForEachRoot([&](SceneObject& root) {
+        if (!found) found = root.GetComponentInChildren<T>(true);
+    });
+    return found;
+}
+}  // namespace plat

@@ -1,0 +1,149 @@
+#include "platform/core/Registry.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+
+#include "platform/core/Component.h"
+#include "platform/core/Log.h"
+
+namespace plat {
+
+Registry& Registry::Get() {
+    static Registry registry;
+    return registry;
+}
+
+TypeInfo& Registry::Add(std::string name, std::type_index type) {
+    if (auto it = byType_.find(type); it != byType_.end()) {
+        // Registering twice (tests, re-entered set-up) refreshes the entry instead of duplicating it.
+        TypeInfo& existing = *it->second;
+        byName_.erase(existing.name);
+        existing = TypeInfo{};
+        existing.name = name;
+        existing.type = type;
+        byName_[name] = &existing;
+        return existing;
+    }
+    auto info = std::make_unique<TypeInfo>();
+    info->name = name;
+    info->type = type;
+    TypeInfo* raw = info.get();
+    types_.push_back(std::move(info));
+    byName_[raw->name] = raw;
+    byType_.emplace(type, raw);
+    return *raw;
+}
+
+const TypeInfo* Registry::Find(std::string_view name) const {
+    auto it = byName_.find(std::string(name));
+    return it == byName_.end() ? nullptr : it->second;
+}
+
+const TypeInfo* Registry::Find(std::type_index type) const {
+    auto it = byType_.find(type);
+    return it == byType_.end() ? nullptr : it->second;
+}
+
+const TypeInfo* Registry::FindFor(const Component& component) const { return Find(std::type_index(typeid(component))); }
+
+std::string Registry::TypeNameOf(const Component& component) const {
+    if (const TypeInfo* info = FindFor(component)) return info->name;
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(typeid(component).name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : typeid(component).name();
+    std::free(demangled);
+    return name;
+}
+
+bool Registry::CallOperation(Component& component, std::string_view operation) const {
+    const TypeInfo* info = FindFor(component);
+    if (info) {
+        auto it = info->operations.find(operation);
+        if (it != info->operations.end()) {
+            it->second(&component);
+            return true;
+        }
+    }
+    Log::Error("No operation '" + std::string(operation) + "' on " + TypeNameOf(component) + " of '" +
+               component.GameObject().Name() + "'");
+    return false;
+}
+
+const FieldInfo* TypeInfo::Field(std::string_view fieldName) const {
+    for (const FieldInfo& f : fields) {
+        if (f.name == fieldName) return &f;
+    }
+    return nullptr;
+}
+
+nlohmann::json TypeInfo::Dump(const void* object) const {
+    nlohmann::json out = nlohmann::json::object();
+    for (const FieldInfo& f : fields) out[f.name] = f.get(object);
+    return out;
+}
+
+std::string JsonTypeError(const nlohmann::json& j, const char* expected) {
+    return std::string("expected ") + expected + ", found " + j.type_name();
+}
+
+namespace {
+std::string ReadFloats(const nlohmann::json& j, float* out, std::size_t count, const char* expected) {
+    if (!j.is_array() || j.size() != count) return JsonTypeError(j, expected);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!j[i].is_number()) return JsonTypeError(j, expected);
+        out[i] = j[i].get<float>();
+    }
+    return {};
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+}  // namespace
+
+std::string FieldCodec<Vec2>::FromJson(const nlohmann::json& j, Vec2& v) {
+    float f[2];
+    std::string err = ReadFloats(j, f, 2, "[x, y]");
+    if (err.empty()) v = {f[0], f[1]};
+    return err;
+}
+
+std::string FieldCodec<Vec3>::FromJson(const nlohmann::json& j, Vec3& v) {
+    float f[3];
+    std::string err = ReadFloats(j, f, 3, "[x, y, z]");
+    if (err.empty()) v = {f[0], f[1], f[2]};
+    return err;
+}
+
+std::string FieldCodec<Color>::FromJson(const nlohmann::json& j, Color& c) {
+    if (j.is_string()) {
+        const std::string s = j.get<std::string>();
+        if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
+            float parts[4] = {1, 1, 1, 1};
+            for (std::size_t i = 1, k = 0; i < s.size(); i += 2, ++k) {
+                int hi = HexDigit(s[i]), lo = HexDigit(s[i + 1]);
+                if (hi < 0 || lo < 0) return "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found \"" + s + "\"";
+                parts[k] = static_cast<float>(hi * 16 + lo) / 255.0f;
+            }
+            c = {parts[0], parts[1], parts[2], parts[3]};
+            return {};
+        }
+        return "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found \"" + s + "\"";
+    }
+    if (j.is_array() && j.size() == 3) {
+        float f[3];
+        std::string err = ReadFloats(j, f, 3, "[r, g, b, a]");
+        if (err.empty()) c = {f[0], f[1], f[2], 1};
+        return err;
+    }
+    float f[4];
+    std::string err = ReadFloats(j, f, 4, "[r, g, b, a]");
+    if (err.empty()) c = {f[0], f[1], f[2], f[3]};
+    return err;
+}
+
+}  // namespace plat

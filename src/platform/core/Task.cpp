@@ -1,0 +1,271 @@
+#include "platform/core/Task.h"
+
+#include <algorithm>
+
+#include "platform/core/Component.h"
+#include "platform/core/Log.h"
+#include "platform/core/Registry.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+
+namespace plat {
+
+namespace {
+void SuspendOn(Task::promise_type& p, Task::WaitKind kind) {
+    p.wait = kind;
+    p.suspendedOnFrame = Time::FrameCount();
+}
+}  // namespace
+
+std::suspend_always Task::promise_type::await_transform(WaitFrame) {
+    SuspendOn(*this, WaitKind::Frame);
+    return {};
+}
+std::suspend_always Task::promise_type::await_transform(WaitSeconds w) {
+    SuspendOn(*this, WaitKind::GameTime);
+    until = Time::Now() + w.seconds;
+    return {};
+}
+std::suspend_always Task::promise_type::await_transform(WaitRealSeconds w) {
+    SuspendOn(*this, WaitKind::RealTime);
+    until = Time::RealNow() + w.seconds;
+    return {};
+}
+std::suspend_always Task::promise_type::await_transform(WaitUntil w) {
+    SuspendOn(*this, WaitKind::Condition);
+    condition = std::move(w.condition);
+    return {};
+}
+std::suspend_always Task::promise_type::await_transform(Task&& childTask) {
+    SuspendOn(*this, WaitKind::Child);
+    child = childTask.Release();
+    return {};
+}
+
+Task& Task::operator=(Task&& other) noexcept {
+    if (this != &other) {
+        if (handle_) handle_.destroy();
+        handle_ = std::exchange(other.handle_, {});
+    }
+    return *this;
+}
+
+Task::~Task() {
+    if (handle_) handle_.destroy();
+}
+
+namespace {
+void DestroyChain(Task::Handle h) {
+    while (h) {
+        Task::Handle child = h.promise().child;
+        h.promise().child = {};
+        h.destroy();
+        h = child;
+    }
+}
+}  // namespace
+
+TaskScheduler::~TaskScheduler() { StopAll(); }
+
+TaskHandle TaskScheduler::Start(Task task, Component* owner, std::string name) {
+    Task::Handle h = task.Release();
+    if (!h) return {};
+    entries_.push_back(Entry{nextId_++, h, owner, owner ? owner->LifeToken() : nullptr, std::move(name)});
+    if (owner) ++owner->taskCount_;
+    TaskHandle result{entries_.back().id};
+    // The first step runs inside the starting call.
+    std::size_t index = entries_.size() - 1;
+    entries_[index].running = true;
+    h.resume();
+    entries_[index].running = false;
+    Entry& entry = entries_[index];
+    if (h.promise().error) {
+        ReportFailure(entry, h.promise().error);
+        Finish(entry);
+    } else if (h.done() || entry.stopped) {
+        Finish(entry);
+    } else if (h.promise().wait == Task::WaitKind::Child) {
+        bool ready = true;
+        if (StepChain(h, ready)) Finish(entry);
+    }
+    if (stepping_ == 0) Compact();
+    return result;
+}
+
+// Runs a freshly attached child until its first wait, resuming the parent whenever a child finishes
+// at once; with ready=false only the innermost waiting task is checked. Returns true when h finished.
+bool TaskScheduler::StepChain(Task::Handle h, bool& ready) {
+    Task::promise_type& p = h.promise();
+    if (p.wait == Task::WaitKind::Child && p.child) {
+        bool childNew = p.child.promise().wait == Task::WaitKind::None;
+        if (childNew) {
+            p.child.resume();
+        } else if (!StepChain(p.child, ready)) {
+            return false;
+        }
+        if (childNew && !p.child.done()) {
+            if (p.child.promise().wait == Task::WaitKind::Child) {
+                bool childReady = true;
+                if (!StepChain(p.child, childReady)) return false;
+            } else {
+                return false;
+            }
+        }
+        if (p.child.promise().error) p.error = p.child.promise().error;
+        DestroyChain(p.child);
+        p.child = {};
+        if (p.error) return true;
+        p.wait = Task::WaitKind::None;
+        h.resume();
+        if (h.done() || p.error) return true;
+        if (p.wait == Task::WaitKind::Child) {
+            bool again = true;
+            return StepChain(h, again);
+        }
+        return false;
+    }
+    // A leaf: resume it when its wait is over, never in the frame that suspended it.
+    bool over = false;
+    if (p.suspendedOnFrame < Time::FrameCount()) {
+        switch (p.wait) {
+            case Task::WaitKind::Frame: over = true; break;
+            case Task::WaitKind::GameTime: over = Time::Now() >= p.until; break;
+            case Task::WaitKind::RealTime: over = Time::RealNow() >= p.until; break;
+            case Task::WaitKind::Condition: over = !p.condition || p.condition(); break;
+            case Task::WaitKind::None:
+            case Task::WaitKind::Child: over = true; break;
+        }
+    }
+    if (!over) {
+        ready = false;
+        return false;
+    }
+    p.wait = Task::WaitKind::None;
+    p.condition = nullptr;
+    h.resume();
+    if (h.done() || p.error) return true;
+    if (p.wait == Task::WaitKind::Child) {
+        bool again = true;
+        return StepChain(h, again);
+    }
+    return false;
+}
+
+bool TaskScheduler::Resume(Entry& entry) {
+    bool ready = true;
+    return StepChain(entry.handle, ready);
+}
+
+void TaskScheduler::Finish(Entry& entry) {
+    if (entry.handle) {
+        DestroyChain(entry.handle);
+        entry.handle = {};
+    }
+    if (!entry.stopped) {
+        entry.stopped = true;
+        if (entry.ownerLife && entry.ownerLife->alive) --entry.owner->taskCount_;
+    }
+    needsCompact_ = true;
+}
+
+void TaskScheduler::ReportFailure(const Entry& entry, std::exception_ptr error) {
+    std::string what = "unknown exception";
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+    }
+    std::string owner = "no component";
+    if (entry.owner && entry.ownerLife && entry.ownerLife->alive) {
+        owner = Registry::Get().TypeNameOf(*entry.owner) + " on '" + entry.owner->GameObject().Name() + "'";
+    }
+    Log::Error("Task '" + entry.name + "' of " + owner + " failed and was stopped: " + what);
+}
+
+void TaskScheduler::Stop(TaskHandle handle) {
+    for (Entry& e : entries_) {
+        if (e.id == handle.id && !e.stopped) {
+            if (e.running) {
+                // Stopping itself: the frame is destroyed once it suspends.
+                e.stopped = true;
+                if (e.ownerLife && e.ownerLife->alive) --e.owner->taskCount_;
+                needsCompact_ = true;
+            } else {
+                Finish(e);
+            }
+            return;
+        }
+    }
+}
+
+void TaskScheduler::StopByName(const Component* owner, std::string_view name) {
+    for (Entry& e : entries_) {
+        if (!e.stopped && e.owner == owner && e.name == name) Stop(TaskHandle{e.id});
+    }
+}
+
+void TaskScheduler::StopAllOf(const Component* owner) {
+    if (owner->taskCount_ == 0) return;
+    for (Entry& e : entries_) {
+        if (!e.stopped && e.owner == owner) Stop(TaskHandle{e.id});
+    }
+}
+
+void TaskScheduler::StopAll() {
+    for (Entry& e : entries_) {
+        if (!e.stopped || e.handle) {
+            e.running = false;
+            Finish(e);
+        }
+    }
+    if (stepping_ == 0) Compact();
+}
+
+bool TaskScheduler::IsRunning(TaskHandle handle) const {
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](const Entry& e) { return e.id == handle.id && !e.stopped; });
+}
+
+std::size_t TaskScheduler::RunningCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.stopped; }));
+}
+
+void TaskScheduler::StepAll() {
+    ++stepping_;
+    // Tasks started while stepping are appended; they already ran their first step this frame.
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].stopped) {
+            if (entries_[i].handle) Finish(entries_[i]);
+            continue;
+        }
+        if (entries_[i].ownerLife && !entries_[i].ownerLife->alive) {
+            Finish(entries_[i]);
+            continue;
+        }
+        entries_[i].running = true;
+        Task::Handle h = entries_[i].handle;
+        bool finished = Resume(entries_[i]);
+        Entry& entry = entries_[i];
+        entry.running = false;
+        if (h.promise().error) {
+            ReportFailure(entry, h.promise().error);
+            Finish(entry);
+        } else if (finished || entry.stopped) {
+            Finish(entry);
+        }
+    }
+    --stepping_;
+    if (stepping_ == 0) Compact();
+}
+
+void TaskScheduler::Compact() {
+    if (!needsCompact_) return;
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
+                                  [](const Entry& e) { return e.stopped && !e.handle; }),
+                   entries_.end());
+    needsCompact_ = false;
+}
+
+}  // namespace plat

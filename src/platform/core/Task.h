@@ -1,0 +1,120 @@
+#pragma once
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Object.h"
+
+namespace plat {
+
+class Component;
+
+// What a suspended task waits for.
+struct WaitFrame {};
+struct WaitSeconds {  // game time
+    float seconds;
+};
+struct WaitRealSeconds {
+    float seconds;
+};
+struct WaitUntil {
+    std::function<bool()> condition;
+};
+
+// A resumable task: a coroutine returning Task, started with Component::StartTask. It runs at once,
+// inside the starting call, until its first wait; afterwards the scheduler resumes it once per frame
+// when its wait is over. `co_await` another Task runs it to its end before going on.
+class Task {
+public:
+    struct promise_type;
+    using Handle = std::coroutine_handle<promise_type>;
+
+    enum class WaitKind { None, Frame, GameTime, RealTime, Condition, Child };
+
+    struct promise_type {
+        WaitKind wait = WaitKind::None;
+        double until = 0;
+        std::int64_t suspendedOnFrame = 0;
+        std::function<bool()> condition;
+        Handle child;
+        std::exception_ptr error;
+
+        Task get_return_object() { return Task(Handle::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { error = std::current_exception(); }
+
+        std::suspend_always await_transform(WaitFrame);
+        std::suspend_always await_transform(WaitSeconds w);
+        std::suspend_always await_transform(WaitRealSeconds w);
+        std::suspend_always await_transform(WaitUntil w);
+        std::suspend_always await_transform(Task&& child);
+    };
+
+    Task() = default;
+    Task(Task&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+    Task& operator=(Task&& other) noexcept;
+    ~Task();
+
+    bool Valid() const { return static_cast<bool>(handle_); }
+    Handle Release() { return std::exchange(handle_, {}); }
+
+private:
+    explicit Task(Handle h) : handle_(h) {}
+    Handle handle_;
+};
+
+struct TaskHandle {
+    std::uint64_t id = 0;
+    explicit operator bool() const { return id != 0; }
+    friend bool operator==(TaskHandle, TaskHandle) = default;
+};
+
+// Steps every running task once per frame. Owned by the engine.
+class TaskScheduler {
+public:
+    TaskScheduler() = default;
+    ~TaskScheduler();
+    TaskScheduler(const TaskScheduler&) = delete;
+    TaskScheduler& operator=(const TaskScheduler&) = delete;
+
+    TaskHandle Start(Task task, Component* owner, std::string name);
+    void Stop(TaskHandle handle);
+    void StopByName(const Component* owner, std::string_view name);
+    void StopAllOf(const Component* owner);
+    void StopAll();
+    bool IsRunning(TaskHandle handle) const;
+    std::size_t RunningCount() const;
+
+    void StepAll();
+
+private:
+    struct Entry {
+        std::uint64_t id;
+        Task::Handle handle;
+        Component* owner;
+        std::shared_ptr<Liveness> ownerLife;
+        std::string name;
+        bool stopped = false;
+        bool running = false;
+    };
+
+    // Resumes one task (or its innermost child); returns whether the whole chain has finished.
+    bool Resume(Entry& entry);
+    bool StepChain(Task::Handle h, bool& ready);
+    void Finish(Entry& entry);
+    void Compact();
+    void ReportFailure(const Entry& entry, std::exception_ptr error);
+
+    std::vector<Entry> entries_;
+    std::uint64_t nextId_ = 1;
+    int stepping_ = 0;
+    bool needsCompact_ = false;
+};
+
+}  // namespace plat

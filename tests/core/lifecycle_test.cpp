@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Registry.h"
+#include "platform/core/Time.h"
+
+using namespace plat;
+
+namespace {
+
+std::vector<std::string>* g_events = nullptr;
+
+struct Recorder : Component {
+    std::string tag;
+    explicit Recorder(std::string t = "r") : tag(std::move(t)) {}
+    void Note(const char* what) { g_events->push_back(tag + "." + what); }
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void Update() override { Note("Update"); }
+    void FixedUpdate() override { Note("FixedUpdate"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+};
+
+class CoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_events = &events;
+        Log::SetStderrEnabled(false);
+    }
+    void TearDown() override { Log::SetStderrEnabled(true); }
+    std::vector<std::string> events;
+    LogCapture log;
+    Engine engine;
+};
+
+TEST_F(CoreTest, LifecycleRunsInOrderAndFreesAtEndOfFrame) {
+    SceneObject* obj = SceneObject::Create("A");
+    auto* rec = obj->AddComponent<Recorder>();
+    EXPECT_EQ(events, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+    events.clear();
+    engine.Step(0.02);  // exactly one fixed step
+    EXPECT_EQ(events, (std::vector<std::string>{"r.Start", "r.FixedUpdate", "r.Update"}));
+    events.clear();
+
+    Handle<Recorder> handle(rec);
+    Handle<SceneObject> objHandle(obj);
+    SceneObject::Destroy(obj);
+    EXPECT_FALSE(handle);  // empty at once
+    EXPECT_FALSE(objHandle);
+    EXPECT_TRUE(events.empty());  // callbacks run when the frame ends
+    engine.Step(0.001);
+    EXPECT_EQ(events, (std::vector<std::string>{"r.OnDisable", "r.OnDestroy"}));
+    EXPECT_TRUE(engine.ActiveScene().Roots().empty());
+}
+
+TEST_F(CoreTest, InactiveObjectAwakesOnFirstActivationAndDeactivationCascades) {
+    SceneObject* parent = SceneObject::Create("P");
+    SceneObject* child = SceneObject::Create("C", parent);
+    parent->SetActive(false);
+    child->AddComponent<Recorder>("c");
+    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(child->ActiveSelf());
+    EXPECT_FALSE(child->ActiveInHierarchy());
+    engine.Step(1.0 / 60);
+    EXPECT_TRUE(events.empty());  // no Start or Update while inactive
+    parent->SetActive(true);
+    EXPECT_EQ(events, (std::vector<std::string>{"c.Awake", "c.OnEnable"}));
+    events.clear();
+    parent->SetActive(false);
+    EXPECT_EQ(events, (std::vector<std::string>{"c.OnDisable"}));
+}
+
+TEST_F(CoreTest, FixedStepsFollowScaledGameTime) {
+    SceneObject::Create("A")->AddComponent<Recorder>();
+    engine.Step(1.0 / 60);
+    events.clear();
+    Time::SetScale(0);
+    engine.StepFrames(10);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "r.FixedUpdate"), 0);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "r.Update"), 10);
+    events.clear();
+    Time::SetScale(2);
+    engine.StepFrames(30);  // 1 s of game time: 50 fixed steps
+    EXPECT_NEAR(std::count(events.begin(), events.end(), "r.FixedUpdate"), 50, 1);
+    EXPECT_NEAR(Time::Now(), 1.0 + 1.0 / 60, 1e-6);
+    EXPECT_NEAR(Time::RealNow(), 41.0 / 60, 1e-6);
+}
+
+TEST_F(CoreTest, FindByNameAndPathAndComponentsByType) {
+    SceneObject* root = SceneObject::Create("Root");
+    SceneObject* a = SceneObject::Create("A", root);
+    SceneObject* b = SceneObject::Create("B", a);
+    b->AddComponent<Recorder>("b");
+    EXPECT_EQ(engine.Find("Root/A/B"), b);
+    EXPECT_EQ(engine.Find("B"), b);
+    EXPECT_EQ(root->Find("A/B"), b);
+    EXPECT_EQ(root->Find("A/X"), nullptr);
+    EXPECT_EQ(root->FindDeep("B"), b);
+    EXPECT_EQ(b->Path(), "Root/A/B");
+    EXPECT_NE(root->GetComponentInChildren<Recorder>(), nullptr);
+    a->AddComponent<Recorder>("a");
+    EXPECT_EQ(b->GetComponentInParent<Recorder>()->tag, "b");
+    EXPECT_EQ(a->GetComponentInChildren<Recorder>()->tag, "a");
+    a->SetActive(false);
+    EXPECT_EQ(engine.Find("B"), nullptr);  // plain names find active objects only
+    EXPECT_EQ(root->GetComponentInChildren<Recorder>(), nullptr);
+    EXPECT_NE(root->GetComponentInChildren<Recorder>(true), nullptr);
+}
+
+TEST_F(CoreTest, InstanceIdsIncreaseAndSiblingOrderCanChange) {
+    SceneObject* root = SceneObject::Create("Root");
+    SceneObject* a = SceneObject::Create("A", root);
+    SceneObject* b = SceneObject::Create("B", root);
+    EXPECT_LT(a->InstanceId(), b->InstanceId());
+    b->SetAsFirstSibling();
+    EXPECT_EQ(root->Child(0), b);
+    EXPECT_EQ(a->SiblingIndex(), 1);
+    SceneObject::Destroy(b);
+    EXPECT_EQ(root->ChildCount(), 1u);
+    EXPECT_EQ(root->Child(0), a);
+}
+
+TEST_F(CoreTest, SceneLoadReplacesObjectsButKeepsSurvivors) {
+    engine.RegisterScene("One", [](Scene&) {
+        SceneObject::Create("Keeper")->AddComponent<Recorder>("k");
+        SceneObject::Create("Local")->AddComponent<Recorder>("l");
+    });
+    engine.RegisterScene("Two", [](Scene&) { SceneObject::Create("Fresh"); });
+    engine.LoadScene("One");
+    EXPECT_EQ(engine.ActiveSceneName(), "");  // switches at the end of the frame
+    engine.Step(1.0 / 60);
+    EXPECT_EQ(engine.ActiveSceneName(), "One");
+    engine.Find("Keeper")->MarkSurviveLoads();
+    engine.LoadScene("Two");
+    engine.Step(1.0 / 60);
+    EXPECT_EQ(engine.ActiveSceneName(), "Two");
+    EXPECT_NE(engine.Find("Keeper"), nullptr);
+    EXPECT_EQ(engine.Find("Local"), nullptr);
+    EXPECT_NE(engine.Find("Fresh"), nullptr);
+    EXPECT_NE(std::find(events.begin(), events.end(), "l.OnDestroy"), events.end());
+    EXPECT_EQ(std::find(events.begin(), events.end(), "k.OnDestroy"), events.end());
+}
+
+TEST_F(CoreTest, BackgroundLoadWaitsUntilActivationIsAllowed) {
+    engine.RegisterScene("Next", [](Scene&) { SceneObject::Create("N"); });
+    auto load = engine.LoadSceneAsync("Next");
+    load->allowSceneActivation = false;
+    engine.StepFrames(5);
+    EXPECT_FALSE(load->isDone);
+    EXPECT_FLOAT_EQ(load->progress, 0.9f);
+    EXPECT_EQ(engine.Find("N"), nullptr);
+    load->allowSceneActivation = true;
+    engine.Step(1.0 / 60);
+    EXPECT_TRUE(load->isDone);
+    EXPECT_EQ(engine.ActiveSceneName(), "Next");
+}
+
+TEST_F(CoreTest, FirstSceneHookRunsOncePerLaunchAfterTheFirstLoad) {
+    static int calls = 0;
+    static std::string sceneSeen;
+    calls = 0;
+    Engine::AddAfterFirstSceneLoad([] {
+        ++calls;
+        sceneSeen = Engine::Current().ActiveSceneName();
+    });
+    engine.RegisterScene("S", [](Scene&) {});
+    engine.LoadScene("S");
+    engine.Step(1.0 / 60);
+    engine.LoadScene("S");
+    engine.Step(1.0 / 60);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(sceneSeen, "S");
+}
+
+TEST_F(CoreTest, UnknownSceneIsLoggedAndIgnored) {
+    engine.LoadScene("Nowhere");
+    engine.Step(1.0 / 60);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Scene 'Nowhere' is not registered; it cannot be loaded"));
+    EXPECT_EQ(engine.ActiveSceneName(), "");
+}
+
+TEST_F(CoreTest, TemplatesMakeObjectsUnderAParent) {
+    engine.RegisterTemplate("UI/Thing", [](SceneObject* parent) {
+        SceneObject* o = SceneObject::Create("Thing", parent);
+        o->AddComponent<Recorder>("t");
+        return o;
+    });
+    SceneObject* parent = SceneObject::Create("Holder");
+    SceneObject* made = SceneObject::Instantiate("UI/Thing", parent);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->Parent(), parent);
+    EXPECT_EQ(SceneObject::Instantiate("UI/Missing", parent), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Template 'UI/Missing' is not known"));
+}
+
+struct Counter : Component {
+    int calls = 0;
+    void Ping() { ++calls; }
+};
+
+TEST_F(CoreTest, DelayedCallsRunNamedOperationsInGameTime) {
+    Registry::Get().Register<Counter>("Counter").Operation("Ping", &Counter::Ping);
+    auto* c = SceneObject::Create("A")->AddComponent<Counter>();
+    c->Invoke("Ping", 0.5f);
+    c->Invoke("Ping", 1.0f);
+    EXPECT_TRUE(c->IsInvoking("Ping"));
+    engine.StepSeconds(0.6);
+    EXPECT_EQ(c->calls, 1);
+    c->CancelInvoke("Ping");
+    EXPECT_FALSE(c->IsInvoking("Ping"));
+    engine.StepSeconds(1.0);
+    EXPECT_EQ(c->calls, 1);
+    c->Invoke("Missing", 0);
+    engine.Step(1.0 / 60);
+    EXPECT_TRUE(log.ContainsText("No operation 'Missing' on Counter"));
+}
+
+TEST(Random, SeedReproducesDrawsAndRangeIsHalfOpen) {
+    Random::Seed(42);
+    std::vector<int> first;
+    for (int i = 0; i < 50; ++i) first.push_back(Random::Range(0, 3));
+    Random::Seed(42);
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(Random::Range(0, 3), first[i]);
+    EXPECT_TRUE(std::count(first.begin(), first.end(), 0) > 0 && std::count(first.begin(), first.end(), 2) > 0);
+    EXPECT_EQ(std::count(first.begin(), first.end(), 3), 0);
+    EXPECT_EQ(Random::Range(5, 5), 5);
+    EXPECT_EQ(Random::Range(-2, -1), -2);
+}
+
+}  // namespace

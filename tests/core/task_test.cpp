@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Registry.h"
+#include "platform/core/Time.h"
+
+using namespace plat;
+
+namespace {
+
+struct Runner : Component {
+    std::vector<std::string> trace;
+
+    Task Steps() {
+        trace.push_back("begin");
+        co_await WaitFrame{};
+        trace.push_back("frame");
+        co_await WaitSeconds{1.0f};
+        trace.push_back("seconds");
+    }
+    Task Forever(std::string tag) {
+        for (;;) {
+            trace.push_back(tag);
+            co_await WaitFrame{};
+        }
+    }
+    Task Inner() {
+        trace.push_back("inner-begin");
+        co_await WaitFrame{};
+        trace.push_back("inner-end");
+    }
+    Task Outer() {
+        trace.push_back("outer-begin");
+        co_await Inner();
+        trace.push_back("outer-end");
+    }
+    Task Throws() {
+        co_await WaitFrame{};
+        throw std::runtime_error("boom");
+    }
+};
+
+class TaskTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetStderrEnabled(false);
+        obj = SceneObject::Create("Runner");
+        runner = obj->AddComponent<Runner>();
+    }
+    void TearDown() override { Log::SetStderrEnabled(true); }
+    LogCapture log;
+    Engine engine;
+    SceneObject* obj = nullptr;
+    Runner* runner = nullptr;
+};
+
+TEST_F(TaskTest, StartsAtOnceAndResumesWhenEachWaitIsOver) {
+    TaskHandle h = runner->StartTask(runner->Steps());
+    EXPECT_EQ(runner->trace, (std::vector<std::string>{"begin"}));
+    engine.Step(1.0 / 60);
+    EXPECT_EQ(runner->trace.back(), "frame");
+    engine.StepSeconds(0.9);
+    EXPECT_EQ(runner->trace.back(), "frame");
+    engine.StepSeconds(0.2);
+    EXPECT_EQ(runner->trace.back(), "seconds");
+    EXPECT_FALSE(engine.Tasks().IsRunning(h));
+}
+
+TEST_F(TaskTest, GameSecondsFollowTheTimeScaleAndRealSecondsDoNot) {
+    bool game = false, real = false;
+    struct Waits : Component {
+        Task Game(bool& flag) {
+            co_await WaitSeconds{0.5f};
+            flag = true;
+        }
+        Task Real(bool& flag) {
+            co_await WaitRealSeconds{0.5f};
+            flag = true;
+        }
+    };
+    auto* w = obj->AddComponent<Waits>();
+    w->StartTask(w->Game(game));
+    w->StartTask(w->Real(real));
+    Time::SetScale(0);
+    engine.StepSeconds(1.0);
+    EXPECT_FALSE(game);
+    EXPECT_TRUE(real);
+    Time::SetScale(1);
+    engine.StepSeconds(0.6);
+    EXPECT_TRUE(game);
+}
+
+TEST_F(TaskTest, WaitUntilChecksItsConditionEachFrame) {
+    int value = 0;
+    bool done = false;
+    struct Waiter : Component {
+        Task Run(int& v, bool& d) {
+            co_await WaitUntil{[&v] { return v >= 3; }};
+            d = true;
+        }
+    };
+    auto* w = obj->AddComponent<Waiter>();
+    w->StartTask(w->Run(value, done));
+    for (int i = 0; i < 3; ++i) {
+        engine.Step(1.0 / 60);
+        EXPECT_FALSE(done);
+        ++value;
+    }
+    engine.Step(1.0 / 60);
+    EXPECT_TRUE(done);
+}
+
+TEST_F(TaskTest, StopByNameAndByHandle) {
+    TaskHandle a = runner->StartTask(runner->Forever("a"), "loop");
+    runner->StartTask(runner->Forever("b"), "other");
+    engine.Step(1.0 / 60);
+    runner->StopTask("loop");
+    EXPECT_FALSE(engine.Tasks().IsRunning(a));
+    runner->trace.clear();
+    engine.Step(1.0 / 60);
+    EXPECT_EQ(runner->trace, (std::vector<std::string>{"b"}));
+    runner->StopAllTasks();
+    runner->trace.clear();
+    engine.Step(1.0 / 60);
+    EXPECT_TRUE(runner->trace.empty());
+}
+
+TEST_F(TaskTest, DeactivationAndDestructionStopOwnedTasks) {
+    runner->StartTask(runner->Forever("x"));
+    obj->SetActive(false);
+    obj->SetActive(true);
+    runner->trace.clear();
+    engine.StepFrames(3);
+    EXPECT_TRUE(runner->trace.empty());
+    EXPECT_EQ(engine.Tasks().RunningCount(), 0u);
+
+    runner->StartTask(runner->Forever("y"));
+    SceneObject::Destroy(obj);
+    runner->trace.clear();
+    engine.StepFrames(2);
+    EXPECT_EQ(engine.Tasks().RunningCount(), 0u);
+}
+
+TEST_F(TaskTest, InactiveOwnerCannotStartATask) {
+    obj->SetActive(false);
+    EXPECT_FALSE(runner->StartTask(runner->Forever("z")));
+    EXPECT_TRUE(runner->trace.empty());
+}
+
+TEST_F(TaskTest, NestedTaskRunsToItsEndBeforeTheOuterGoesOn) {
+    runner->StartTask(runner->Outer());
+    EXPECT_EQ(runner->trace, (std::vector<std::string>{"outer-begin", "inner-begin"}));
+    engine.Step(1.0 / 60);
+    EXPECT_EQ(runner->trace, (std::vector<std::string>{"outer-begin", "inner-begin", "inner-end", "outer-end"}));
+}
+
+TEST_F(TaskTest, AThrowingTaskIsLoggedWithItsComponentAndStopped) {
+    runner->StartTask(runner->Throws(), "bad");
+    runner->StartTask(runner->Forever("ok"));
+    engine.StepFrames(3);
+    EXPECT_TRUE(log.ContainsText("Task 'bad' of"));
+    EXPECT_TRUE(log.ContainsText("on 'Runner' failed and was stopped: boom"));
+    EXPECT_EQ(std::count(runner->trace.begin(), runner->trace.end(), "ok"), 4);  // the loop went on
+}
+
+TEST_F(TaskTest, ATaskCanStopItselfAndStartOthers) {
+    struct Self : Component {
+        TaskHandle mine;
+        int after = 0;
+        Task Run() {
+            co_await WaitFrame{};
+            StopTask(mine);
+            co_await WaitFrame{};
+            ++after;
+        }
+    };
+    auto* s = obj->AddComponent<Self>();
+    s->mine = s->StartTask(s->Run());
+    engine.StepFrames(3);
+    EXPECT_EQ(s->after, 0);
+    EXPECT_EQ(engine.Tasks().RunningCount(), 0u);
+}
+
+// The documented order inside one frame: Start, FixedUpdate, Update, tasks, delayed calls, hooks.
+TEST_F(TaskTest, FrameOrderIsStartFixedUpdateUpdateTasksDelayedCallsThenHooks) {
+    static std::vector<std::string>* order;
+    std::vector<std::string> seen;
+    order = &seen;
+    struct Ordered : Component {
+        void Start() override { order->push_back("Start"); }
+        void FixedUpdate() override { order->push_back("FixedUpdate"); }
+        void Update() override { order->push_back("Update"); }
+        void Delayed() { order->push_back("Delayed"); }
+        Task Run() {
+            co_await WaitFrame{};
+            order->push_back("Task");
+        }
+    };
+    Registry::Get().Register<Ordered>("Ordered").Operation("Delayed", &Ordered::Delayed);
+    engine.AddHook(Engine::Phase::Input, [&] { seen.push_back("Input"); });
+    engine.AddHook(Engine::Phase::Tweens, [&] { seen.push_back("Tweens"); });
+    engine.AddHook(Engine::Phase::Animators, [&] { seen.push_back("Animators"); });
+    engine.AddHook(Engine::Phase::Render, [&] { seen.push_back("Render"); });
+    engine.AddHook(Engine::Phase::Audio, [&] { seen.push_back("Audio"); });
+    auto* o = obj->AddComponent<Ordered>();
+    o->StartTask(o->Run());
+    o->Invoke("Delayed", 0);
+    engine.Step(0.02);
+    EXPECT_EQ(seen, (std::vector<std::string>{"Input", "Start", "FixedUpdate", "Update", "Task", "Delayed", "Tweens",
+                                              "Animators", "Render", "Audio"}));
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace plat {
+
+// What the backend read this frame. Positions are window pixels with y growing upward.
+struct Touch {
+    int id = 0;
+    Vec2 position;
+};
+
+class Input {
+public:
+    // --- written by the backend (or a test) before the frame runs
+    static void SetMouse(Vec2 position, bool primaryDown);
+    static void SetTouches(std::vector<Touch> touches);
+    // Key names follow SDL's key names ("Delete", "F11", "A", "Space", "Escape"...).
+    static void PressKey(std::string_view name);
+    static void ReleaseKey(std::string_view name);
+    // Called by the engine's input phase: keys pressed last frame stop counting as "down this frame".
+    static void BeginFrame();
+    static void Reset();
+
+    // --- read by the game
+    // The first touch if the screen is touched, else the mouse while its primary button is held, else (0, 0).
+    static Vec2 PointerPosition();
+    static bool PointerDown();
+    static Vec2 MousePosition();
+    static bool MouseDown();
+    static int TouchCount();
+    static const std::vector<Touch>& Touches();
+    static bool GetKeyDown(std::string_view name);  // pressed during this frame
+    static bool GetKey(std::string_view name);      // held
+
+private:
+    struct State {
+        Vec2 mouse;
+        bool mouseDown = false;
+        std::vector<Touch> touches;
+        std::unordered_set<std::string> held;
+        std::unordered_set<std::string> pressedThisFrame;
+        std::unordered_set<std::string> pressedPending;
+    };
+    static State& S();
+};
+
+}  // namespace plat

@@ -41,6 +41,13 @@ bool IsRegularFile(const std::filesystem::path& file) {
     return std::filesystem::is_regular_file(file, ec);
 }
 
+std::optional<std::string> ReadLogged(const std::filesystem::path& file) {
+    std::string error;
+    std::optional<std::string> bytes = ReadFileBytes(file, error);
+    if (!bytes) Log::Error("Cannot read " + file.string() + ": " + error);
+    return bytes;
+}
+
 std::string_view WithoutBom(std::string_view text) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     return text;
@@ -174,12 +181,8 @@ std::optional<std::string> Resources::LoadText(std::string_view path) {
     auto text = GetOrLoad<const CachedText>(std::string(path), [&]() -> std::shared_ptr<const CachedText> {
         std::optional<std::filesystem::path> file = ResolveFile(path, {".txt", ".csv"});
         if (!file) return nullptr;
-        std::string error;
-        std::optional<std::string> bytes = ReadFileBytes(*file, error);
-        if (!bytes) {
-            Log::Error("Cannot read " + file->string() + ": " + error);
-            return nullptr;
-        }
+        std::optional<std::string> bytes = ReadLogged(*file);
+        if (!bytes) return nullptr;
         return std::make_shared<const CachedText>(CachedText{std::string(WithoutBom(*bytes))});
     });
     if (!text) return std::nullopt;
@@ -240,13 +243,8 @@ std::optional<nlohmann::json> Resources::LoadJson(std::string_view path) {
     auto json = GetOrLoad<const CachedJson>(std::string(path), [&]() -> std::shared_ptr<const CachedJson> {
         std::optional<std::filesystem::path> file = ResolveFile(path, {".json"});
         if (!file) return nullptr;
-        std::string error;
-        std::optional<std::string> text = ReadFileBytes(*file, error);
-        if (!text) {
-            Log::Error("Cannot read " + file->string() + ": " + error);
-            return nullptr;
-        }
-        return ParseJson(*file, *text);
+        std::optional<std::string> text = ReadLogged(*file);
+        return text ? ParseJson(*file, *text) : nullptr;
     });
     if (!json) return std::nullopt;
     return json->value;

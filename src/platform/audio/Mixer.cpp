@@ -1,0 +1,371 @@
+#include "platform/audio/Mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Log.h"
+
+namespace plat {
+namespace {
+
+constexpr int kSlotBits = 8;
+static_assert(Mixer::kMaxVoices <= (1 << kSlotBits));
+
+int SlotOf(VoiceId voice) { return int(voice & ((VoiceId(1) << kSlotBits) - 1)); }
+
+std::int64_t NormalizePosition(std::int64_t frame, std::int64_t clipFrames, bool loop) {
+    if (frame <= 0 || clipFrames <= 0) return 0;
+    return loop ? frame % clipFrames : std::min(frame, clipFrames);
+}
+
+float SanitizeVolume(float volume) { return std::isfinite(volume) ? std::max(volume, 0.0f) : 0.0f; }
+
+// One-pole smoothing coefficient reaching ~63% of a step after `seconds`.
+float SmoothingCoefficient(double seconds, int rate) { return float(1.0 - std::exp(-1.0 / (seconds * rate))); }
+
+}  // namespace
+
+Mixer::Mixer(int outputRate) : outputRate_(AudioClip::kDefaultOutputRate) {
+    pending_.reserve(256);
+    SetOutputRate(outputRate);
+}
+
+Mixer::~Mixer() = default;
+
+Mixer& Mixer::Main() {
+    static Mixer mixer;
+    return mixer;
+}
+
+void Mixer::SetOutputRate(int rate) {
+    if (rate <= 0) {
+        Log::Error("Mixer: invalid output rate " + std::to_string(rate));
+        return;
+    }
+    outputRate_ = rate;
+    attackCoefficient_ = SmoothingCoefficient(0.001, rate);
+    releaseCoefficient_ = SmoothingCoefficient(0.150, rate);
+    limiterHoldFrames_ = rate / 50;  // 20 ms: longer than half a period of any audible bass
+}
+
+// ---- Main thread ----
+
+Mixer::VoiceRecord* Mixer::Find(VoiceId voice) {
+    return const_cast<VoiceRecord*>(std::as_const(*this).Find(voice));
+}
+
+const Mixer::VoiceRecord* Mixer::Find(VoiceId voice) const {
+    if (voice == 0) return nullptr;
+    const int slot = SlotOf(voice);
+    if (slot >= kMaxVoices || records_[std::size_t(slot)].id != voice) return nullptr;
+    return &records_[std::size_t(slot)];
+}
+
+Mixer::VoiceSnapshot Mixer::ReadPublished(int slot) const {
+    const PublishedVoice& p = published_[std::size_t(slot)];
+    for (;;) {
+        const std::uint32_t before = p.sequence.load(std::memory_order_acquire);
+        if (before & 1u) continue;
+        VoiceSnapshot snapshot{p.id.load(std::memory_order_relaxed), p.position.load(std::memory_order_relaxed),
+                               p.state.load(std::memory_order_relaxed)};
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (p.sequence.load(std::memory_order_relaxed) == before) return snapshot;
+    }
+}
+
+Mixer::VoiceState Mixer::EffectiveState(const VoiceRecord& record) const {
+    if (record.lastBatch > AppliedBatch()) return record.expected;
+    const VoiceSnapshot snapshot = ReadPublished(SlotOf(record.id));
+    return snapshot.id == record.id ? snapshot.state : VoiceState::Free;
+}
+
+bool Mixer::SlotIsFree(int slot) const {
+    const VoiceRecord& record = records_[std::size_t(slot)];
+    return record.id == 0 || (record.lastBatch <= AppliedBatch() && EffectiveState(record) == VoiceState::Free);
+}
+
+Mixer::Command Mixer::MakeCommand(Command::Type type, VoiceId voice, std::int64_t frame, float volume) {
+    Command command;
+    command.type = type;
+    command.voice = voice;
+    command.frame = frame;
+    command.volume = volume;
+    return command;
+}
+
+void Mixer::Issue(Command command, VoiceRecord& record) {
+    record.lastBatch = currentBatch_;
+    pending_.push_back(std::move(command));
+}
+
+void Mixer::Notify(MixerCommandType type, VoiceId voice, const std::string& clip, bool loop, float volume,
+                   std::int64_t frame) {
+    if (listener_) listener_(MixerCommandRecord{type, voice, clip, loop, volume, frame});
+}
+
+VoiceId Mixer::Play(std::shared_ptr<const AudioClip> clip, bool loop, float volume, std::int64_t startFrame) {
+    if (!clip || clip->frames <= 0) return 0;
+    if (clip->sampleRate != outputRate_)
+        Log::Warning("Mixer: clip '" + clip->name + "' is at " + std::to_string(clip->sampleRate) +
+                     " Hz but the output runs at " + std::to_string(outputRate_) + " Hz");
+    int slot = 0;
+    while (slot < kMaxVoices && !SlotIsFree(slot)) ++slot;
+    if (slot == kMaxVoices) {
+        Log::Warning("Mixer: all " + std::to_string(kMaxVoices) + " voices are busy; '" + clip->name +
+                     "' was not played");
+        return 0;
+    }
+    const VoiceId id = (nextGeneration_++ << kSlotBits) | VoiceId(slot);
+    volume = SanitizeVolume(volume);
+    const std::int64_t start = NormalizePosition(startFrame, clip->frames, loop);
+    VoiceRecord& record = records_[std::size_t(slot)];
+    record = VoiceRecord{id, clip->frames, loop, VoiceState::Playing, 0, start, currentBatch_};
+    if (listener_) Notify(MixerCommandType::Play, id, clip->name, loop, volume, start);
+    Command play = MakeCommand(Command::Type::Play, id, start, volume);
+    play.clip = std::move(clip);
+    play.loop = loop;
+    Issue(std::move(play), record);
+    return id;
+}
+
+VoiceId Mixer::PlayOneShot(std::shared_ptr<const AudioClip> clip, float volume) {
+    return Play(std::move(clip), false, volume);
+}
+
+void Mixer::Pause(VoiceId voice) {
+    VoiceRecord* record = Find(voice);
+    if (!record || EffectiveState(*record) != VoiceState::Playing) return;
+    record->expected = VoiceState::Paused;
+    Notify(MixerCommandType::Pause, voice, {}, record->loop, 0, 0);
+    Issue(MakeCommand(Command::Type::Pause, voice), *record);
+}
+
+void Mixer::Resume(VoiceId voice) {
+    VoiceRecord* record = Find(voice);
+    if (!record || EffectiveState(*record) != VoiceState::Paused) return;
+    record->expected = VoiceState::Playing;
+    Notify(MixerCommandType::Resume, voice, {}, record->loop, 0, 0);
+    Issue(MakeCommand(Command::Type::Resume, voice), *record);
+}
+
+void Mixer::Stop(VoiceId voice) {
+    VoiceRecord* record = Find(voice);
+    if (!record || EffectiveState(*record) == VoiceState::Free) return;
+    record->expected = VoiceState::Free;
+    record->pendingPosition = 0;
+    record->positionBatch = currentBatch_;
+    Notify(MixerCommandType::Stop, voice, {}, record->loop, 0, 0);
+    Issue(MakeCommand(Command::Type::Stop, voice), *record);
+}
+
+void Mixer::SetPosition(VoiceId voice, std::int64_t frame) {
+    VoiceRecord* record = Find(voice);
+    if (!record) return;
+    const VoiceState state = EffectiveState(*record);
+    if (state == VoiceState::Free) return;
+    const std::int64_t position = NormalizePosition(frame, record->clipFrames, record->loop);
+    const bool finishes = !record->loop && position >= record->clipFrames;
+    record->expected = finishes ? VoiceState::Free : state;
+    record->pendingPosition = finishes ? 0 : position;
+    record->positionBatch = currentBatch_;
+    Notify(MixerCommandType::SetPosition, voice, {}, record->loop, 0, position);
+    Issue(MakeCommand(Command::Type::SetPosition, voice, position), *record);
+}
+
+void Mixer::SetVolume(VoiceId voice, float volume) {
+    VoiceRecord* record = Find(voice);
+    if (!record) return;
+    const VoiceState state = EffectiveState(*record);
+    if (state == VoiceState::Free) return;
+    record->expected = state;
+    volume = SanitizeVolume(volume);
+    Notify(MixerCommandType::SetVolume, voice, {}, record->loop, volume, 0);
+    Issue(MakeCommand(Command::Type::SetVolume, voice, 0, volume), *record);
+}
+
+void Mixer::SetMasterVolume(float volume) {
+    masterVolume_.store(SanitizeVolume(volume), std::memory_order_relaxed);
+}
+
+void Mixer::SetPaused(bool paused) { outputPaused_.store(paused, std::memory_order_relaxed); }
+
+bool Mixer::IsPlaying(VoiceId voice) const {
+    const VoiceRecord* record = Find(voice);
+    return record && EffectiveState(*record) == VoiceState::Playing;
+}
+
+bool Mixer::IsVoicePaused(VoiceId voice) const {
+    const VoiceRecord* record = Find(voice);
+    return record && EffectiveState(*record) == VoiceState::Paused;
+}
+
+std::int64_t Mixer::Position(VoiceId voice) const {
+    const VoiceRecord* record = Find(voice);
+    if (!record) return 0;
+    if (record->positionBatch > AppliedBatch()) return record->pendingPosition;
+    const VoiceSnapshot snapshot = ReadPublished(SlotOf(voice));
+    return snapshot.id == voice && snapshot.state != VoiceState::Free ? snapshot.position : 0;
+}
+
+void Mixer::EndFrame() {
+    // Clips the mixing side has finished with are dropped here, so they are freed on this thread.
+    std::shared_ptr<const AudioClip> finished;
+    while (released_.TryPop(finished)) finished.reset();
+
+    if (pending_.empty()) return;
+    pending_.push_back(MakeCommand(Command::Type::EndBatch, currentBatch_));
+    ++currentBatch_;
+    if (pending_.size() <= kCommandCapacity) {
+        // All or nothing keeps one frame's commands on one sample; if the queue is full they wait
+        // for the next frame together.
+        if (commands_.TryPushAll(pending_)) pending_.clear();
+        return;
+    }
+    // More commands than the queue can ever hold: hand over what fits now, in order.
+    const std::size_t room = commands_.FreeSlots();
+    commands_.TryPushAll(std::span<Command>(pending_.data(), room));
+    pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(room));
+}
+
+void Mixer::SetCommandListener(std::function<void(const MixerCommandRecord&)> listener) {
+    listener_ = std::move(listener);
+}
+
+// ---- Mixing side ----
+
+void Mixer::Mix(float* out, int frames) {
+    if (frames <= 0) return;
+    ApplyCommands();
+    std::fill_n(out, std::size_t(frames) * 2, 0.0f);
+    if (!outputPaused_.load(std::memory_order_relaxed)) {
+        for (Voice& voice : voices_)
+            if (voice.state == VoiceState::Playing) MixVoice(voice, out, frames);
+        ApplyMasterAndLimiter(out, frames);
+    }
+    Publish();
+    appliedBatch_.store(mixedBatch_, std::memory_order_release);
+    mixedFrames_.fetch_add(frames, std::memory_order_relaxed);
+}
+
+void Mixer::ApplyCommands() {
+    Command command;
+    while (commands_.TryPop(command)) Apply(command);
+}
+
+void Mixer::Apply(Command& command) {
+    if (command.type == Command::Type::EndBatch) {
+        mixedBatch_ = command.voice;
+        return;
+    }
+    Voice& voice = voices_[std::size_t(SlotOf(command.voice))];
+    if (command.type == Command::Type::Play) {
+        FreeVoice(voice);
+        voice.id = command.voice;
+        voice.clip = std::move(command.clip);
+        voice.position = command.frame;
+        voice.volume = voice.gain = command.volume;
+        voice.rampLeft = 0;
+        voice.loop = command.loop;
+        voice.state = VoiceState::Playing;
+        return;
+    }
+    if (voice.id != command.voice || voice.state == VoiceState::Free) return;
+    switch (command.type) {
+        case Command::Type::Pause: voice.state = VoiceState::Paused; break;
+        case Command::Type::Resume: voice.state = VoiceState::Playing; break;
+        case Command::Type::Stop: FreeVoice(voice); break;
+        case Command::Type::SetPosition:
+            voice.position = command.frame;
+            if (!voice.loop && voice.position >= voice.clip->frames) FreeVoice(voice);
+            break;
+        case Command::Type::SetVolume:
+            voice.volume = command.volume;
+            voice.gainStep = (voice.volume - voice.gain) / float(kGainRampFrames);
+            voice.rampLeft = voice.volume == voice.gain ? 0 : kGainRampFrames;
+            break;
+        default: break;
+    }
+}
+
+void Mixer::FreeVoice(Voice& voice) {
+    voice.state = VoiceState::Free;
+    voice.position = 0;
+    // Cannot fail (see kReturnCapacity); the reference is dropped on the main thread.
+    if (voice.clip) released_.TryPush(std::move(voice.clip));
+}
+
+void Mixer::MixVoice(Voice& voice, float* out, int frames) {
+    const std::int64_t clipFrames = voice.clip->frames;
+    const float* source = voice.clip->samples.data();
+    int done = 0;
+    while (done < frames) {
+        if (voice.position >= clipFrames) {
+            if (!voice.loop) break;
+            voice.position = 0;  // wrap on the exact frame: a loop of N frames repeats every N frames
+        }
+        const int run = int(std::min<std::int64_t>(frames - done, clipFrames - voice.position));
+        float* dst = out + std::size_t(done) * 2;
+        const float* src = source + std::size_t(voice.position) * 2;
+        int i = 0;
+        for (; i < run && voice.rampLeft > 0; ++i) {
+            voice.gain = --voice.rampLeft == 0 ? voice.volume : voice.gain + voice.gainStep;
+            dst[2 * i] += src[2 * i] * voice.gain;
+            dst[2 * i + 1] += src[2 * i + 1] * voice.gain;
+        }
+        const float gain = voice.gain;
+        for (int k = 2 * i; k < 2 * run; ++k) dst[k] += src[k] * gain;
+        voice.position += run;
+        done += run;
+    }
+    if (!voice.loop && voice.position >= clipFrames) FreeVoice(voice);
+}
+
+void Mixer::ApplyMasterAndLimiter(float* out, int frames) {
+    const float target = masterVolume_.load(std::memory_order_relaxed);
+    if (target != masterTarget_) {
+        masterTarget_ = target;
+        masterStep_ = (target - masterGain_) / float(kGainRampFrames);
+        masterRampLeft_ = target == masterGain_ ? 0 : kGainRampFrames;
+    }
+    for (int f = 0; f < frames; ++f) {
+        if (masterRampLeft_ > 0) masterGain_ = --masterRampLeft_ == 0 ? masterTarget_ : masterGain_ + masterStep_;
+        const float left = out[2 * f] * masterGain_;
+        const float right = out[2 * f + 1] * masterGain_;
+        // Gain follows the peak down quickly and recovers slowly; at unity gain the signal passes
+        // through unchanged, bit for bit.
+        const float peak = std::max(std::abs(left), std::abs(right));
+        const float desired = peak > kLimiterThreshold ? kLimiterThreshold / peak : 1.0f;
+        // Holding the deepest reduction for a while keeps the gain from rising between the peaks of
+        // a low tone, which would let every peak overshoot.
+        if (desired <= limiterHeld_) {
+            limiterHeld_ = desired;
+            limiterHoldLeft_ = limiterHoldFrames_;
+        } else if (limiterHoldLeft_ > 0) {
+            --limiterHoldLeft_;
+        } else {
+            limiterHeld_ = desired;
+        }
+        const float coefficient = limiterHeld_ < limiterGain_ ? attackCoefficient_ : releaseCoefficient_;
+        limiterGain_ += (limiterHeld_ - limiterGain_) * coefficient;
+        if (limiterHeld_ == 1.0f && limiterGain_ > 0.99999f) limiterGain_ = 1.0f;
+        // The attack is not instant, so a sudden peak is bounded by a hard clip.
+        out[2 * f] = std::clamp(left * limiterGain_, -1.0f, 1.0f);
+        out[2 * f + 1] = std::clamp(right * limiterGain_, -1.0f, 1.0f);
+    }
+}
+
+void Mixer::Publish() {
+    for (std::size_t i = 0; i < voices_.size(); ++i) {
+        PublishedVoice& p = published_[i];
+        const Voice& voice = voices_[i];
+        const std::uint32_t sequence = p.sequence.load(std::memory_order_relaxed);
+        p.sequence.store(sequence + 1, std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_release);
+        p.id.store(voice.id, std::memory_order_relaxed);
+        p.position.store(voice.position, std::memory_order_relaxed);
+        p.state.store(voice.state, std::memory_order_relaxed);
+        p.sequence.store(sequence + 2, std::memory_order_release);
+    }
+}
+
+}  // namespace plat

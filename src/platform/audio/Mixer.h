@@ -1,0 +1,195 @@
+#pragma once
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/SpscQueue.h"
+
+namespace plat {
+
+// Identifies one playing voice; 0 is never a voice.
+using VoiceId = std::uint64_t;
+
+enum class MixerCommandType : std::uint8_t { Play, Pause, Resume, Stop, SetPosition, SetVolume };
+
+// A command as the main thread issued it, for tests and tools that watch what the game asks.
+struct MixerCommandRecord {
+    MixerCommandType type;
+    VoiceId voice = 0;
+    std::string clip;  // Play only
+    bool loop = false;
+    float volume = 0;
+    std::int64_t frame = 0;  // Play and SetPosition
+};
+
+// Software mixer for one stereo float output stream.
+//
+// Threads: the control API (Play ... EndFrame, queries) belongs to the main thread; Mix belongs to
+// whichever thread feeds the output (the audio device, or the main thread itself when headless).
+// Commands are collected per frame and handed over in EndFrame as one batch, so everything issued in
+// one frame starts at the same output sample. Mix never allocates, locks or frees a clip: clips travel
+// to it inside the command queue and come back through a second queue to be released in EndFrame.
+class Mixer {
+public:
+    static constexpr int kMaxVoices = 64;
+    // Peak level above which the master limiter reduces gain (about -1 dBFS).
+    static constexpr float kLimiterThreshold = 0.89f;
+    // Volume changes glide over this many frames so they do not click.
+    static constexpr int kGainRampFrames = 64;
+
+    explicit Mixer(int outputRate = AudioClip::kDefaultOutputRate);
+    ~Mixer();
+    Mixer(const Mixer&) = delete;
+    Mixer& operator=(const Mixer&) = delete;
+
+    // The process-wide mixer that audio sources play through; the backend drives it.
+    static Mixer& Main();
+
+    int OutputRate() const { return outputRate_; }
+    // Set by the backend before anything plays: clips are resampled to this rate when loaded.
+    void SetOutputRate(int rate);
+
+    // Returns 0 (and plays nothing) without a clip or when every voice is busy.
+    VoiceId Play(std::shared_ptr<const AudioClip> clip, bool loop, float volume, std::int64_t startFrame = 0);
+    VoiceId PlayOneShot(std::shared_ptr<const AudioClip> clip, float volume);
+    void Pause(VoiceId voice);
+    void Resume(VoiceId voice);
+    void Stop(VoiceId voice);
+    // Loops wrap the frame into the clip; a one-shot set at or past its end finishes.
+    void SetPosition(VoiceId voice, std::int64_t frame);
+    void SetVolume(VoiceId voice, float volume);
+    // Master volume and output pause act at once, not at the end of the frame.
+    void SetMasterVolume(float volume);
+    float MasterVolume() const { return masterVolume_.load(std::memory_order_relaxed); }
+    void SetPaused(bool paused);
+    bool Paused() const { return outputPaused_.load(std::memory_order_relaxed); }
+
+    // Answers include commands issued but not yet mixed.
+    bool IsPlaying(VoiceId voice) const;
+    bool IsVoicePaused(VoiceId voice) const;
+    // Frames into the clip; 0 for a stopped or finished voice.
+    std::int64_t Position(VoiceId voice) const;
+
+    // Hands this frame's commands to the mixing side and releases clips it has finished with.
+    void EndFrame();
+
+    void SetCommandListener(std::function<void(const MixerCommandRecord&)> listener);
+
+    // Mixing side: fills `frames` interleaved stereo frames.
+    void Mix(float* interleavedStereo, int frames);
+    // Total frames produced by Mix so far.
+    std::int64_t MixedFrames() const { return mixedFrames_.load(std::memory_order_relaxed); }
+
+private:
+    enum class VoiceState : std::uint8_t { Free, Playing, Paused };
+
+    struct Command {
+        enum class Type : std::uint8_t { Play, Pause, Resume, Stop, SetPosition, SetVolume, EndBatch };
+        Type type = Type::EndBatch;
+        VoiceId voice = 0;  // the batch number for EndBatch
+        std::shared_ptr<const AudioClip> clip;
+        std::int64_t frame = 0;
+        float volume = 0;
+        bool loop = false;
+    };
+
+    // Owned by the mixing side.
+    struct Voice {
+        VoiceId id = 0;
+        std::shared_ptr<const AudioClip> clip;
+        std::int64_t position = 0;
+        float volume = 1;
+        float gain = 1;  // current gain, gliding toward volume
+        float gainStep = 0;
+        int rampLeft = 0;
+        bool loop = false;
+        VoiceState state = VoiceState::Free;
+    };
+
+    // Written by the mixing side after every Mix under a sequence lock, read by the main thread.
+    struct PublishedVoice {
+        std::atomic<std::uint32_t> sequence{0};
+        std::atomic<VoiceId> id{0};
+        std::atomic<std::int64_t> position{0};
+        std::atomic<VoiceState> state{VoiceState::Free};
+    };
+    struct VoiceSnapshot {
+        VoiceId id;
+        std::int64_t position;
+        VoiceState state;
+    };
+
+    // The main thread's view of a slot: what it last asked for, until the mixing side has applied it.
+    struct VoiceRecord {
+        VoiceId id = 0;
+        std::int64_t clipFrames = 0;
+        bool loop = false;
+        VoiceState expected = VoiceState::Free;
+        std::uint64_t lastBatch = 0;
+        std::int64_t pendingPosition = 0;
+        std::uint64_t positionBatch = 0;
+    };
+
+    static constexpr std::size_t kCommandCapacity = 1024;
+    // Every clip reference on the mixing side came through the command queue and is returned at most
+    // once, and EndFrame drains this queue before it pushes, so it can never overflow.
+    static constexpr std::size_t kReturnCapacity = 2048;
+    static_assert(kReturnCapacity >= kCommandCapacity + kMaxVoices);
+
+    VoiceRecord* Find(VoiceId voice);
+    const VoiceRecord* Find(VoiceId voice) const;
+    bool SlotIsFree(int slot) const;
+    std::uint64_t AppliedBatch() const { return appliedBatch_.load(std::memory_order_acquire); }
+    VoiceSnapshot ReadPublished(int slot) const;
+    static Command MakeCommand(Command::Type type, VoiceId voice, std::int64_t frame = 0, float volume = 0);
+    VoiceState EffectiveState(const VoiceRecord& record) const;
+    void Issue(Command command, VoiceRecord& record);
+    void Notify(MixerCommandType type, VoiceId voice, const std::string& clip, bool loop, float volume,
+                std::int64_t frame);
+
+    void ApplyCommands();
+    void Apply(Command& command);
+    void MixVoice(Voice& voice, float* out, int frames);
+    void ApplyMasterAndLimiter(float* out, int frames);
+    void FreeVoice(Voice& voice);
+    void Publish();
+
+    int outputRate_;
+    float attackCoefficient_ = 0;
+    float releaseCoefficient_ = 0;
+    int limiterHoldFrames_ = 0;
+
+    // Main thread.
+    std::array<VoiceRecord, kMaxVoices> records_{};
+    std::uint64_t nextGeneration_ = 1;
+    std::uint64_t currentBatch_ = 1;
+    std::vector<Command> pending_;
+    std::function<void(const MixerCommandRecord&)> listener_;
+
+    // Shared.
+    SpscQueue<Command, kCommandCapacity> commands_;
+    SpscQueue<std::shared_ptr<const AudioClip>, kReturnCapacity> released_;
+    std::array<PublishedVoice, kMaxVoices> published_{};
+    std::atomic<std::uint64_t> appliedBatch_{0};
+    std::atomic<float> masterVolume_{1.0f};
+    std::atomic<bool> outputPaused_{false};
+    std::atomic<std::int64_t> mixedFrames_{0};
+
+    // Mixing side.
+    std::array<Voice, kMaxVoices> voices_{};
+    std::uint64_t mixedBatch_ = 0;
+    float masterGain_ = 1.0f;
+    float masterTarget_ = 1.0f;
+    float masterStep_ = 0.0f;
+    int masterRampLeft_ = 0;
+    float limiterGain_ = 1.0f;
+    float limiterHeld_ = 1.0f;
+    int limiterHoldLeft_ = 0;
+};
+
+}  // namespace plat

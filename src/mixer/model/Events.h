@@ -1,0 +1,29 @@
+#pragma once
+#include <string>
+
+#include "mixer/model/RhythmTheme.h"
+
+namespace Beatloom {
+
+// The mixer's events, sent on the architecture object's bus.
+
+// The current theme changed; handlers still see the previous colour in the model.
+struct ThemeChangeEvent {
+    const RhythmTheme* theme = nullptr;
+};
+
+struct ThemeColorChangeEvent {
+    std::string color;
+};
+
+struct StartRhythmEvent {};
+struct PauseRhythmEvent {};
+struct ResumeRhythmEvent {};
+struct EndRhythmEvent {};
+
+// A stage role gave its role back; the palette item of that role becomes available again.
+struct ShowRhythmItemEvent {
+    std::string roleTheme;
+};
+
+}  // namespace Beatloom

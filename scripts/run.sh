@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds the game and starts it in a window. Extra arguments go to the game (try --help).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$(nproc)" --target doorbeat
+exec build/release/doorbeat "$@"

@@ -33,14 +33,10 @@ TEST(AudioClipWav, DecodesEncodingsAndLayoutsToStereo) {
         bool extensible;
         bool extraChunks;
     } cases[] = {
-        {"mono 16-bit", 1, 1, 16, false, false},
-        {"stereo 16-bit", 1, 2, 16, false, false},
-        {"stereo 24-bit", 1, 2, 24, false, false},
-        {"stereo 32-bit PCM", 1, 2, 32, false, false},
-        {"mono 8-bit", 1, 1, 8, false, false},
-        {"stereo float", 3, 2, 32, false, false},
-        {"extensible 24-bit", 1, 2, 24, true, false},
-        {"extra and odd-sized chunks", 1, 2, 16, false, true},
+        {"mono 16-bit", 1, 1, 16, false, false},      {"stereo 16-bit", 1, 2, 16, false, false},
+        {"stereo 24-bit", 1, 2, 24, false, false},    {"stereo 32-bit PCM", 1, 2, 32, false, false},
+        {"mono 8-bit", 1, 1, 8, false, false},        {"stereo float", 3, 2, 32, false, false},
+        {"extensible 24-bit", 1, 2, 24, true, false}, {"extra and odd-sized chunks", 1, 2, 16, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -117,7 +113,8 @@ TEST(AudioClipWav, MissingFileNamesThePath) {
 
 std::vector<float> MonoSine(int rate, int frames, double hz) {
     std::vector<float> v(static_cast<std::size_t>(frames));
-    for (int i = 0; i < frames; ++i) v[std::size_t(i)] = float(0.5 * std::sin(2 * std::numbers::pi * hz * i / rate));
+    for (int i = 0; i < frames; ++i)
+        v[std::size_t(i)] = float(0.5 * std::sin(2 * std::numbers::pi * hz * i / rate));
     return v;
 }
 

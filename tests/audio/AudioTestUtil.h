@@ -1,6 +1,6 @@
 #pragma once
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -100,7 +100,9 @@ inline std::shared_ptr<plat::AudioClip> MakeRampClip(std::int64_t frames, float 
 }
 
 inline std::shared_ptr<plat::AudioClip> MakeSineClip(std::int64_t frames, double hz, double amplitude) {
-    auto wave = [=](std::int64_t i) { return amplitude * std::sin(2 * std::numbers::pi * hz * double(i) / 48000.0); };
+    auto wave = [=](std::int64_t i) {
+        return amplitude * std::sin(2 * std::numbers::pi * hz * double(i) / 48000.0);
+    };
     return MakeClip(frames, wave, wave);
 }
 

@@ -24,14 +24,17 @@ void operator delete(void* p) noexcept {
     if (p && gCounting.load(std::memory_order_relaxed)) gDeallocations.fetch_add(1);
     std::free(p);
 }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete(void* p, std::size_t) noexcept {
+    operator delete(p);
+}
 
 namespace {
 
 TEST(MixerRealTime, MixNeitherAllocatesNorFrees) {
     plat::Mixer mixer;
     std::vector<plat::VoiceId> loops;
-    for (int i = 0; i < 16; ++i) loops.push_back(mixer.Play(audiotest::MakeSineClip(1000 + i, 300, 0.05), true, 1));
+    for (int i = 0; i < 16; ++i)
+        loops.push_back(mixer.Play(audiotest::MakeSineClip(1000 + i, 300, 0.05), true, 1));
     // A one-shot whose only reference is the mixer's: it ends inside Mix below.
     mixer.PlayOneShot(audiotest::MakeRampClip(300), 1.0f);
     mixer.EndFrame();

@@ -15,9 +15,15 @@ using audiotest::MakeRampClip;
 using audiotest::MakeSineClip;
 using audiotest::MixFrames;
 
-float Left(const std::vector<float>& out, std::int64_t frame) { return out[std::size_t(frame) * 2]; }
-float Right(const std::vector<float>& out, std::int64_t frame) { return out[std::size_t(frame) * 2 + 1]; }
-float ClipLeft(const plat::AudioClip& clip, std::int64_t frame) { return clip.samples[std::size_t(frame) * 2]; }
+float Left(const std::vector<float>& out, std::int64_t frame) {
+    return out[std::size_t(frame) * 2];
+}
+float Right(const std::vector<float>& out, std::int64_t frame) {
+    return out[std::size_t(frame) * 2 + 1];
+}
+float ClipLeft(const plat::AudioClip& clip, std::int64_t frame) {
+    return clip.samples[std::size_t(frame) * 2];
+}
 
 std::int64_t FirstNonZero(const std::vector<float>& out, int channel) {
     for (std::size_t i = 0; i * 2 < out.size(); ++i)
@@ -32,14 +38,17 @@ TEST(Mixer, LoopWrapsSampleExactlyAcrossBlocks) {
     mixer.EndFrame();
     // Blocks of 37 frames put the wrap at a different offset in every block.
     const auto out = MixFrames(mixer, 1000, 37);
-    for (std::int64_t k = 0; k < 1000; ++k) ASSERT_EQ(Left(out, k), ClipLeft(*clip, k % 100)) << "frame " << k;
+    for (std::int64_t k = 0; k < 1000; ++k)
+        ASSERT_EQ(Left(out, k), ClipLeft(*clip, k % 100)) << "frame " << k;
 }
 
 TEST(Mixer, CommandsOfOneFrameStartOnTheSameSample) {
     plat::Mixer mixer;
     // Left-only and right-only loops, so each channel shows where its voice began.
-    const auto left = MakeClip(480, [](auto i) { return 0.01 * double(i % 7 + 1); }, [](auto) { return 0.0; });
-    const auto right = MakeClip(480, [](auto) { return 0.0; }, [](auto i) { return 0.02 * double(i % 5 + 1); });
+    const auto left = MakeClip(
+        480, [](auto i) { return 0.01 * double(i % 7 + 1); }, [](auto) { return 0.0; });
+    const auto right = MakeClip(
+        480, [](auto) { return 0.0; }, [](auto i) { return 0.02 * double(i % 5 + 1); });
 
     // The device thread mixes small blocks while the main thread issues the two plays with a pause
     // between them; they must still begin together.
@@ -152,7 +161,8 @@ TEST(Mixer, OneShotsOverlapAndFinish) {
     for (int k = 0; k < 50; ++k) EXPECT_EQ(Left(head, k), ClipLeft(*clip, k));
     for (int k = 0; k < 300; ++k) {
         const std::int64_t a = 50 + k, b = k;
-        const float expected = (a < 200 ? ClipLeft(*clip, a) : 0.0f) + (b < 200 ? 0.5f * ClipLeft(*clip, b) : 0.0f);
+        const float expected =
+            (a < 200 ? ClipLeft(*clip, a) : 0.0f) + (b < 200 ? 0.5f * ClipLeft(*clip, b) : 0.0f);
         ASSERT_EQ(Left(tail, k), expected) << k;
     }
     EXPECT_FALSE(mixer.IsPlaying(first));
@@ -162,7 +172,8 @@ TEST(Mixer, OneShotsOverlapAndFinish) {
 
 TEST(Mixer, MasterVolumeAndVoiceVolumeGlideToTheirTargets) {
     plat::Mixer mixer;
-    const auto clip = MakeClip(64, [](auto) { return 0.5; }, [](auto) { return -0.5; });
+    const auto clip = MakeClip(
+        64, [](auto) { return 0.5; }, [](auto) { return -0.5; });
     const plat::VoiceId voice = mixer.Play(clip, true, 1.0f);
     mixer.EndFrame();
     mixer.SetMasterVolume(0.5f);

@@ -40,16 +40,19 @@ TEST(WavWriter, StreamedCaptureReadsBackAsWritten) {
     ASSERT_EQ(clip->frames, 3000);
     EXPECT_EQ(clip->name, "capture");
     frames[10] = 1.0f;
-    for (std::size_t i = 0; i < frames.size(); ++i) ASSERT_NEAR(clip->samples[i], frames[i], 1.0001 / 32768) << i;
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        ASSERT_NEAR(clip->samples[i], frames[i], 1.0001 / 32768) << i;
 }
 
 TEST(WavWriter, UnwritablePathIsLoggedWithItsName) {
     plat::LogCapture log;
+    plat::Log::SetStderrEnabled(false);
     plat::WavWriter writer;
     EXPECT_FALSE(writer.Open("/nonexistent-dir/out.wav", 48000));
     EXPECT_TRUE(log.ContainsText("/nonexistent-dir/out.wav"));
     const float frame[2] = {0, 0};
     EXPECT_FALSE(writer.Append(frame, 1));
+    plat::Log::SetStderrEnabled(true);
 }
 
 }  // namespace

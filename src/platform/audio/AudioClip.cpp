@@ -9,10 +9,16 @@
 #include <numbers>
 #include <optional>
 
+#include "platform/audio/Mixer.h"
+#include "platform/core/Log.h"
+#include "platform/data/Resources.h"
+
 namespace plat {
 namespace {
 
-std::uint16_t ReadU16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
+std::uint16_t ReadU16(const std::uint8_t* p) {
+    return std::uint16_t(p[0] | (p[1] << 8));
+}
 std::uint32_t ReadU32(const std::uint8_t* p) {
     return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
            (std::uint32_t(p[3]) << 24);
@@ -102,8 +108,7 @@ std::optional<std::string> CheckFormat(const WavFormat& f) {
     const bool pcmOk = f.tag == kFormatPcm && (f.bitsPerSample == 8 || f.bitsPerSample == 16 ||
                                                f.bitsPerSample == 24 || f.bitsPerSample == 32);
     const bool floatOk = f.tag == kFormatFloat && (f.bitsPerSample == 32 || f.bitsPerSample == 64);
-    if (!pcmOk && !floatOk)
-        return "unsupported sample size " + std::to_string(f.bitsPerSample) + " bits";
+    if (!pcmOk && !floatOk) return "unsupported sample size " + std::to_string(f.bitsPerSample) + " bits";
     if (f.blockAlign != f.channels * f.bitsPerSample / 8)
         return "block align " + std::to_string(f.blockAlign) + " does not match " +
                std::to_string(f.channels) + " channels of " + std::to_string(f.bitsPerSample) + " bits";
@@ -122,20 +127,24 @@ float DecodeSample(const std::uint8_t* p, const WavFormat& f) {
         return std::isfinite(v) ? float(v) : 0.0f;
     }
     switch (f.bitsPerSample) {
-        case 8: return (float(p[0]) - 128.0f) / 128.0f;
-        case 16: return float(std::int16_t(ReadU16(p))) / 32768.0f;
+        case 8:
+            return (float(p[0]) - 128.0f) / 128.0f;
+        case 16:
+            return float(std::int16_t(ReadU16(p))) / 32768.0f;
         case 24: {
             const std::int32_t v = std::int32_t(std::uint32_t(p[0]) << 8 | std::uint32_t(p[1]) << 16 |
-                                                std::uint32_t(p[2]) << 24) >> 8;
+                                                std::uint32_t(p[2]) << 24) >>
+                                   8;
             return float(v) / 8388608.0f;
         }
-        default: return float(double(std::int32_t(ReadU32(p))) / 2147483648.0);
+        default:
+            return float(double(std::int32_t(ReadU32(p))) / 2147483648.0);
     }
 }
 
 // Kaiser-windowed sinc, tabulated over the distance in units of the cutoff's zero crossings.
 class SincTable {
-public:
+  public:
     static constexpr int kZeroCrossings = 16;
     static constexpr int kResolution = 512;
 
@@ -159,7 +168,7 @@ public:
         return values_[i] + (values_[i + 1] - values_[i]) * frac;
     }
 
-private:
+  private:
     static double BesselI0(double x) {
         double sum = 1.0, term = 1.0;
         for (int k = 1; k < 50; ++k) {
@@ -255,10 +264,34 @@ std::shared_ptr<AudioClip> AudioClip::FromFile(const std::filesystem::path& path
         if (error) *error = path.string() + ": cannot be opened";
         return nullptr;
     }
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
     auto clip = FromWavBytes(bytes, path.string(), outputRate, error);
     if (clip) clip->name = path.stem().string();
     return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::Load(std::string_view resourcePath) {
+    Resources& resources = Resources::Get();
+    const int rate = Mixer::Main().OutputRate();
+    const std::string path(resourcePath);
+    // The rate is part of the key: a clip decoded for another output rate would play at the wrong pitch.
+    return resources.GetOrLoad<AudioClip>(
+        path + "@" + std::to_string(rate), [&]() -> std::shared_ptr<AudioClip> {
+            const std::optional<std::filesystem::path> file = resources.ResolveFile(path, {".wav"});
+            if (!file) {
+                Log::Error("AudioClip: sound not found: " + path);
+                return nullptr;
+            }
+            std::string error;
+            std::shared_ptr<AudioClip> clip = FromFile(*file, rate, &error);
+            if (!clip) {
+                Log::Error("AudioClip: " + error);
+                return nullptr;
+            }
+            clip->name = path;
+            return clip;
+        });
 }
 
 }  // namespace plat

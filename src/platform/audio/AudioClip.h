@@ -12,7 +12,7 @@ namespace plat {
 // Decoded sound: stereo float frames at the mixer's output rate. Decoding and resampling happen
 // once on load so the mixer only ever copies samples.
 class AudioClip {
-public:
+  public:
     static constexpr int kDefaultOutputRate = 48000;
 
     std::string name;
@@ -29,6 +29,10 @@ public:
     static std::shared_ptr<AudioClip> FromWavBytes(std::span<const std::uint8_t> bytes, std::string name,
                                                    int outputRate = kDefaultOutputRate,
                                                    std::string* error = nullptr);
+    // A packaged sound by resource path without extension (".wav"), decoded once at the main mixer's
+    // rate and cached in the resource store. A missing or unreadable file is logged as an error
+    // naming it and yields null.
+    static std::shared_ptr<AudioClip> Load(std::string_view resourcePath);
     static std::shared_ptr<AudioClip> FromFile(const std::filesystem::path& path,
                                                int outputRate = kDefaultOutputRate,
                                                std::string* error = nullptr);

@@ -11,17 +11,23 @@ namespace {
 constexpr int kSlotBits = 8;
 static_assert(Mixer::kMaxVoices <= (1 << kSlotBits));
 
-int SlotOf(VoiceId voice) { return int(voice & ((VoiceId(1) << kSlotBits) - 1)); }
+int SlotOf(VoiceId voice) {
+    return int(voice & ((VoiceId(1) << kSlotBits) - 1));
+}
 
 std::int64_t NormalizePosition(std::int64_t frame, std::int64_t clipFrames, bool loop) {
     if (frame <= 0 || clipFrames <= 0) return 0;
     return loop ? frame % clipFrames : std::min(frame, clipFrames);
 }
 
-float SanitizeVolume(float volume) { return std::isfinite(volume) ? std::max(volume, 0.0f) : 0.0f; }
+float SanitizeVolume(float volume) {
+    return std::isfinite(volume) ? std::max(volume, 0.0f) : 0.0f;
+}
 
 // One-pole smoothing coefficient reaching ~63% of a step after `seconds`.
-float SmoothingCoefficient(double seconds, int rate) { return float(1.0 - std::exp(-1.0 / (seconds * rate))); }
+float SmoothingCoefficient(double seconds, int rate) {
+    return float(1.0 - std::exp(-1.0 / (seconds * rate)));
+}
 
 }  // namespace
 
@@ -66,7 +72,8 @@ Mixer::VoiceSnapshot Mixer::ReadPublished(int slot) const {
     for (;;) {
         const std::uint32_t before = p.sequence.load(std::memory_order_acquire);
         if (before & 1u) continue;
-        VoiceSnapshot snapshot{p.id.load(std::memory_order_relaxed), p.position.load(std::memory_order_relaxed),
+        VoiceSnapshot snapshot{p.id.load(std::memory_order_relaxed),
+                               p.position.load(std::memory_order_relaxed),
                                p.state.load(std::memory_order_relaxed)};
         std::atomic_thread_fence(std::memory_order_acquire);
         if (p.sequence.load(std::memory_order_relaxed) == before) return snapshot;
@@ -81,7 +88,8 @@ Mixer::VoiceState Mixer::EffectiveState(const VoiceRecord& record) const {
 
 bool Mixer::SlotIsFree(int slot) const {
     const VoiceRecord& record = records_[std::size_t(slot)];
-    return record.id == 0 || (record.lastBatch <= AppliedBatch() && EffectiveState(record) == VoiceState::Free);
+    return record.id == 0 ||
+           (record.lastBatch <= AppliedBatch() && EffectiveState(record) == VoiceState::Free);
 }
 
 Mixer::Command Mixer::MakeCommand(Command::Type type, VoiceId voice, std::int64_t frame, float volume) {
@@ -187,7 +195,9 @@ void Mixer::SetMasterVolume(float volume) {
     masterVolume_.store(SanitizeVolume(volume), std::memory_order_relaxed);
 }
 
-void Mixer::SetPaused(bool paused) { outputPaused_.store(paused, std::memory_order_relaxed); }
+void Mixer::SetPaused(bool paused) {
+    outputPaused_.store(paused, std::memory_order_relaxed);
+}
 
 bool Mixer::IsPlaying(VoiceId voice) const {
     const VoiceRecord* record = Find(voice);
@@ -271,9 +281,15 @@ void Mixer::Apply(Command& command) {
     }
     if (voice.id != command.voice || voice.state == VoiceState::Free) return;
     switch (command.type) {
-        case Command::Type::Pause: voice.state = VoiceState::Paused; break;
-        case Command::Type::Resume: voice.state = VoiceState::Playing; break;
-        case Command::Type::Stop: FreeVoice(voice); break;
+        case Command::Type::Pause:
+            voice.state = VoiceState::Paused;
+            break;
+        case Command::Type::Resume:
+            voice.state = VoiceState::Playing;
+            break;
+        case Command::Type::Stop:
+            FreeVoice(voice);
+            break;
         case Command::Type::SetPosition:
             voice.position = command.frame;
             if (!voice.loop && voice.position >= voice.clip->frames) FreeVoice(voice);
@@ -283,7 +299,8 @@ void Mixer::Apply(Command& command) {
             voice.gainStep = (voice.volume - voice.gain) / float(kGainRampFrames);
             voice.rampLeft = voice.volume == voice.gain ? 0 : kGainRampFrames;
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -328,7 +345,8 @@ void Mixer::ApplyMasterAndLimiter(float* out, int frames) {
         masterRampLeft_ = target == masterGain_ ? 0 : kGainRampFrames;
     }
     for (int f = 0; f < frames; ++f) {
-        if (masterRampLeft_ > 0) masterGain_ = --masterRampLeft_ == 0 ? masterTarget_ : masterGain_ + masterStep_;
+        if (masterRampLeft_ > 0)
+            masterGain_ = --masterRampLeft_ == 0 ? masterTarget_ : masterGain_ + masterStep_;
         const float left = out[2 * f] * masterGain_;
         const float right = out[2 * f + 1] * masterGain_;
         // Gain follows the peak down quickly and recovers slowly; at unity gain the signal passes

@@ -35,7 +35,7 @@ struct MixerCommandRecord {
 // one frame starts at the same output sample. Mix never allocates, locks or frees a clip: clips travel
 // to it inside the command queue and come back through a second queue to be released in EndFrame.
 class Mixer {
-public:
+  public:
     static constexpr int kMaxVoices = 64;
     // Peak level above which the master limiter reduces gain (about -1 dBFS).
     static constexpr float kLimiterThreshold = 0.89f;
@@ -85,7 +85,7 @@ public:
     // Total frames produced by Mix so far.
     std::int64_t MixedFrames() const { return mixedFrames_.load(std::memory_order_relaxed); }
 
-private:
+  private:
     enum class VoiceState : std::uint8_t { Free, Playing, Paused };
 
     struct Command {

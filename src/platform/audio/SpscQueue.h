@@ -14,7 +14,7 @@ template <class T, std::size_t Capacity>
 class SpscQueue {
     static_assert(Capacity >= 2 && (Capacity & (Capacity - 1)) == 0, "capacity must be a power of two");
 
-public:
+  public:
     static constexpr std::size_t kCapacity = Capacity;
 
     // Producer: moves every element of `items` in and publishes them together, so the consumer
@@ -44,7 +44,7 @@ public:
         return Capacity - (tail_.load(std::memory_order_relaxed) - head_.load(std::memory_order_acquire));
     }
 
-private:
+  private:
     static constexpr std::size_t kMask = Capacity - 1;
     std::array<T, Capacity> slots_{};
     alignas(64) std::atomic<std::size_t> head_{0};

@@ -43,7 +43,9 @@ std::array<char, kHeaderBytes> Header(int sampleRate, std::uint32_t dataBytes) {
 
 }  // namespace
 
-WavWriter::~WavWriter() { Close(); }
+WavWriter::~WavWriter() {
+    Close();
+}
 
 bool WavWriter::Fail(const std::string& what) {
     if (!failed_) Log::Error("WavWriter: " + path_.string() + ": " + what);

@@ -9,7 +9,7 @@ namespace plat {
 // Streams interleaved stereo float frames into a 16-bit PCM WAV file. The header's sizes are
 // written when the file is closed (also on destruction), so a capture can run for any length.
 class WavWriter {
-public:
+  public:
     WavWriter() = default;
     ~WavWriter();
     WavWriter(const WavWriter&) = delete;
@@ -26,7 +26,7 @@ public:
     std::int64_t FramesWritten() const { return frames_; }
     const std::filesystem::path& Path() const { return path_; }
 
-private:
+  private:
     bool Fail(const std::string& what);
 
     std::ofstream file_;

@@ -52,10 +52,15 @@ TEST(Mixer, CommandsOfOneFrameStartOnTheSameSample) {
 
     // The device thread mixes small blocks while the main thread issues the two plays with a pause
     // between them; they must still begin together.
-    std::vector<float> capture(48000 * 2);
+    constexpr int kCapacity = 480000;
+    std::vector<float> capture(std::size_t(kCapacity) * 2);
     std::atomic<int> mixed{0};
+    std::atomic<bool> handedOver{false};
     std::thread device([&] {
-        for (int done = 0; done < 48000; done += 32) {
+        int handedAt = -1;
+        for (int done = 0; done < kCapacity; done += 32) {
+            if (handedAt < 0 && handedOver.load()) handedAt = done;
+            if (handedAt >= 0 && done >= handedAt + 9600) break;  // the plays have been mixed for a while
             mixer.Mix(capture.data() + std::size_t(done) * 2, 32);
             mixed.store(done + 32);
             std::this_thread::sleep_for(std::chrono::microseconds(20));
@@ -66,12 +71,15 @@ TEST(Mixer, CommandsOfOneFrameStartOnTheSameSample) {
     std::this_thread::sleep_for(std::chrono::milliseconds(3));
     mixer.Play(right, true, 1.0f);
     mixer.EndFrame();
+    handedOver.store(true);
     device.join();
+    const int total = mixed.load();
 
     const std::int64_t start = FirstNonZero(capture, 0);
     ASSERT_GE(start, 4000);
+    ASSERT_LT(start, total);
     EXPECT_EQ(FirstNonZero(capture, 1), start);
-    for (std::int64_t k = start; k < 48000; ++k) {
+    for (std::int64_t k = start; k < total; ++k) {
         ASSERT_EQ(Left(capture, k), ClipLeft(*left, (k - start) % 480)) << k;
         ASSERT_EQ(Right(capture, k), right->samples[std::size_t((k - start) % 480) * 2 + 1]) << k;
     }

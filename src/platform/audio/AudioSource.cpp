@@ -5,8 +5,8 @@
 
 namespace plat {
 
-std::string FieldCodec<std::shared_ptr<AudioClip>>::FromJson(const nlohmann::json& j,
-                                                             std::shared_ptr<AudioClip>& clip) {
+std::string FieldCodec<std::shared_ptr<const AudioClip>>::FromJson(const nlohmann::json& j,
+                                                                   std::shared_ptr<const AudioClip>& clip) {
     if (j.is_null()) {
         clip = nullptr;
         return {};
@@ -32,7 +32,7 @@ bool AudioSource::HasVoice() const {
     return mixer.IsPlaying(voice_) || mixer.IsVoicePaused(voice_);
 }
 
-void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
+void AudioSource::SetClip(std::shared_ptr<const AudioClip> clip) {
     if (clip == clip_) return;
     Stop();
     clip_ = std::move(clip);
@@ -67,7 +67,7 @@ void AudioSource::Stop() {
     oneShots_.clear();
 }
 
-void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> clip, float volumeScale) {
+void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale) {
     Mixer& mixer = Mixer::Main();
     std::erase_if(oneShots_, [&](VoiceId shot) { return !mixer.IsPlaying(shot); });
     const float scale = std::isfinite(volumeScale) ? std::max(volumeScale, 0.0f) : 0.0f;

@@ -12,11 +12,11 @@ namespace plat {
 
 // Clips in layouts are written as their resource path.
 template <>
-struct FieldCodec<std::shared_ptr<AudioClip>> {
-    static nlohmann::json ToJson(const std::shared_ptr<AudioClip>& clip) {
+struct FieldCodec<std::shared_ptr<const AudioClip>> {
+    static nlohmann::json ToJson(const std::shared_ptr<const AudioClip>& clip) {
         return clip ? nlohmann::json(clip->name) : nlohmann::json(nullptr);
     }
-    static std::string FromJson(const nlohmann::json& j, std::shared_ptr<AudioClip>& clip);
+    static std::string FromJson(const nlohmann::json& j, std::shared_ptr<const AudioClip>& clip);
 };
 
 // Plays a clip through the main mixer. Settings (clip, loop, volume) can be changed at any time; the
@@ -27,9 +27,9 @@ class AudioSource : public Component {
     // Registers the type and its fields for layouts and the inspector.
     static void RegisterType();
 
-    const std::shared_ptr<AudioClip>& Clip() const { return clip_; }
+    const std::shared_ptr<const AudioClip>& Clip() const { return clip_; }
     // A different clip stops what is playing.
-    void SetClip(std::shared_ptr<AudioClip> clip);
+    void SetClip(std::shared_ptr<const AudioClip> clip);
     bool Loop() const { return loop_; }
     // Takes effect at the next Play.
     void SetLoop(bool loop) { loop_ = loop; }
@@ -47,7 +47,7 @@ class AudioSource : public Component {
     void Stop();
     // Plays `clip` once over whatever the source plays, at the source's volume times `volumeScale`;
     // Stop ends these too.
-    void PlayOneShot(std::shared_ptr<AudioClip> clip, float volumeScale = 1.0f);
+    void PlayOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale = 1.0f);
 
     bool IsPlaying() const;
     bool IsPaused() const;
@@ -63,7 +63,7 @@ class AudioSource : public Component {
   private:
     bool HasVoice() const;
 
-    std::shared_ptr<AudioClip> clip_;
+    std::shared_ptr<const AudioClip> clip_;
     bool loop_ = false;
     float volume_ = 1.0f;
     bool playOnEnable_ = false;

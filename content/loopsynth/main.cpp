@@ -1,0 +1,89 @@
+// Renders the loops of one loop sheet (one colour variant) into WAV files below an output folder.
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Instruments.h"
+#include "LoopSheet.h"
+#include "Wav.h"
+
+namespace loopsynth {
+namespace {
+
+// The sum of every loop of a variant stays under this, so a full stage cannot clip.
+constexpr double kMixCeiling = 0.89;  // about -1 dBFS
+
+std::vector<double> RenderRole(const LoopSheet& sheet, const Role& role) {
+    std::vector<double> loop(sheet.loopSamples, 0.0);
+    Random random(std::hash<std::string>{}(sheet.variant + "/" + role.name) | 1);
+    for (const Layer& layer : role.layers) {
+        for (const Event& event : layer.events) {
+            std::vector<double> sound = RenderEvent(layer, event, sheet.loopSamples, random);
+            size_t start = static_cast<size_t>(event.start);
+            // Tails that run past the end land at the loop's start: that is what plays after the seam.
+            for (size_t i = 0; i < sound.size(); ++i) loop[(start + i) % loop.size()] += sound[i];
+        }
+    }
+    double mean = 0;
+    for (double s : loop) mean += s;
+    mean /= static_cast<double>(loop.size());
+    double peak = 0;
+    for (double& s : loop) {
+        s -= mean;
+        peak = std::max(peak, std::abs(s));
+    }
+    if (peak <= 0) throw std::runtime_error("role \"" + role.name + "\" renders silence");
+    double gain = DbToGain(role.levelDb) / peak;
+    for (double& s : loop) s *= gain;
+    return loop;
+}
+
+std::vector<int16_t> Quantize(const std::vector<double>& loop) {
+    std::vector<int16_t> samples(loop.size());
+    for (size_t i = 0; i < loop.size(); ++i) {
+        samples[i] = static_cast<int16_t>(std::lround(std::clamp(loop[i], -1.0, 1.0) * 32767.0));
+    }
+    return samples;
+}
+
+int Run(const std::filesystem::path& sheetFile, const std::filesystem::path& outputRoot) {
+    LoopSheet sheet = ReadLoopSheet(sheetFile);
+    std::vector<std::vector<double>> loops;
+    for (const Role& role : sheet.roles) loops.push_back(RenderRole(sheet, role));
+
+    std::vector<double> mix(sheet.loopSamples, 0.0);
+    for (const auto& loop : loops) {
+        for (size_t i = 0; i < mix.size(); ++i) mix[i] += loop[i];
+    }
+    double mixPeak = 0;
+    for (double s : mix) mixPeak = std::max(mixPeak, std::abs(s));
+    double trim = mixPeak > kMixCeiling ? kMixCeiling / mixPeak : 1.0;
+
+    for (size_t r = 0; r < loops.size(); ++r) {
+        for (double& s : loops[r]) s *= trim;
+        WriteWav(outputRoot / sheet.roles[r].OutputPath(sheet.variant), Quantize(loops[r]));
+    }
+    std::printf("loopsynth: %s: %zu loops of %d samples, full mix peak %.1f dBFS\n", sheet.variant.c_str(),
+                loops.size(), sheet.loopSamples, 20.0 * std::log10(mixPeak * trim));
+    return 0;
+}
+
+}  // namespace
+}  // namespace loopsynth
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: loopsynth SHEET.json OUTPUT_THEMES_FOLDER\n");
+        return 2;
+    }
+    try {
+        return loopsynth::Run(argv[1], argv[2]);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "loopsynth: %s\n", e.what());
+        return 1;
+    }
+}

@@ -14,18 +14,6 @@ constexpr std::string_view kLocalPrefix = "./";
 plat::SpritePtr LoadSprite(const std::string& path) { return plat::Resources::Get().LoadSprite(path); }
 ResSystem::SpriteSet LoadSpriteSet(const std::string& path) { return plat::Resources::Get().LoadSpriteSet(path); }
 
-ResSystem::SoundPtr LoadSound(const std::string& path) {
-    plat::Resources& resources = plat::Resources::Get();
-    return resources.GetOrLoad<const plat::AudioClip>("sound:" + path, [&]() -> ResSystem::SoundPtr {
-        std::optional<std::filesystem::path> file = resources.ResolveFile(path, {".wav"});
-        if (!file) return nullptr;
-        std::string error;
-        ResSystem::SoundPtr clip = plat::AudioClip::FromFile(*file, plat::AudioClip::kDefaultOutputRate, &error);
-        if (!clip) plat::Log::Error(error);
-        return clip;
-    });
-}
-
 }  // namespace
 
 void ResSystem::OnInit() { mGameModel = GetModel<GameModel>(); }
@@ -104,7 +92,7 @@ ResSystem::SoundPtr ResSystem::GetRoleSound(std::string_view roleName, const Rhy
         plat::Log::Error("ResSystem: Role " + std::string(roleName) + " not found");
         return nullptr;
     }
-    return LoadSound(RoleResourcePath(theme, color, "Sounds", role->ASoundPath()));
+    return plat::AudioClip::Load(RoleResourcePath(theme, color, "Sounds", role->ASoundPath()));
 }
 
 ResSystem::PictoPair ResSystem::GetRolePicto(std::string_view roleName, const RhythmTheme& theme,

@@ -201,7 +201,9 @@ Wav ReadWav(const fs::path& file) {
                                      static_cast<uint8_t>(bytes[at + 2]) << 16 |
                                      static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24);
     };
-    auto u16 = [&](size_t at) { return static_cast<int>(u32(at) & 0xFFFF); };
+    auto u16 = [&](size_t at) {
+        return static_cast<int>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
+    };
     Wav wav;
     if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) return wav;
     for (size_t at = 12; at + 8 <= bytes.size();) {

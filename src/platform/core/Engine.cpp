@@ -53,19 +53,29 @@ void Engine::StepSeconds(double seconds, double frameSeconds) {
 
 int Engine::AddHook(Phase phase, std::function<void()> hook) {
     int id = nextHookId_++;
-    hooks_.push_back({id, phase, std::move(hook)});
+    hooks_.push_back(std::make_unique<Hook>(Hook{id, phase, std::move(hook)}));
     return id;
 }
 
 void Engine::RemoveHook(int id) {
-    hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [id](const Hook& h) { return h.id == id; }),
+    for (auto& hook : hooks_) {
+        if (hook->id == id) hook->removed = true;
+    }
+    if (hookDepth_ == 0) DropRemovedHooks();
+}
+
+void Engine::DropRemovedHooks() {
+    hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [](const auto& h) { return h->removed; }),
                  hooks_.end());
 }
 
 void Engine::RunHooks(Phase phase) {
+    ++hookDepth_;
     for (std::size_t i = 0; i < hooks_.size(); ++i) {
-        if (hooks_[i].phase == phase) hooks_[i].fn();
+        Hook& hook = *hooks_[i];
+        if (hook.phase == phase && !hook.removed) hook.fn();
     }
+    if (--hookDepth_ == 0) DropRemovedHooks();
 }
 
 void Engine::CollectComponents() {

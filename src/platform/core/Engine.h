@@ -80,6 +80,7 @@ private:
         int id;
         Phase phase;
         std::function<void()> fn;
+        bool removed = false;
     };
     struct DelayedCall {
         Component* target;
@@ -90,6 +91,7 @@ private:
     };
 
     void RunHooks(Phase phase);
+    void DropRemovedHooks();
     void CollectComponents();
     void RunDelayedCalls();
     void SweepDestroyed();
@@ -109,7 +111,9 @@ private:
     std::unordered_map<std::string, std::function<SceneObject*(SceneObject*)>> templates_;
     std::function<SceneObject*(std::string_view, SceneObject*)> templateLoader_;
 
-    std::vector<Hook> hooks_;
+    // Boxed: a hook may add or remove hooks (a service made on first use) while it runs.
+    std::vector<std::unique_ptr<Hook>> hooks_;
+    int hookDepth_ = 0;
     int nextHookId_ = 1;
 
     std::vector<Component*> frameComponents_;

@@ -24,12 +24,30 @@ std::string FailureOf(auto&& call) {
 }
 
 TEST(CsvUtilityTest, LineBreaksAndEmptyLinesGiveNoExtraRows) {
-    std::vector<int> lines;
-    ColumnCSV columns = CsvUtility::ParseCSV("a,b\r\n1,2\n\n\r\n3,4\n\n", &lines);
+    const char* text = "a,b\r\n1,2\n\n\r\n3,4\n\n";
+    ColumnCSV columns = CsvUtility::ParseCSV(text);
     ASSERT_EQ(columns.size(), 2u);
     EXPECT_EQ(columns[0], (ColumnCsvItems{"a", "1", "3"}));
     EXPECT_EQ(columns[1], (ColumnCsvItems{"b", "2", "4"}));
-    EXPECT_EQ(lines, (std::vector<int>{1, 2, 5}));
+}
+
+// The loaders stream rows; they must see exactly the rows of the column reader, with true line numbers.
+TEST(CsvUtilityTest, ForEachRowMatchesTheColumnReader) {
+    for (const char* text : {"a,b\r\n1,2\n\n\r\n3,4\n\n", "a,b,c\n1\n \"x\" ,y\n", "h\n", ""}) {
+        SCOPED_TRACE(text);
+        RowCsv streamed;
+        std::vector<int> lines;
+        CsvUtility::ForEachRow(text, [&](const RowCsvItems& row, int line) {
+            streamed.push_back(row);
+            lines.push_back(line);
+        });
+        EXPECT_EQ(streamed, Rows(text));
+        if (std::string_view(text).starts_with("a,b\r")) {
+            EXPECT_EQ(lines, (std::vector<int>{1, 2, 5}));
+        }
+    }
+    EXPECT_EQ(FailureOf([] { CsvUtility::ForEachRow("a\n1,2\n", [](const RowCsvItems&, int) {}); }),
+              "line 2: 2 cells, but the header line has 1");
 }
 
 TEST(CsvUtilityTest, LoneCarriageReturnIsNoLineBreakAndBlankLineCounts) {

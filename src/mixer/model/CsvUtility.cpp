@@ -1,7 +1,6 @@
 #include "mixer/model/CsvUtility.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -19,10 +18,12 @@ std::string_view TrimCell(std::string_view cell) {
     return cell;
 }
 
+// ASCII only, and independent of the locale like the rest of the table syntax.
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -31,25 +32,37 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::vector<std::string_view> CsvUtility::Split(std::string_view text, char separator) {
     std::vector<std::string_view> pieces;
-    std::size_t start = 0;
-    while (true) {
-        std::size_t end = text.find(separator, start);
-        if (end == std::string_view::npos) {
-            pieces.push_back(text.substr(start));
-            return pieces;
-        }
-        pieces.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
+    SplitInto(text, separator, pieces);
+    return pieces;
 }
 
-ColumnCSV CsvUtility::ParseCSV(std::string_view text, std::vector<int>* sourceLines) {
+void CsvUtility::SplitInto(std::string_view text, char separator, std::vector<std::string_view>& pieces) {
+    pieces.clear();
+    // A plain loop: cells are short, and a library search per cell costs more than it saves.
+    const char* pieceStart = text.data();
+    const char* end = text.data() + text.size();
+    for (const char* at = pieceStart; at != end; ++at) {
+        if (*at == separator) {
+            pieces.emplace_back(pieceStart, static_cast<std::size_t>(at - pieceStart));
+            pieceStart = at + 1;
+        }
+    }
+    pieces.emplace_back(pieceStart, static_cast<std::size_t>(end - pieceStart));
+}
+
+namespace {
+
+// Walks the non-empty lines of a table, giving each line's trimmed cells padded to the header's width.
+// `onHeader` gets the width once, before the first line; `onLine` gets every line, the header included.
+template <typename OnHeader, typename OnLine>
+void ScanTable(std::string_view text, OnHeader onHeader, OnLine onLine) {
     // Spreadsheet exports often start with a UTF-8 byte order mark; it is not part of the first cell.
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-    if (sourceLines) sourceLines->clear();
 
-    ColumnCSV columns;
+    const auto lineCount = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    std::vector<std::string_view> cells;
+    std::size_t width = 0;
     int lineNumber = 0;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -61,18 +74,45 @@ ColumnCSV CsvUtility::ParseCSV(std::string_view text, std::vector<int>* sourceLi
         if (line.ends_with('\r') && end < text.size()) line.remove_suffix(1);
         if (line.empty()) continue;
 
-        std::vector<std::string_view> cells = Split(line, ',');
-        if (columns.empty()) columns.resize(cells.size());
-        if (cells.size() > columns.size()) {
+        CsvUtility::SplitInto(line, ',', cells);
+        if (width == 0) {
+            width = cells.size();
+            onHeader(width, lineCount);
+        }
+        if (cells.size() > width) {
             throw FormatException("line " + std::to_string(lineNumber) + ": " + std::to_string(cells.size()) +
-                                  " cells, but the header line has " + std::to_string(columns.size()));
+                                  " cells, but the header line has " + std::to_string(width));
         }
-        for (std::size_t j = 0; j < columns.size(); ++j) {
-            columns[j].emplace_back(j < cells.size() ? TrimCell(cells[j]) : std::string_view());
-        }
-        if (sourceLines) sourceLines->push_back(lineNumber);
+        for (std::string_view& cell : cells) cell = TrimCell(cell);
+        cells.resize(width);  // a short line gets empty trailing cells
+        onLine(cells, lineNumber);
     }
+}
+
+}  // namespace
+
+ColumnCSV CsvUtility::ParseCSV(std::string_view text) {
+    ColumnCSV columns;
+    ScanTable(
+        text,
+        [&columns](std::size_t width, std::size_t lineCount) {
+            columns.resize(width);
+            for (ColumnCsvItems& column : columns) column.reserve(lineCount);
+        },
+        [&columns](const std::vector<std::string_view>& cells, int) {
+            for (std::size_t j = 0; j < cells.size(); ++j) columns[j].emplace_back(cells[j]);
+        });
     return columns;
+}
+
+void CsvUtility::ForEachRow(std::string_view text, const std::function<void(const RowCsvItems&, int)>& onRow) {
+    RowCsvItems row;  // reused: its cells keep their storage from line to line
+    ScanTable(
+        text, [&row](std::size_t width, std::size_t) { row.resize(width); },
+        [&](const std::vector<std::string_view>& cells, int lineNumber) {
+            for (std::size_t j = 0; j < cells.size(); ++j) row[j].assign(cells[j]);
+            onRow(row, lineNumber);
+        });
 }
 
 bool CsvUtility::ParseBool(std::string_view cell) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -45,8 +46,11 @@ public:
     // Cuts a table text into columns. Lines end at "\n" or "\r\n"; empty lines are dropped; cells are
     // separated by every comma (no quoting) and trimmed of blanks, then of quotation marks. The header
     // line sets the column count: a shorter line gets empty trailing cells, a wider line throws
-    // FormatException. When sourceLines is given it receives the 1-based text line of every row.
-    static ColumnCSV ParseCSV(std::string_view text, std::vector<int>* sourceLines = nullptr);
+    // FormatException naming its line.
+    static ColumnCSV ParseCSV(std::string_view text);
+    // The rows of ColumnCSV::ConvertToRowCSV(ParseCSV(text)) one at a time, the header row first, each
+    // with its 1-based text line, without keeping the table: the loaders read thousands of rows so.
+    static void ForEachRow(std::string_view text, const std::function<void(const RowCsvItems&, int)>& onRow);
 
     // Cell syntaxes shared by the table rows; both throw FormatException.
     // "true"/"false" in any letter case.
@@ -57,6 +61,8 @@ public:
 
     // Splits at every occurrence of separator, keeping empty pieces.
     static std::vector<std::string_view> Split(std::string_view text, char separator);
+    // The same into a reused list.
+    static void SplitInto(std::string_view text, char separator, std::vector<std::string_view>& pieces);
 };
 
 // Reads the cell at a position of a row by a parser, turning a failure into a FormatException that

@@ -120,7 +120,7 @@ std::vector<const RoleInfo*> GameModel::GetRoleInfos(const RhythmTheme& theme, s
 }
 
 const RoleInfo* GameModel::FindRole(std::string_view variant, std::string_view roleName) const {
-    std::size_t index = mRoleIndex.Find(variant, roleName);
+    std::size_t index = mRoleIndex.Find(mRoleInfoData, variant, roleName);
     return index == RoleInfoIndex::npos ? nullptr : &mRoleInfoData[index];
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -22,30 +23,29 @@ std::vector<RhythmTheme> ReadThemeTable(std::string_view text, std::string_view 
 std::vector<RoleInfo> ReadRoleTable(std::string_view text, std::string_view tableName);
 
 // Finds role rows by variant and name without scanning the table. Where one variant names a role
-// twice, the row higher in the table wins.
+// twice, the row higher in the table wins. It refers to the rows it was built from by position, so
+// it must be rebuilt whenever they change.
 class RoleInfoIndex {
 public:
-    void Build(const std::vector<RoleInfo>& rows);
-    // Positions in the table of the variant's rows, in table order; empty for an unknown variant.
-    const std::vector<std::size_t>& RowsOf(std::string_view variant) const;
-    // Position of the first row of the variant with the name, or npos.
-    std::size_t Find(std::string_view variant, std::string_view name) const;
-
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    void Build(const std::vector<RoleInfo>& rows);
+    // Positions of the variant's rows, in table order; empty for an unknown variant.
+    const std::vector<std::size_t>& RowsOf(std::string_view variant) const;
+    // Position of the first row of the variant with the name, or npos. `rows` are those of Build.
+    std::size_t Find(const std::vector<RoleInfo>& rows, std::string_view variant, std::string_view name) const;
 
 private:
     struct TextHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
     };
-    template <typename Value>
-    using TextMap = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
+    static std::size_t SlotHash(std::string_view variant, std::string_view name);
 
-    struct Variant {
-        std::vector<std::size_t> rows;
-        TextMap<std::size_t> byName;
-    };
-    TextMap<Variant> variants_;
+    // Open addressing over row positions: one allocation, no nodes. kEmpty marks a free slot.
+    static constexpr std::uint32_t kEmpty = static_cast<std::uint32_t>(-1);
+    std::vector<std::uint32_t> slots_;
+    std::unordered_map<std::string, std::vector<std::size_t>, TextHash, std::equal_to<>> variantRows_;
 };
 
 }  // namespace Beatloom

@@ -24,9 +24,10 @@ plat::Color RhythmTheme::ParseColor(std::string_view cell) {
 }
 
 plat::Vec2 RhythmTheme::ParseVector2(std::string_view cell) {
-    std::vector<std::string_view> pieces = CsvUtility::Split(cell, '-');
-    if (pieces.size() < 2) throw FormatException("a vector needs two numbers joined by '-'");
-    return {CsvUtility::ParseFloat(pieces[0]), CsvUtility::ParseFloat(pieces[1])};
+    std::size_t cut = cell.find('-');
+    if (cut == std::string_view::npos) throw FormatException("a vector needs two numbers joined by '-'");
+    std::string_view y = cell.substr(cut + 1);
+    return {CsvUtility::ParseFloat(cell.substr(0, cut)), CsvUtility::ParseFloat(y.substr(0, y.find('-')))};
 }
 
 }  // namespace Beatloom

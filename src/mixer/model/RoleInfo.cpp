@@ -1,5 +1,8 @@
 #include "mixer/model/RoleInfo.h"
 
+#include <algorithm>
+#include <array>
+
 namespace Beatloom {
 
 RoleInfo RoleInfo::CreateFromCSV(const std::vector<std::string>& cells) {
@@ -26,11 +29,17 @@ RoleInfo RoleInfo::CreateFromCSV(std::span<const std::string> cells) {
 }
 
 plat::Vec2 RoleInfo::ParseVector2(std::string_view cell) {
-    std::vector<std::string_view> pieces;
-    for (std::string_view piece : CsvUtility::Split(cell, '-')) {
-        if (!piece.empty()) pieces.push_back(piece);
+    std::array<std::string_view, 2> pieces;
+    std::size_t count = 0;
+    while (!cell.empty()) {
+        std::size_t cut = std::min(cell.find('-'), cell.size());
+        if (cut > 0) {
+            if (count == pieces.size()) throw FormatException("Invalid format for Vector2");
+            pieces[count++] = cell.substr(0, cut);
+        }
+        cell.remove_prefix(std::min(cut + 1, cell.size()));
     }
-    if (pieces.size() != 2) throw FormatException("Invalid format for Vector2");
+    if (count != 2) throw FormatException("Invalid format for Vector2");
     return {CsvUtility::ParseFloat(pieces[0]), CsvUtility::ParseFloat(pieces[1])};
 }
 

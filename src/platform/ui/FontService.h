@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
@@ -18,6 +19,11 @@ public:
     static FontService& Get();
     static void Install(std::unique_ptr<FontService> service);
 };
+
+// Decodes the UTF-8 code point at `i` and moves `i` past it; a malformed byte reads as U+FFFD.
+char32_t NextCodePoint(std::string_view utf8, std::size_t& i);
+// Code points drawn one em wide (CJK and other wide scripts).
+bool IsWideCodePoint(char32_t cp);
 
 // Every code point is 0.5 em wide except CJK (and other wide) code points at 1 em; lines are 1.2 em.
 class FixedFontService : public FontService {

@@ -1,0 +1,83 @@
+#include "platform/ui/Canvas.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/ui/Events.h"
+#include "platform/ui/Rect.h"
+
+namespace plat {
+
+namespace {
+struct CanvasRegistry {
+    std::vector<Canvas*> all;  // every live canvas, in creation order
+    std::vector<Canvas*> ordered;
+    Vec2 screen = Canvas::kReferenceSize;
+};
+CanvasRegistry& Canvases() {
+    static CanvasRegistry registry;
+    return registry;
+}
+}  // namespace
+
+Canvas::Canvas() { Canvases().all.push_back(this); }
+
+Canvas::~Canvas() { std::erase(Canvases().all, this); }
+
+void Canvas::Awake() {
+    Rect* rect = Rect::Of(GameObject());
+    if (!rect) rect = GameObject().AddComponent<Rect>();
+    rect->canvas_ = this;
+    if (!rect->ParentRect()) {
+        // A root canvas covers the whole reference space.
+        rect->SetAnchors({0, 0}, {1, 1});
+        rect->SetSizeDelta({0, 0});
+        rect->SetAnchoredPosition({0, 0});
+    }
+    if (Engine::Exists()) Engine::Current().Service<UiSystem>();
+}
+
+Rect* Canvas::GetRect() const { return Rect::Of(GameObject()); }
+
+bool Canvas::IsSeparate() const {
+    if (overrideSorting_) return true;
+    for (SceneObject* o = GameObject().Parent(); o; o = o->Parent()) {
+        if (Canvas* above = o->GetComponent<Canvas>(); above && above->Enabled()) return false;
+    }
+    return true;
+}
+
+void Canvas::SetScreenSize(Vec2 pixels) { Canvases().screen = pixels; }
+Vec2 Canvas::ScreenSize() { return Canvases().screen; }
+
+float Canvas::ScaleFactor() {
+    Vec2 s = Canvases().screen;
+    return std::min(s.x / kReferenceSize.x, s.y / kReferenceSize.y);
+}
+
+Affine2 Canvas::WorldToScreenMatrix() {
+    float k = ScaleFactor();
+    Vec2 s = Canvases().screen;
+    return {k, 0, 0, k, (s.x - kReferenceSize.x * k) * 0.5f, (s.y - kReferenceSize.y * k) * 0.5f};
+}
+
+Vec2 Canvas::WorldToScreen(Vec2 world) { return WorldToScreenMatrix().Apply(world); }
+
+Vec2 Canvas::ScreenToWorld(Vec2 screen) {
+    Affine2 inverse;
+    if (!WorldToScreenMatrix().Inverse(inverse)) return {0, 0};
+    return inverse.Apply(screen);
+}
+
+const std::vector<Canvas*>& Canvas::DrawOrder() {
+    CanvasRegistry& reg = Canvases();
+    reg.ordered.clear();
+    for (Canvas* c : reg.all) {
+        if (c->IsAlive() && c->IsActiveAndEnabled() && c->IsSeparate()) reg.ordered.push_back(c);
+    }
+    std::stable_sort(reg.ordered.begin(), reg.ordered.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortOrder_ < b->sortOrder_; });
+    return reg.ordered;
+}
+
+}  // namespace plat

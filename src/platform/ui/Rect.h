@@ -1,0 +1,150 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace plat {
+
+class Canvas;
+class Graphic;
+class GroupOpacity;
+
+// A 2D affine map: p' = (a*x + c*y + tx, b*x + d*y + ty).
+struct Affine2 {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+
+    Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    Vec2 ApplyVector(Vec2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
+    Affine2 operator*(const Affine2& o) const;  // this after o
+    // False (and identity) when the map squashes the plane, e.g. a zero scale.
+    bool Inverse(Affine2& out) const;
+};
+
+// An axis-aligned rectangle: position of its bottom-left corner and its size.
+struct RectArea {
+    float x = 0, y = 0, width = 0, height = 0;
+    Vec2 Min() const { return {x, y}; }
+    Vec2 Max() const { return {x + width, y + height}; }
+    Vec2 Center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+    bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+};
+
+struct Bounds2 {
+    Vec2 min, max;
+};
+
+// The rectangle of an interface object, placed inside its parent's rectangle by anchors (fractions of
+// the parent), a pivot (fraction of itself), an anchored position (pivot offset from the anchor point)
+// and a size delta (size beyond the anchors' span). Local space has its origin at the pivot. World space
+// is the canvas reference space (1080 x 1920, origin bottom-left, y up); a rect without a parent rect is
+// placed in that space directly. Placement is cached and recomputed only after something changed, so
+// an unchanged interface costs nothing per frame.
+class Rect final : public Component {
+public:
+    Rect();
+
+    Vec2 AnchorMin() const { return anchorMin_; }
+    Vec2 AnchorMax() const { return anchorMax_; }
+    Vec2 Pivot() const { return pivot_; }
+    Vec2 AnchoredPosition() const { return anchoredPosition_; }
+    Vec2 SizeDelta() const { return sizeDelta_; }
+    Vec3 LocalScale() const { return localScale_; }
+    float Rotation() const { return rotation_; }  // degrees, counter-clockwise about z
+    void SetAnchorMin(Vec2 v);
+    void SetAnchorMax(Vec2 v);
+    void SetAnchors(Vec2 min, Vec2 max);
+    void SetPivot(Vec2 v);
+    void SetAnchoredPosition(Vec2 v);
+    void SetSizeDelta(Vec2 v);
+    void SetLocalScale(Vec3 v);
+    void SetRotation(float degrees);
+    // Sets the size delta so that the rectangle has this size with its current anchors.
+    void SetSize(Vec2 size);
+
+    // --- derived placement
+    Vec2 Size() const;
+    // The rectangle in local space (origin at the pivot).
+    RectArea LocalRect() const;
+    // The pivot's position in the parent's local space (in world space for a rect without parent rect).
+    Vec2 LocalPosition() const;
+    const Affine2& LocalToWorldMatrix() const;
+    Vec2 LocalToWorld(Vec2 local) const { return LocalToWorldMatrix().Apply(local); }
+    // False when the rect is squashed to nothing (zero scale); `local` is then left as is.
+    bool WorldToLocal(Vec2 world, Vec2& local) const;
+    // Bottom-left, top-left, top-right, bottom-right, in world space.
+    std::array<Vec2, 4> WorldCorners() const;
+    Vec2 WorldPosition() const { return LocalToWorld({0, 0}); }
+    // Moves the rect (through its anchored position) so that its pivot lands on this world point.
+    void SetWorldPosition(Vec2 world);
+    // The smallest box around this rectangle's corners, in the local space of `space`.
+    Bounds2 BoundsIn(const Rect& space) const;
+
+    // --- screen (window pixels, y up)
+    Vec2 LocalToScreen(Vec2 local) const;
+    bool ScreenToLocal(Vec2 screen, Vec2& local) const;
+    bool ContainsScreenPoint(Vec2 screen) const;
+
+    // The rect of the parent object, if it has one.
+    Rect* ParentRect() const;
+    // The nearest canvas on this object or above it.
+    Canvas* GetCanvas() const;
+    // Components of the same object that drawing and ray casts look up on every visit.
+    Graphic* GetGraphic() const;
+    GroupOpacity* GetGroupOpacity() const;
+    Canvas* OwnCanvas() const;
+
+    // Recomputes the cached placement if this rect or any rect above it changed.
+    void Refresh() const;
+    // The same, when the caller has already refreshed `parent` (walks from the top down).
+    void RefreshBelow(const Rect* parent) const;
+    // The cached maps and rectangle as of the last refresh, for walks that refresh top-down themselves.
+    const Affine2& CachedWorld() const { return world_; }
+    bool CachedWorldToLocal(Vec2 world, Vec2& local) const {
+        if (!invertible_) return false;
+        local = worldInverse_.Apply(world);
+        return true;
+    }
+    RectArea CachedLocalRect() const { return {-pivot_.x * size_.x, -pivot_.y * size_.y, size_.x, size_.y}; }
+    // Changes whenever the cached placement changes.
+    std::uint64_t Revision() const { return revision_; }
+
+    static Rect* Of(const SceneObject& object);
+
+    void Awake() override { MarkChanged(); }
+
+private:
+    friend void RegisterUiTypes();
+    friend class Graphic;
+    friend class GroupOpacity;
+    friend class Canvas;
+
+    void MarkChanged() { dirty_ = true; }
+    void Compute(const Rect* parent) const;
+
+    Vec2 anchorMin_{0.5f, 0.5f};
+    Vec2 anchorMax_{0.5f, 0.5f};
+    Vec2 pivot_{0.5f, 0.5f};
+    Vec2 anchoredPosition_;
+    Vec2 sizeDelta_{100, 100};
+    Vec3 localScale_{1, 1, 1};
+    float rotation_ = 0;
+
+    // Sibling components found on registration; handles so a destroyed one reads as none.
+    Handle<Graphic> graphic_;
+    Handle<GroupOpacity> group_;
+    Handle<Canvas> canvas_;
+
+    mutable bool dirty_ = true;
+    mutable const Rect* seenParent_ = nullptr;  // identity only, never dereferenced
+    mutable std::uint64_t seenParentRevision_ = 0;
+    mutable std::uint64_t revision_;
+    mutable Vec2 size_;
+    mutable Vec2 localPosition_;
+    mutable Affine2 world_;
+    mutable Affine2 worldInverse_;
+    mutable bool invertible_ = true;
+};
+
+}  // namespace plat

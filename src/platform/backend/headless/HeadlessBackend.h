@@ -1,0 +1,66 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "platform/audio/WavWriter.h"
+#include "platform/core/Math.h"
+
+namespace plat {
+
+class Engine;
+class OffscreenTarget;
+
+struct HeadlessOptions {
+    Vec2 screenSize{1080, 1920};
+    double frameSeconds = 1.0 / 60.0;
+    // Draw offscreen so screenshots can be taken.
+    bool render = false;
+    // Where to write everything the mixer mixed; empty for no capture.
+    std::filesystem::path wavFile;
+};
+
+// Runs an engine without a window: fixed frame steps, the main mixer advanced by the real time of each
+// frame (48 kHz, fractions of a sample carried to the next frame), the deterministic font measurer,
+// and optionally offscreen drawing and a WAV capture of the mix.
+class HeadlessBackend {
+  public:
+    HeadlessBackend(Engine& engine, HeadlessOptions options = {});
+    ~HeadlessBackend();
+    HeadlessBackend(const HeadlessBackend&) = delete;
+    HeadlessBackend& operator=(const HeadlessBackend&) = delete;
+
+    Engine& GetEngine() { return engine_; }
+    const HeadlessOptions& Options() const { return options_; }
+    void StepFrames(int frames);
+    // Whole frames closest to the given time.
+    void StepSeconds(double seconds);
+
+    bool Rendering() const;
+    // Draws the current screen and writes it as PNG. Logs and returns false without --render or when
+    // the file cannot be written.
+    bool SaveScreenshot(const std::filesystem::path& file);
+    // The colour at a window pixel (y up) of the screen drawn now; clear when not rendering.
+    Color PixelAt(Vec2 pixel);
+
+    // Output frames this backend has mixed.
+    std::int64_t MixedFrames() const { return mixedFrames_; }
+    // Completes the WAV capture; later frames are mixed but not written. False if writing failed.
+    bool FinishCapture();
+
+  private:
+    void MixDue();
+
+    Engine& engine_;
+    HeadlessOptions options_;
+    int inputHook_ = 0;
+    int audioHook_ = 0;
+    double startRealTime_ = 0;
+    std::int64_t mixedFrames_ = 0;
+    std::vector<float> mixBuffer_;
+    WavWriter capture_;
+    std::unique_ptr<OffscreenTarget> offscreen_;
+};
+
+}  // namespace plat

@@ -1,0 +1,346 @@
+#include "platform/backend/headless/ScriptDriver.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+#include "platform/arch/Architecture.h"
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/backend/headless/ObjectPath.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
+#include "platform/data/Prefs.h"
+#include "platform/host/DesktopHost.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Rect.h"
+
+namespace plat {
+namespace {
+
+std::vector<std::string> SplitWords(std::string_view line) {
+    std::vector<std::string> words;
+    std::istringstream in{std::string(line)};
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+// Whole text as a number, or nothing: "12x", "", "nan" and "inf" are refused.
+template <class N>
+std::optional<N> ParseNumber(const std::string& text) {
+    N value{};
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if constexpr (std::is_floating_point_v<N>) {
+        if (!std::isfinite(value)) return std::nullopt;
+    }
+    return value;
+}
+
+std::string NotANumber(const std::string& what, const std::string& text) {
+    return "malformed number '" + text + "' for " + what;
+}
+
+// Centre and size on screen of an object's rect: the box around its corners, in window pixels.
+nlohmann::ordered_json ScreenBox(const Rect& rect) {
+    auto corners = rect.WorldCorners();
+    Vec2 min = Canvas::WorldToScreen(corners[0]);
+    Vec2 max = min;
+    for (Vec2 corner : corners) {
+        const Vec2 p = Canvas::WorldToScreen(corner);
+        min = {std::min(min.x, p.x), std::min(min.y, p.y)};
+        max = {std::max(max.x, p.x), std::max(max.y, p.y)};
+    }
+    return {{"x", (min.x + max.x) * 0.5f}, {"y", (min.y + max.y) * 0.5f}, {"w", max.x - min.x},
+            {"h", max.y - min.y}};
+}
+
+void WriteJson(const nlohmann::ordered_json& value, std::string& out) {
+    if (value.is_object()) {
+        out += '{';
+        bool first = true;
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (!first) out += ", ";
+            first = false;
+            out += nlohmann::ordered_json(it.key()).dump();
+            out += ": ";
+            WriteJson(it.value(), out);
+        }
+        out += '}';
+    } else if (value.is_array()) {
+        out += '[';
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            if (i) out += ", ";
+            WriteJson(value[i], out);
+        }
+        out += ']';
+    } else {
+        out += value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    }
+}
+
+}  // namespace
+
+std::string JsonLine(const nlohmann::ordered_json& value) {
+    std::string out;
+    WriteJson(value, out);
+    return out;
+}
+
+ScriptDriver::ScriptDriver(HeadlessBackend& backend, ChannelHost& host, GameLaunch launch, std::ostream& out)
+    : backend_(backend),
+      engine_(backend.GetEngine()),
+      host_(host),
+      launch_(std::move(launch)),
+      out_(out),
+      outputFolder_(std::filesystem::current_path()) {}
+
+ScriptDriver::~ScriptDriver() = default;
+
+int ScriptDriver::Run(std::istream& script, std::string_view scriptName, std::ostream& err) {
+    std::string line;
+    for (int number = 1; std::getline(script, line); ++number) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::string error = Execute(line);
+        if (!error.empty()) {
+            out_.flush();
+            err << scriptName << ':' << number << ": " << error << '\n';
+            return 1;
+        }
+    }
+    return 0;
+}
+
+std::string ScriptDriver::Execute(std::string_view line) {
+    const std::vector<std::string> words = SplitWords(line);
+    if (words.empty() || words[0][0] == '#') return {};
+    const std::string& command = words[0];
+    const std::vector<std::string> args(words.begin() + 1, words.end());
+    auto expect = [&](std::size_t min, std::size_t max, const char* usage) -> std::string {
+        if (args.size() < min || args.size() > max) return std::string("usage: ") + usage;
+        return {};
+    };
+
+    if (command == "start") {
+        if (auto e = expect(0, 1, "start [SCENE]"); !e.empty()) return e;
+        return Start(args);
+    }
+    if (command == "frames") {
+        if (auto e = expect(1, 1, "frames N"); !e.empty()) return e;
+        auto n = ParseNumber<int>(args[0]);
+        if (!n || *n < 0) return NotANumber("frames (a whole number >= 0)", args[0]);
+        backend_.StepFrames(*n);
+        return {};
+    }
+    if (command == "wait") {
+        if (auto e = expect(1, 1, "wait SECONDS"); !e.empty()) return e;
+        auto seconds = ParseNumber<double>(args[0]);
+        if (!seconds || *seconds < 0) return NotANumber("wait (seconds >= 0)", args[0]);
+        backend_.StepSeconds(*seconds);
+        return {};
+    }
+    if (command == "tap") {
+        if (auto e = expect(1, 1, "tap PATH"); !e.empty()) return e;
+        return Tap(args[0]);
+    }
+    if (command == "drag") {
+        if (auto e = expect(2, 3, "drag FROM TO [STEPS]"); !e.empty()) return e;
+        return Drag(args);
+    }
+    if (command == "press" || command == "move" || command == "release") {
+        if (auto e = expect(2, 2, (command + " X Y").c_str()); !e.empty()) return e;
+        return Pointer(command, args);
+    }
+    if (command == "key") {
+        if (auto e = expect(1, 1, "key NAME"); !e.empty()) return e;
+        return Key(args[0]);
+    }
+    if (command == "dump") {
+        if (auto e = expect(1, 1, "dump PATH | dump @TYPE"); !e.empty()) return e;
+        return args[0][0] == '@' ? DumpArchitectureMember(args[0].substr(1)) : Dump(args[0]);
+    }
+    if (command == "exists") {
+        if (auto e = expect(1, 1, "exists PATH"); !e.empty()) return e;
+        // Never an error: a malformed path simply names nothing.
+        const bool found = ObjectPath::Match(engine_, args[0]) != nullptr;
+        Print({{"exists", args[0]}, {"found", found}});
+        return {};
+    }
+    if (command == "scene") {
+        if (auto e = expect(0, 0, "scene"); !e.empty()) return e;
+        Print({{"scene", engine_.ActiveSceneName()}});
+        return {};
+    }
+    if (command == "prefs") {
+        if (auto e = expect(0, 0, "prefs"); !e.empty()) return e;
+        nlohmann::ordered_json values = nlohmann::ordered_json::object();
+        for (const auto& [key, value] : Prefs::Get().All()) values[key] = value;
+        Print({{"prefs", values}});
+        return {};
+    }
+    if (command == "log") {
+        if (auto e = expect(0, 0, "log"); !e.empty()) return e;
+        nlohmann::ordered_json lines = nlohmann::ordered_json::array();
+        for (const LogLine& l : log_.Take()) lines.push_back({{"level", LogLevelName(l.level)}, {"text", l.text}});
+        Print({{"log", lines}});
+        return {};
+    }
+    if (command == "reward") {
+        if (auto e = expect(0, 0, "reward"); !e.empty()) return e;
+        return Reward();
+    }
+    if (command == "screenshot") {
+        if (auto e = expect(1, 1, "screenshot FILE"); !e.empty()) return e;
+        return Screenshot(args[0]);
+    }
+    return "unknown command '" + command + "'";
+}
+
+std::string ScriptDriver::Start(const std::vector<std::string>& args) {
+    if (started_) return "the game is already started";
+    if (args.empty()) {
+        launch_(engine_);
+    } else {
+        if (!engine_.HasScene(args[0])) return "no scene named '" + args[0] + "'";
+        engine_.LoadScene(args[0]);
+    }
+    started_ = true;
+    // The frame at whose end the first scene switches in.
+    backend_.StepFrames(1);
+    return {};
+}
+
+SceneObject* ScriptDriver::Resolve(const std::string& path, std::string& error) const {
+    std::string why;
+    SceneObject* object = ObjectPath::Match(engine_, path, &why);
+    if (!object) error = why.empty() ? "'" + path + "' matches nothing" : "bad path '" + path + "': " + why;
+    return object;
+}
+
+std::optional<Vec2> ScriptDriver::AimAt(const std::string& path, std::string& error) const {
+    SceneObject* object = Resolve(path, error);
+    if (!object) return std::nullopt;
+    const Rect* rect = Rect::Of(*object);
+    if (!rect) {
+        error = "'" + path + "' has no rect to aim at";
+        return std::nullopt;
+    }
+    if (!object->ActiveInHierarchy()) {
+        error = "'" + path + "' is not shown (inactive)";
+        return std::nullopt;
+    }
+    const auto box = ScreenBox(*rect);
+    return Vec2{box["x"].get<float>(), box["y"].get<float>()};
+}
+
+void ScriptDriver::PointerTo(Vec2 position, bool down) {
+    Input::SetMouse(position, down);
+    backend_.StepFrames(1);
+}
+
+std::string ScriptDriver::Tap(const std::string& path) {
+    std::string error;
+    auto at = AimAt(path, error);
+    if (!at) return error;
+    PointerTo(*at, true);
+    PointerTo(*at, false);
+    return {};
+}
+
+std::string ScriptDriver::Drag(const std::vector<std::string>& args) {
+    int steps = kDefaultDragSteps;
+    if (args.size() == 3) {
+        auto parsed = ParseNumber<int>(args[2]);
+        if (!parsed || *parsed < 1) return NotANumber("drag steps (a whole number >= 1)", args[2]);
+        steps = *parsed;
+    }
+    std::string error;
+    auto from = AimAt(args[0], error);
+    if (!from) return error;
+    auto to = AimAt(args[1], error);
+    if (!to) return error;
+    PointerTo(*from, true);
+    for (int i = 1; i <= steps; ++i) PointerTo(Vec2::Lerp(*from, *to, float(i) / float(steps)), true);
+    PointerTo(*to, false);
+    return {};
+}
+
+std::string ScriptDriver::Pointer(std::string_view command, const std::vector<std::string>& args) {
+    auto x = ParseNumber<float>(args[0]);
+    if (!x) return NotANumber(std::string(command) + " X", args[0]);
+    auto y = ParseNumber<float>(args[1]);
+    if (!y) return NotANumber(std::string(command) + " Y", args[1]);
+    PointerTo({*x, *y}, command != "release");
+    return {};
+}
+
+std::string ScriptDriver::Key(const std::string& name) {
+    Input::PressKey(name);
+    backend_.StepFrames(1);
+    Input::ReleaseKey(name);
+    return {};
+}
+
+std::string ScriptDriver::Dump(const std::string& path) {
+    std::string error;
+    SceneObject* object = Resolve(path, error);
+    if (!object) return error;
+    nlohmann::ordered_json components = nlohmann::ordered_json::object();
+    for (const auto& component : object->Components()) {
+        if (!component->IsAlive()) continue;
+        std::string type = Registry::Get().TypeNameOf(*component);
+        // A second component of one type is told apart by its position among them.
+        for (int n = 1; components.contains(type); ++n) {
+            const std::string numbered = Registry::Get().TypeNameOf(*component) + "[" + std::to_string(n) + "]";
+            if (!components.contains(numbered)) type = numbered;
+        }
+        const TypeInfo* info = Registry::Get().FindFor(*component);
+        // Fields are read through the most derived object, the type the registry knows it as.
+        components[type] = info ? nlohmann::ordered_json(info->Dump(dynamic_cast<const void*>(component.get())))
+                                : nlohmann::ordered_json::object();
+    }
+    const Rect* rect = Rect::Of(*object);
+    Print({{"dump", path},
+           {"active", object->ActiveInHierarchy()},
+           {"rect", rect ? ScreenBox(*rect) : nlohmann::ordered_json(nullptr)},
+           {"components", components}});
+    return {};
+}
+
+std::string ScriptDriver::DumpArchitectureMember(const std::string& typeName) {
+    if (typeName.empty()) return "usage: dump @TYPE";
+    for (Architecture* architecture : Architecture::All()) {
+        for (const Architecture::Member& member : architecture->Members()) {
+            const TypeInfo* info = Registry::Get().Find(member.type);
+            if (!info || info->name != typeName) continue;
+            Print({{"dump", "@" + typeName},
+                   {"components", {{typeName, nlohmann::ordered_json(info->Dump(dynamic_cast<const void*>(member.object)))}}}});
+            return {};
+        }
+    }
+    return "no model or system registered as '" + typeName + "' is alive";
+}
+
+std::string ScriptDriver::Screenshot(const std::string& file) {
+    std::filesystem::path target(file);
+    if (target.is_relative()) target = outputFolder_ / target;
+    if (!backend_.Rendering()) return "screenshot needs --render";
+    if (!backend_.SaveScreenshot(target)) return "screenshot '" + target.string() + "' could not be written";
+    return {};
+}
+
+std::string ScriptDriver::Reward() {
+    if (auto* desktop = dynamic_cast<DesktopHost*>(&host_); desktop && desktop->VideoShowing()) {
+        desktop->FinishVideo();
+    } else {
+        host_.ReportRewardSuccess();
+    }
+    return {};
+}
+
+void ScriptDriver::Print(const nlohmann::ordered_json& line) { out_ << JsonLine(line) << '\n' << std::flush; }
+
+}  // namespace plat

@@ -1,0 +1,56 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "platform/core/Object.h"
+#include "platform/host/ChannelHost.h"
+
+namespace plat {
+
+class SceneObject;
+
+// What the desktop host answers. The defaults are the channel service's test mode.
+struct DesktopHostSettings {
+    std::string channel = "none";
+    bool reward = false;
+    int age = 18;
+    std::string rightsHolder;
+};
+
+// The channel service on a desktop: answers from its settings, logs the calls that would reach a phone's
+// host, and simulates rewarded videos with an overlay the player finishes or skips.
+class DesktopHost : public ChannelHost {
+  public:
+    static constexpr const char* kOverlayName = "RewardVideoOverlay";
+    static constexpr const char* kFinishText = "看完视频";
+    static constexpr const char* kSkipText = "跳过";
+
+    explicit DesktopHost(DesktopHostSettings settings = {}) : settings_(std::move(settings)) {}
+    ~DesktopHost() override;
+
+    const DesktopHostSettings& Settings() const { return settings_; }
+    void SetSettings(DesktopHostSettings settings) { settings_ = std::move(settings); }
+    // Runs when the game asks the host to quit; without one the request is only logged.
+    void SetExitHandler(std::function<void()> onExit) { onExit_ = std::move(onExit); }
+
+    std::string CallString(std::string_view method) override;
+    bool CallBool(std::string_view method) override;
+    int CallInt(std::string_view method) override;
+    void Call(std::string_view method, std::vector<HostArg> args = {}) override;
+
+    bool VideoShowing() const { return static_cast<bool>(overlay_); }
+    // The player watched the video to its end: the overlay closes and the game hears of the reward.
+    void FinishVideo();
+    // The player skipped it: the overlay closes and nothing is reported.
+    void SkipVideo();
+
+  private:
+    void ShowVideoOverlay();
+    void CloseVideoOverlay();
+
+    DesktopHostSettings settings_;
+    std::function<void()> onExit_;
+    Handle<SceneObject> overlay_;
+};
+
+}  // namespace plat

@@ -13,7 +13,9 @@ constexpr int kRoles = 3000;
 // 30 roles in each of the 100 variants.
 constexpr int kRolesPerVariant = kRoles / (2 * kThemes);
 
-std::string Variant(int theme, bool light) { return "Theme" + std::to_string(theme) + (light ? "L" : "D"); }
+std::string Variant(int theme, bool light) {
+    return "Theme" + std::to_string(theme) + (light ? "L" : "D");
+}
 
 std::string ThemeTable() {
     std::string text =

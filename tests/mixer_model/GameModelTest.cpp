@@ -13,19 +13,21 @@ namespace {
 using plat::LogLevel;
 
 class GameModelTest : public testing::MixerFixture {
-protected:
+  protected:
     GameModelTest() {
-        Tables("Pop,Pop Party,false,PopL,PopD,1-1,0-0,4,8,White,Black\n"
-               "Rock,Rock Night,true,RockL,RockD,1-1,0-0,6,6,Black,White\n",
-               testing::RoleLine("PopL", "Drum") + testing::RoleLine("PopL", "Bass", "./first") +
-                   testing::RoleLine("PopL", "Bass", "./second") + testing::RoleLine("PopD", "Drum") +
-                   testing::RoleLine("PopD", "Ghost") + testing::RoleLine("RockL", "Drum"));
+        Tables(
+            "Pop,Pop Party,false,PopL,PopD,1-1,0-0,4,8,White,Black\n"
+            "Rock,Rock Night,true,RockL,RockD,1-1,0-0,6,6,Black,White\n",
+            testing::RoleLine("PopL", "Drum") + testing::RoleLine("PopL", "Bass", "./first") +
+                testing::RoleLine("PopL", "Bass", "./second") + testing::RoleLine("PopD", "Drum") +
+                testing::RoleLine("PopD", "Ghost") + testing::RoleLine("RockL", "Drum"));
     }
 
     // Records the change events in order, as "theme:ID (colour seen)" and "color:C".
     void Listen(BeatloomProj& proj) {
         proj.RegisterEvent<ThemeChangeEvent>([this, &proj](const ThemeChangeEvent& e) {
-            events_.push_back("theme:" + e.theme->ID + " (" + proj.GetModel<GameModel>()->CurrentColor() + ")");
+            events_.push_back("theme:" + e.theme->ID + " (" + proj.GetModel<GameModel>()->CurrentColor() +
+                              ")");
         });
         proj.RegisterEvent<ThemeColorChangeEvent>(
             [this](const ThemeColorChangeEvent& e) { events_.push_back("color:" + e.color); });
@@ -185,15 +187,16 @@ const std::string kGoodTheme = "Pop,Pop,false,PopL,PopD,1-1,0-0,4,8,White,Black\
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, BrokenTableTest,
-    ::testing::Values(
-        BrokenTable{"WiderLine", kGoodTheme, testing::RoleLine("PopL", "Drum") + "\n" +
-                                                 "PopL,Bass,./b,./b,,false,false,NULL,0-0,0-0,false,false,0.1,extra\n",
-                    "Themes/role line 4: 14 cells, but the header line has 13"},
-        BrokenTable{"BadRoleVector", kGoodTheme, "PopL,Bass,./b,./b,,false,false,NULL,2-3-4,0-0,false,false,0.1\n",
-                    "Themes/role line 2: cell 9 (Scale) \"2-3-4\": Invalid format for Vector2"},
-        BrokenTable{"BadThemeVector", "Pop,Pop,false,PopL,PopD,-1-2,0-0,4,8,White,Black\n", "",
-                    "Themes/theme line 2: cell 6 (RoleScale) \"-1-2\": not a decimal number"},
-        BrokenTable{"NoThemeRows", "", "", "Themes/theme: the table holds no theme"}),
+    ::testing::Values(BrokenTable{"WiderLine", kGoodTheme,
+                                  testing::RoleLine("PopL", "Drum") + "\n" +
+                                      "PopL,Bass,./b,./b,,false,false,NULL,0-0,0-0,false,false,0.1,extra\n",
+                                  "Themes/role line 4: 14 cells, but the header line has 13"},
+                      BrokenTable{"BadRoleVector", kGoodTheme,
+                                  "PopL,Bass,./b,./b,,false,false,NULL,2-3-4,0-0,false,false,0.1\n",
+                                  "Themes/role line 2: cell 9 (Scale) \"2-3-4\": Invalid format for Vector2"},
+                      BrokenTable{"BadThemeVector", "Pop,Pop,false,PopL,PopD,-1-2,0-0,4,8,White,Black\n", "",
+                                  "Themes/theme line 2: cell 6 (RoleScale) \"-1-2\": not a decimal number"},
+                      BrokenTable{"NoThemeRows", "", "", "Themes/theme: the table holds no theme"}),
     [](const ::testing::TestParamInfo<BrokenTable>& info) { return info.param.name; });
 
 TEST_F(GameModelTest, MissingTableIsNamed) {
@@ -221,7 +224,8 @@ TEST_F(GameModelTest, ProcessWideStartUpReportsABrokenTable) {
     Tables(kGoodTheme, "PopL,Bass,./b,./b,,maybe,false,NULL,0-0,0-0,false,false,0.1\n");
     BeatloomProj& proj = BeatloomProj::Interface();
     EXPECT_EQ(&proj, &BeatloomProj::Interface());
-    const std::string expected = "Themes/role line 2: cell 6 (IsLocked) \"maybe\": not a boolean (true or false)";
+    const std::string expected =
+        "Themes/role line 2: cell 6 (IsLocked) \"maybe\": not a boolean (true or false)";
     EXPECT_EQ(BeatloomProj::StartupError(), expected);
     EXPECT_TRUE(log_.Contains(LogLevel::Error, "The mixer cannot start: " + expected));
 }

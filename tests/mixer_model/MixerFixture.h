@@ -24,20 +24,21 @@ namespace Beatloom::testing {
 
 // The header line of the theme table and a role row built from its interesting cells.
 inline constexpr std::string_view kThemeHeader =
-    "ID,Name,IsHide,Light,Dark,RoleScale,RoleOffset,LightRhythmGap,DarkRhythmGap,LightPanelColor,DarkPanelColor\n";
+    "ID,Name,IsHide,Light,Dark,RoleScale,RoleOffset,LightRhythmGap,DarkRhythmGap,LightPanelColor,"
+    "DarkPanelColor\n";
 inline constexpr std::string_view kRoleHeader =
     "Theme,Name,SpritePath,ASoundPath,Note,IsLocked,HasAnim,Command,Scale,Offset,IsReward,IsNativeImg,"
     "FrameInterval\n";
 
 inline std::string RoleLine(std::string_view variant, std::string_view name, std::string_view sprite = "./x",
                             std::string_view sound = "./x") {
-    return std::string(variant) + "," + std::string(name) + "," + std::string(sprite) + "," + std::string(sound) +
-           ",,false,false,NULL,0-0,0-0,false,false,0.1\n";
+    return std::string(variant) + "," + std::string(name) + "," + std::string(sprite) + "," +
+           std::string(sound) + ",,false,false,NULL,0-0,0-0,false,false,0.1\n";
 }
 
 // A headless engine, resources from a scratch folder, an in-memory key-value store and a log capture.
 class MixerFixture : public ::testing::Test {
-protected:
+  protected:
     MixerFixture() {
         const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
         const char* base = std::getenv("DOORBEAT_TEST_TMP");

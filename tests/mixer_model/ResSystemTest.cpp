@@ -12,7 +12,7 @@ using plat::LogLevel;
 
 // Both variants of the theme carry the same layout under their own folder, so every case runs twice.
 class ResSystemTest : public testing::MixerFixture, public ::testing::WithParamInterface<const char*> {
-protected:
+  protected:
     ResSystemTest() {
         std::string roles;
         for (std::string variant : {"PopL", "PopD"}) {
@@ -96,7 +96,8 @@ TEST_P(ResSystemTest, RoleSkinsAnimationsAndSounds) {
     EXPECT_EQ(PathsOf(Res().GetRoleAnimSkin("Spin", Pop(), Color())),
               (std::vector<std::string>{v + "/Anim/Spin/f0", v + "/Anim/Spin/f1", v + "/Anim/Spin/f2"}));
     // A path without "./" names a single picture here: it becomes a one-frame animation.
-    EXPECT_EQ(PathsOf(Res().GetRoleAnimSkin("Lead", Pop(), Color())), std::vector<std::string>{"Themes/Shared/Lead"});
+    EXPECT_EQ(PathsOf(Res().GetRoleAnimSkin("Lead", Pop(), Color())),
+              std::vector<std::string>{"Themes/Shared/Lead"});
     ResSystem::SoundPtr drum = Res().GetRoleSound("Drum", Pop(), Color());
     ResSystem::SoundPtr lead = Res().GetRoleSound("Lead", Pop(), Color());
     ASSERT_NE(drum, nullptr);
@@ -107,7 +108,8 @@ TEST_P(ResSystemTest, RoleSkinsAnimationsAndSounds) {
 
     // An empty animation folder falls back to the picture of the same path, as one frame.
     log_.Clear();
-    EXPECT_EQ(PathsOf(Res().GetRoleAnimSkin("Still", Pop(), Color())), std::vector<std::string>{v + "/Anim/Still"});
+    EXPECT_EQ(PathsOf(Res().GetRoleAnimSkin("Still", Pop(), Color())),
+              std::vector<std::string>{v + "/Anim/Still"});
     EXPECT_TRUE(log_.Contains(LogLevel::Error, "ResSystem: Role Still anim not found"));
     log_.Clear();
     EXPECT_TRUE(Res().GetRoleAnimSkin("Bare", Pop(), Color()).empty());
@@ -149,11 +151,14 @@ TEST_P(ResSystemTest, MissingRoleIsLoggedByEveryLookup) {
         plat::LogLine own;
     };
     for (const Case& c : std::vector<Case>{
-             {"skin", [&] { return !Res().GetRoleSkin("Nope", Pop(), color); },
+             {"skin",
+              [&] { return !Res().GetRoleSkin("Nope", Pop(), color); },
               {LogLevel::Error, "ResSystem: Role Nope not found"}},
-             {"anim", [&] { return Res().GetRoleAnimSkin("Nope", Pop(), color).empty(); },
+             {"anim",
+              [&] { return Res().GetRoleAnimSkin("Nope", Pop(), color).empty(); },
               {LogLevel::Warning, "ResSystem: Role Nope not found"}},
-             {"sound", [&] { return !Res().GetRoleSound("Nope", Pop(), color); },
+             {"sound",
+              [&] { return !Res().GetRoleSound("Nope", Pop(), color); },
               {LogLevel::Error, "ResSystem: Role Nope not found"}},
              {"picto",
               [&] {

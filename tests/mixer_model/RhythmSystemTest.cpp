@@ -17,7 +17,7 @@ using plat::LogLevel;
 
 // A stage role reduced to what the clock sees; it notes every call with the game time.
 class TestRole : public RhythmRole {
-public:
+  public:
     RhythmSystem* clock = nullptr;
     std::vector<double> plays;
     std::vector<double> restarts;
@@ -49,15 +49,19 @@ public:
 constexpr double kFrame = 1.0 / 60.0;
 
 class RhythmSystemTest : public testing::MixerFixture {
-protected:
+  protected:
     RhythmSystemTest() {
-        Tables("Six,Six,false,SixL,SixD,1-1,0-0,6,3,White,Black\n"
-               "Zero,Zero,false,ZeroL,ZeroD,1-1,0-0,0,-1,White,Black\n",
-               "");
+        Tables(
+            "Six,Six,false,SixL,SixD,1-1,0-0,6,3,White,Black\n"
+            "Zero,Zero,false,ZeroL,ZeroD,1-1,0-0,0,-1,White,Black\n",
+            "");
         Start();
-        proj_->RegisterEvent<StartRhythmEvent>([this](const StartRhythmEvent&) { clockEvents_.push_back("start"); });
-        proj_->RegisterEvent<PauseRhythmEvent>([this](const PauseRhythmEvent&) { clockEvents_.push_back("pause"); });
-        proj_->RegisterEvent<ResumeRhythmEvent>([this](const ResumeRhythmEvent&) { clockEvents_.push_back("resume"); });
+        proj_->RegisterEvent<StartRhythmEvent>(
+            [this](const StartRhythmEvent&) { clockEvents_.push_back("start"); });
+        proj_->RegisterEvent<PauseRhythmEvent>(
+            [this](const PauseRhythmEvent&) { clockEvents_.push_back("pause"); });
+        proj_->RegisterEvent<ResumeRhythmEvent>(
+            [this](const ResumeRhythmEvent&) { clockEvents_.push_back("resume"); });
     }
 
     // A role that takes a sound: it waits, then registers.
@@ -213,13 +217,15 @@ TEST_F(RhythmSystemTest, PrintControllerListsEachListWithLineBreaks) {
     engine_.StepFrames(1);
     log_.Clear();
     Rhythm().PrintController();
-    EXPECT_TRUE(log_.Contains(LogLevel::Info, "RoleControllers:\nA\nB\nTempRoleControllers:\nExcludeRoleControllers:\n"));
+    EXPECT_TRUE(log_.Contains(LogLevel::Info,
+                              "RoleControllers:\nA\nB\nTempRoleControllers:\nExcludeRoleControllers:\n"));
 
     Use("Six");
     Take("C");
     log_.Clear();
     Rhythm().PrintController();
-    EXPECT_TRUE(log_.Contains(LogLevel::Info, "RoleControllers:\nA\nB\nTempRoleControllers:\nC\nExcludeRoleControllers:\n"));
+    EXPECT_TRUE(log_.Contains(LogLevel::Info,
+                              "RoleControllers:\nA\nB\nTempRoleControllers:\nC\nExcludeRoleControllers:\n"));
 }
 
 TEST_F(RhythmSystemTest, ClearingWhilePausedKeepsTheFlagUntilTheNextResume) {

@@ -12,7 +12,9 @@
 namespace Beatloom {
 namespace {
 
-RowCsv Rows(std::string_view text) { return ColumnCSV::ConvertToRowCSV(CsvUtility::ParseCSV(text)); }
+RowCsv Rows(std::string_view text) {
+    return ColumnCSV::ConvertToRowCSV(CsvUtility::ParseCSV(text));
+}
 
 std::string FailureOf(auto&& call) {
     try {
@@ -113,23 +115,23 @@ TEST(CsvUtilityTest, BooleansAndDecimals) {
         std::optional<float> value;
     };
     for (const FloatCase& c : std::vector<FloatCase>{{"6", 6.0f},
-                                                      {"-1.5", -1.5f},
-                                                      {"+2.25", 2.25f},
-                                                      {".5", 0.5f},
-                                                      {"3.", 3.0f},
-                                                      {"1e2", 100.0f},
-                                                      {"2.5E-1", 0.25f},
-                                                      {"", {}},
-                                                      {"1,5", {}},
-                                                      {"abc", {}},
-                                                      {"inf", {}},
-                                                      {"nan", {}},
-                                                      {"--1", {}},
-                                                      {"+-1", {}},
-                                                      {"0x10", {}},
-                                                      {"1e", {}},
-                                                      {"1e60", {}},
-                                                      {" 1", {}}}) {
+                                                     {"-1.5", -1.5f},
+                                                     {"+2.25", 2.25f},
+                                                     {".5", 0.5f},
+                                                     {"3.", 3.0f},
+                                                     {"1e2", 100.0f},
+                                                     {"2.5E-1", 0.25f},
+                                                     {"", {}},
+                                                     {"1,5", {}},
+                                                     {"abc", {}},
+                                                     {"inf", {}},
+                                                     {"nan", {}},
+                                                     {"--1", {}},
+                                                     {"+-1", {}},
+                                                     {"0x10", {}},
+                                                     {"1e", {}},
+                                                     {"1e60", {}},
+                                                     {" 1", {}}}) {
         SCOPED_TRACE(c.cell);
         if (c.value) {
             EXPECT_FLOAT_EQ(CsvUtility::ParseFloat(c.cell), *c.value);
@@ -222,7 +224,7 @@ TEST(RhythmThemeTest, CreateFromCsvReadsEveryColumn) {
 }
 
 TEST(RoleInfoTest, BothFormsReadEveryColumnAndSkipTheNote) {
-    const std::vector<std::string> cells{"NeonL", "Drum", "./Drum", "./drum", "", "FALSE", "True",
+    const std::vector<std::string> cells{"NeonL", "Drum", "./Drum", "./drum", "",      "FALSE", "True",
                                          "NULL",  "0-0",  "-1-2",   "true",   "false", "0.125"};
     for (const RoleInfo& role : {RoleInfo::CreateFromCSV(cells), RoleInfo::CreateFromCSV(std::span(cells))}) {
         EXPECT_EQ(role.Theme(), "NeonL");
@@ -241,8 +243,8 @@ TEST(RoleInfoTest, BothFormsReadEveryColumnAndSkipTheNote) {
 }
 
 TEST(RowErrorsTest, FailuresNameTheCellAndField) {
-    RowCsvItems role{"L", "Drum", "./Drum", "./drum", "any text", "false", "false",
-                     "NULL", "1-2-3", "0-0", "false", "false", "0.1"};
+    RowCsvItems role{"L",    "Drum",  "./Drum", "./drum", "any text", "false", "false",
+                     "NULL", "1-2-3", "0-0",    "false",  "false",    "0.1"};
     RowCsvItems theme{"T", "Theme", "maybe", "L", "D", "1-1", "0-0", "6", "6", "White", "White"};
     struct Case {
         std::string failure;

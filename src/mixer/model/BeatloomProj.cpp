@@ -40,7 +40,9 @@ BeatloomProj& BeatloomProj::Interface() {
     return *state.instance;
 }
 
-const std::string& BeatloomProj::StartupError() { return State().startupError; }
+const std::string& BeatloomProj::StartupError() {
+    return State().startupError;
+}
 
 void BeatloomProj::RegisterTypes() {
     GameModel::RegisterType();

@@ -8,7 +8,7 @@ namespace Beatloom {
 // The mixer's architecture object: GameModel, RhythmSystem and ResSystem, made on the first request
 // and kept for the life of the process.
 class BeatloomProj : public plat::Architecture {
-public:
+  public:
     // The process-wide instance, started on first use. When a table cannot be read the start-up
     // stops there: the error is logged once and StartupError() tells why; the instance is still
     // returned, so callers must check StartupError() before they rely on the model's rows.

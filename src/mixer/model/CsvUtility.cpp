@@ -8,7 +8,9 @@ namespace Beatloom {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
 
 std::string_view TrimCell(std::string_view cell) {
     while (!cell.empty() && IsBlank(cell.front())) cell.remove_prefix(1);
@@ -19,14 +21,18 @@ std::string_view TrimCell(std::string_view cell) {
 }
 
 // ASCII only, and independent of the locale like the rest of the table syntax.
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 }  // namespace
 
@@ -105,7 +111,8 @@ ColumnCSV CsvUtility::ParseCSV(std::string_view text) {
     return columns;
 }
 
-void CsvUtility::ForEachRow(std::string_view text, const std::function<void(const RowCsvItems&, int)>& onRow) {
+void CsvUtility::ForEachRow(std::string_view text,
+                            const std::function<void(const RowCsvItems&, int)>& onRow) {
     RowCsvItems row;  // reused: its cells keep their storage from line to line
     ScanTable(
         text, [&row](std::size_t width, std::size_t) { row.resize(width); },
@@ -126,9 +133,9 @@ float CsvUtility::ParseFloat(std::string_view cell) {
     bool negative = cell.starts_with('-');
     std::string_view magnitude = (negative || cell.starts_with('+')) ? cell.substr(1) : cell;
     // A digit, or a point and a digit, must come first: this keeps out "inf", "nan" and a second sign.
-    bool startsWell = !magnitude.empty() && (IsDigit(magnitude[0]) || (magnitude[0] == '.' &&
-                                                                       magnitude.size() > 1 &&
-                                                                       IsDigit(magnitude[1])));
+    bool startsWell =
+        !magnitude.empty() &&
+        (IsDigit(magnitude[0]) || (magnitude[0] == '.' && magnitude.size() > 1 && IsDigit(magnitude[1])));
     float value = 0;
     if (startsWell) {
         const char* end = magnitude.data() + magnitude.size();
@@ -147,7 +154,8 @@ RowCsv ColumnCSV::ConvertToRowCSV(const ColumnCSV& columns) {
     for (std::size_t i = 0; i < rowCount; ++i) {
         RowCsvItems& row = rows.emplace_back();
         row.reserve(columns.size());
-        for (const ColumnCsvItems& column : columns) row.push_back(i < column.size() ? column[i] : std::string());
+        for (const ColumnCsvItems& column : columns)
+            row.push_back(i < column.size() ? column[i] : std::string());
     }
     return rows;
 }

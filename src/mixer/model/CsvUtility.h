@@ -11,38 +11,38 @@ namespace Beatloom {
 // A table text, line or cell that does not follow its syntax. The message says what was wrong;
 // loaders add the table name and line in front.
 class FormatException : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // The cells of one column, top line first.
 class ColumnCsvItems : public std::vector<std::string> {
-public:
+  public:
     using std::vector<std::string>::vector;
 };
 
 // The cells of one row, leftmost first.
 class RowCsvItems : public std::vector<std::string> {
-public:
+  public:
     using std::vector<std::string>::vector;
 };
 
 // All rows, top line first; row 0 is the header line.
 class RowCsv : public std::vector<RowCsvItems> {
-public:
+  public:
     using std::vector<RowCsvItems>::vector;
 };
 
 // All columns, leftmost first.
 class ColumnCSV : public std::vector<ColumnCsvItems> {
-public:
+  public:
     using std::vector<ColumnCsvItems>::vector;
 
     static RowCsv ConvertToRowCSV(const ColumnCSV& columns);
 };
 
 class CsvUtility {
-public:
+  public:
     // Cuts a table text into columns. Lines end at "\n" or "\r\n"; empty lines are dropped; cells are
     // separated by every comma (no quoting) and trimmed of blanks, then of quotation marks. The header
     // line sets the column count: a shorter line gets empty trailing cells, a wider line throws

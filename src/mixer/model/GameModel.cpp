@@ -115,7 +115,8 @@ void GameModel::SetRoleInfoData(std::vector<RoleInfo> rows) {
 
 std::vector<const RoleInfo*> GameModel::GetRoleInfos(const RhythmTheme& theme, std::string_view color) const {
     std::vector<const RoleInfo*> rows;
-    for (std::size_t index : mRoleIndex.RowsOf(VariantOf(theme, color))) rows.push_back(&mRoleInfoData[index]);
+    for (std::size_t index : mRoleIndex.RowsOf(VariantOf(theme, color)))
+        rows.push_back(&mRoleInfoData[index]);
     return rows;
 }
 

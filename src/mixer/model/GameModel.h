@@ -12,7 +12,7 @@ namespace Beatloom {
 
 // The mixer's model: every theme and role row, the current theme and colour variant.
 class GameModel : public plat::IModel {
-public:
+  public:
     static constexpr const char* kThemeTable = "Themes/theme";
     static constexpr const char* kRoleTable = "Themes/role";
     static constexpr const char* kThemeKey = "GameTheme";
@@ -46,7 +46,7 @@ public:
 
     static void RegisterType();
 
-private:
+  private:
     const RoleInfo* FindRole(std::string_view variant, std::string_view roleName) const;
 
     const RhythmTheme* mCurrentTheme = nullptr;

@@ -37,7 +37,8 @@ std::vector<RhythmTheme> ReadThemeTable(std::string_view text, std::string_view 
 }
 
 std::vector<RoleInfo> ReadRoleTable(std::string_view text, std::string_view tableName) {
-    return ReadRows<RoleInfo>(text, tableName, [](const RowCsvItems& row) { return RoleInfo::CreateFromCSV(row); });
+    return ReadRows<RoleInfo>(text, tableName,
+                              [](const RowCsvItems& row) { return RoleInfo::CreateFromCSV(row); });
 }
 
 std::size_t RoleInfoIndex::SlotHash(std::string_view variant, std::string_view name) {
@@ -54,7 +55,8 @@ void RoleInfoIndex::Build(const std::vector<RoleInfo>& rows) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const RoleInfo& row = rows[i];
         auto variant = variantRows_.find(std::string_view(row.Theme()));
-        if (variant == variantRows_.end()) variant = variantRows_.emplace(row.Theme(), std::vector<std::size_t>()).first;
+        if (variant == variantRows_.end())
+            variant = variantRows_.emplace(row.Theme(), std::vector<std::size_t>()).first;
         variant->second.push_back(i);
         for (std::size_t slot = SlotHash(row.Theme(), row.Name()) & mask;; slot = (slot + 1) & mask) {
             if (slots_[slot] == kEmpty) {
@@ -77,7 +79,8 @@ std::size_t RoleInfoIndex::Find(const std::vector<RoleInfo>& rows, std::string_v
                                 std::string_view name) const {
     if (slots_.empty()) return npos;
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t slot = SlotHash(variant, name) & mask; slots_[slot] != kEmpty; slot = (slot + 1) & mask) {
+    for (std::size_t slot = SlotHash(variant, name) & mask; slots_[slot] != kEmpty;
+         slot = (slot + 1) & mask) {
         const RoleInfo& row = rows[slots_[slot]];
         if (row.Theme() == variant && row.Name() == name) return slots_[slot];
     }

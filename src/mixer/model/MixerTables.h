@@ -14,7 +14,7 @@ namespace Beatloom {
 // A packaged table that cannot be read. The message names the table, the line and, for a bad cell,
 // the cell: "Themes/role line 5: cell 9 (Scale) "1-2-3": Invalid format for Vector2".
 class TableLoadError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -26,16 +26,17 @@ std::vector<RoleInfo> ReadRoleTable(std::string_view text, std::string_view tabl
 // twice, the row higher in the table wins. It refers to the rows it was built from by position, so
 // it must be rebuilt whenever they change.
 class RoleInfoIndex {
-public:
+  public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
     void Build(const std::vector<RoleInfo>& rows);
     // Positions of the variant's rows, in table order; empty for an unknown variant.
     const std::vector<std::size_t>& RowsOf(std::string_view variant) const;
     // Position of the first row of the variant with the name, or npos. `rows` are those of Build.
-    std::size_t Find(const std::vector<RoleInfo>& rows, std::string_view variant, std::string_view name) const;
+    std::size_t Find(const std::vector<RoleInfo>& rows, std::string_view variant,
+                     std::string_view name) const;
 
-private:
+  private:
     struct TextHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }

@@ -63,11 +63,13 @@ void MonoSingleton::TryStopSync(std::string_view key) {
 }
 
 void MonoSingleton::RegisterType() {
-    plat::Registry::Get().Register<MonoSingleton>("MonoSingleton").ReadOnly("activeCoroutines", [](const MonoSingleton& m) {
-        std::vector<std::string> keys;
-        for (const auto& entry : m.activeCoroutines) keys.push_back(entry.first);
-        return keys;
-    });
+    plat::Registry::Get()
+        .Register<MonoSingleton>("MonoSingleton")
+        .ReadOnly("activeCoroutines", [](const MonoSingleton& m) {
+            std::vector<std::string> keys;
+            for (const auto& entry : m.activeCoroutines) keys.push_back(entry.first);
+            return keys;
+        });
 }
 
 }  // namespace Beatloom

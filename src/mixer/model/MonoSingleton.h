@@ -12,7 +12,7 @@ namespace Beatloom {
 // Runs one task per text key on an object that survives scene loads. A key stays taken until it is
 // stopped by key, also after its task has ended by itself.
 class MonoSingleton : public plat::Component {
-public:
+  public:
     static constexpr const char* kObjectName = "MonoSingleton";
 
     // The live runner: the known one, else one found among the loaded objects, else a new object.
@@ -30,7 +30,7 @@ public:
 
     static void RegisterType();
 
-private:
+  private:
     static inline plat::Handle<MonoSingleton> sInstance;
     std::map<std::string, plat::TaskHandle, std::less<>> activeCoroutines;
 };

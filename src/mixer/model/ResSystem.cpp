@@ -11,12 +11,18 @@ namespace {
 
 constexpr std::string_view kLocalPrefix = "./";
 
-plat::SpritePtr LoadSprite(const std::string& path) { return plat::Resources::Get().LoadSprite(path); }
-ResSystem::SpriteSet LoadSpriteSet(const std::string& path) { return plat::Resources::Get().LoadSpriteSet(path); }
+plat::SpritePtr LoadSprite(const std::string& path) {
+    return plat::Resources::Get().LoadSprite(path);
+}
+ResSystem::SpriteSet LoadSpriteSet(const std::string& path) {
+    return plat::Resources::Get().LoadSpriteSet(path);
+}
 
 }  // namespace
 
-void ResSystem::OnInit() { mGameModel = GetModel<GameModel>(); }
+void ResSystem::OnInit() {
+    mGameModel = GetModel<GameModel>();
+}
 
 std::string_view ResSystem::ColorOrCurrent(std::string_view color) const {
     if (!color.empty() || !mGameModel) return color;
@@ -109,11 +115,13 @@ ResSystem::PictoPair ResSystem::GetRolePicto(std::string_view roleName, const Rh
     // Each step replaces both pictures: a pair never mixes two sources.
     SpriteSet set = LoadSpriteSet(root + "picto");
     PictoPair pair{GetChildSprite(set, name + "_1"), GetChildSprite(set, name + "_2")};
-    if (!pair.first || !pair.second) pair = {GetChildSprite(set, name + "_0"), GetChildSprite(set, name + "_1")};
-    if (!pair.first || !pair.second) pair = {LoadSprite(root + "pictos/" + name + "_0"), LoadSprite(root + "pictos/" + name + "_1")};
+    if (!pair.first || !pair.second)
+        pair = {GetChildSprite(set, name + "_0"), GetChildSprite(set, name + "_1")};
+    if (!pair.first || !pair.second)
+        pair = {LoadSprite(root + "pictos/" + name + "_0"), LoadSprite(root + "pictos/" + name + "_1")};
     if (!pair.first || !pair.second) {
-        plat::Log::Error("ResSystem: " + name + " picto of " + std::string(color) + " of " + variant + " of " +
-                         theme.ID + " not found");
+        plat::Log::Error("ResSystem: " + name + " picto of " + std::string(color) + " of " + variant +
+                         " of " + theme.ID + " not found");
         return {};
     }
     return pair;

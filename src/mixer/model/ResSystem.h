@@ -18,7 +18,7 @@ class GameModel;
 // starts with "Themes/" and the variant's folder; nothing is cached here (the resource store caches).
 // An empty colour means the model's current colour.
 class ResSystem : public plat::ISystem {
-public:
+  public:
     using SpriteSet = std::vector<plat::SpritePtr>;
     using SoundPtr = std::shared_ptr<const plat::AudioClip>;
     // (normal pictogram, in-use pictogram)
@@ -33,9 +33,12 @@ public:
     plat::SpritePtr GetRoleSkin(std::string_view roleName, const RhythmTheme& theme,
                                 std::string_view color = {}) const;
     // The animation's frames in the store's order; empty when the role or its pictures are missing.
-    SpriteSet GetRoleAnimSkin(std::string_view roleName, const RhythmTheme& theme, std::string_view color = {}) const;
-    SoundPtr GetRoleSound(std::string_view roleName, const RhythmTheme& theme, std::string_view color = {}) const;
-    PictoPair GetRolePicto(std::string_view roleName, const RhythmTheme& theme, std::string_view color = {}) const;
+    SpriteSet GetRoleAnimSkin(std::string_view roleName, const RhythmTheme& theme,
+                              std::string_view color = {}) const;
+    SoundPtr GetRoleSound(std::string_view roleName, const RhythmTheme& theme,
+                          std::string_view color = {}) const;
+    PictoPair GetRolePicto(std::string_view roleName, const RhythmTheme& theme,
+                           std::string_view color = {}) const;
 
     // The first picture of the set with the name, or null.
     static plat::SpritePtr GetChildSprite(const SpriteSet& sprites, std::string_view name);
@@ -49,7 +52,7 @@ public:
 
     static void RegisterType();
 
-private:
+  private:
     // The colour to use: the given one, else the model's current one.
     std::string_view ColorOrCurrent(std::string_view color) const;
 

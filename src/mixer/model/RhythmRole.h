@@ -9,7 +9,7 @@ enum class RoleState { Idle = 0, Waiting = 1, Playing = 2, Paused = 3 };
 
 // What the rhythm clock needs of a stage role. The stage's role component derives from it.
 class RhythmRole : public plat::Component {
-public:
+  public:
     // A role sets Waiting before it registers with the clock.
     RoleState mRoleState = RoleState::Idle;
     // The role (sound) it holds; empty when idle.

@@ -79,7 +79,8 @@ void RhythmSystem::Register(RhythmRole& role) {
 
 void RhythmSystem::InvokeRhythm() {
     if (!mTempRoleControllers.empty()) {
-        mRoleControllers.insert(mRoleControllers.end(), mTempRoleControllers.begin(), mTempRoleControllers.end());
+        mRoleControllers.insert(mRoleControllers.end(), mTempRoleControllers.begin(),
+                                mTempRoleControllers.end());
         mTempRoleControllers.clear();
     }
     // A role may leave the lists while it starts; walk the roles as they were.
@@ -114,7 +115,9 @@ void RhythmSystem::CleanAllRole(bool containExclude) {
         gathered.insert(gathered.end(), excludeRoleControllers.begin(), excludeRoleControllers.end());
         excludeRoleControllers.clear();
     }
-    std::erase_if(gathered, [this](const plat::Handle<RhythmRole>& r) { return Holds(excludeRoleControllers, r.Raw()); });
+    std::erase_if(gathered, [this](const plat::Handle<RhythmRole>& r) {
+        return Holds(excludeRoleControllers, r.Raw());
+    });
     for (const plat::Handle<RhythmRole>& handle : gathered) {
         if (RhythmRole* role = handle.Get()) role->RemoveSkin();
     }

@@ -15,7 +15,7 @@ class GameModel;
 // at once; later roles wait for the next zero of the countdown, when all waiting roles start together
 // and, with a positive loop length, the playing ones restart their loops.
 class RhythmSystem : public plat::ISystem {
-public:
+  public:
     static constexpr const char* kTaskKey = "RhythmSystem";
 
     void OnInit() override;
@@ -36,13 +36,15 @@ public:
     void PrintController() const;
 
     float Countdown() const { return mCountdown; }
+    // The loop length: what the countdown is reset to.
+    float CountdownGap() const { return mCountdownGap; }
     // 1 at the start of a period, falling to 0 at the zero.
     float CountdownProgress() const { return mCountdownGap != 0 ? mCountdown / mCountdownGap : 0.0f; }
     bool IsPaused() const { return mIsPaused; }
 
     static void RegisterType();
 
-private:
+  private:
     using RoleList = std::vector<plat::Handle<RhythmRole>>;
 
     void StopCountdown();

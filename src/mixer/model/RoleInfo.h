@@ -11,7 +11,7 @@ namespace Beatloom {
 
 // One row of the role table: one sound loop with its skin, within one colour variant of a theme.
 class RoleInfo {
-public:
+  public:
     static constexpr std::size_t kCellCount = 13;
 
     // Both forms read the role-table layout; they throw FormatException naming the bad cell.
@@ -49,7 +49,7 @@ public:
     float FrameInterval() const { return mFrameInterval; }
     void SetFrameInterval(float value) { mFrameInterval = value; }
 
-private:
+  private:
     std::string mTheme;
     std::string mName;
     std::string mSpritePath;

@@ -34,15 +34,8 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-}  // namespace
-
-std::vector<std::string_view> CsvUtility::Split(std::string_view text, char separator) {
-    std::vector<std::string_view> pieces;
-    SplitInto(text, separator, pieces);
-    return pieces;
-}
-
-void CsvUtility::SplitInto(std::string_view text, char separator, std::vector<std::string_view>& pieces) {
+// Splits at every occurrence of separator into a reused list, keeping empty pieces.
+void SplitInto(std::string_view text, char separator, std::vector<std::string_view>& pieces) {
     pieces.clear();
     // A plain loop: cells are short, and a library search per cell costs more than it saves.
     const char* pieceStart = text.data();
@@ -55,8 +48,6 @@ void CsvUtility::SplitInto(std::string_view text, char separator, std::vector<st
     }
     pieces.emplace_back(pieceStart, static_cast<std::size_t>(end - pieceStart));
 }
-
-namespace {
 
 // Walks the non-empty lines of a table, giving each line's trimmed cells padded to the header's width.
 // `onHeader` gets the width once, before the first line; `onLine` gets every line, the header included.
@@ -80,7 +71,7 @@ void ScanTable(std::string_view text, OnHeader onHeader, OnLine onLine) {
         if (line.ends_with('\r') && end < text.size()) line.remove_suffix(1);
         if (line.empty()) continue;
 
-        CsvUtility::SplitInto(line, ',', cells);
+        SplitInto(line, ',', cells);
         if (width == 0) {
             width = cells.size();
             onHeader(width, lineCount);

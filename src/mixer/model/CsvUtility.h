@@ -58,11 +58,6 @@ class CsvUtility {
     // Optional sign, digits with an optional decimal point and exponent, always with '.' as the
     // decimal point whatever the locale.
     static float ParseFloat(std::string_view cell);
-
-    // Splits at every occurrence of separator, keeping empty pieces.
-    static std::vector<std::string_view> Split(std::string_view text, char separator);
-    // The same into a reused list.
-    static void SplitInto(std::string_view text, char separator, std::vector<std::string_view>& pieces);
 };
 
 // Reads the cell at a position of a row by a parser, turning a failure into a FormatException that

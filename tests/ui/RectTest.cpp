@@ -1,0 +1,108 @@
+#include "UiFixture.h"
+
+using namespace plat;
+
+namespace {
+
+struct PlacementCase {
+    const char* name;
+    Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+    // Expected world rectangle of the child (parent: 400 x 200 centred on the canvas, world 340..740 x 860..1060).
+    Vec2 expectedMin, expectedMax;
+};
+
+class RectPlacement : public UiFixture, public ::testing::WithParamInterface<PlacementCase> {};
+
+TEST_P(RectPlacement, AnchorsPivotAndSizePlaceTheChild) {
+    const PlacementCase& c = GetParam();
+    Rect* parent = MakeRect("Parent", nullptr, {0, 0}, {400, 200});
+    Rect* child = MakeRect("Child", &parent->GameObject(), {0, 0}, {0, 0});
+    child->SetAnchors(c.anchorMin, c.anchorMax);
+    child->SetPivot(c.pivot);
+    child->SetAnchoredPosition(c.anchoredPosition);
+    child->SetSizeDelta(c.sizeDelta);
+
+    auto corners = child->WorldCorners();
+    ExpectNear(corners[0], c.expectedMin);
+    ExpectNear(corners[2], c.expectedMax);
+    ExpectNear(child->Size(), c.expectedMax - c.expectedMin);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RectPlacement,
+    ::testing::Values(
+        PlacementCase{"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {490, 935}, {590, 985}},
+        PlacementCase{"bottom_left_anchor_and_pivot", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50}, {350, 880}, {450, 930}},
+        PlacementCase{"top_right_anchor_and_pivot", {1, 1}, {1, 1}, {1, 1}, {-10, -20}, {100, 50}, {630, 990}, {730, 1040}},
+        PlacementCase{"stretched_with_margins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -40}, {350, 880}, {730, 1040}},
+        PlacementCase{"stretched_horizontally_top_pivot", {0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {0, 30}, {340, 1020}, {740, 1050}},
+        PlacementCase{"split_anchors", {0.25f, 0}, {0.75f, 0.5f}, {0, 0}, {5, 5}, {10, 10}, {445, 865}, {655, 975}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UiFixture, WorldCornersRunBottomLeftTopLeftTopRightBottomRightUnderRotationAndScale) {
+    Rect* r = MakeRect("R", nullptr, {0, 0}, {100, 50});
+    r->SetRotation(90);
+    r->SetLocalScale({2, 1, 1});
+    auto c = r->WorldCorners();
+    // Rotated a quarter turn counter-clockwise: local x runs up, local y runs left.
+    ExpectNear(c[0], {540 + 25, 960 - 100});
+    ExpectNear(c[1], {540 - 25, 960 - 100});
+    ExpectNear(c[2], {540 - 25, 960 + 100});
+    ExpectNear(c[3], {540 + 25, 960 + 100});
+}
+
+TEST_F(UiFixture, ChildFollowsWhenAnAncestorChanges) {
+    Rect* parent = MakeRect("Parent", nullptr, {0, 0}, {400, 200});
+    Rect* child = MakeRect("Child", &parent->GameObject(), {0, 0}, {10, 10});
+    child->SetAnchors({1, 1}, {1, 1});
+    ExpectNear(child->WorldPosition(), {740, 1060});
+    const auto before = child->Revision();
+    ExpectNear(child->WorldPosition(), {740, 1060});
+    EXPECT_EQ(child->Revision(), before) << "an unchanged tree is not recomputed";
+
+    parent->SetSizeDelta({200, 100});
+    ExpectNear(child->WorldPosition(), {640, 1010});
+    parent->SetAnchoredPosition({100, 0});
+    ExpectNear(child->WorldPosition(), {740, 1010});
+
+    // Moving the child under another parent re-places it in the new parent's space.
+    Rect* other = MakeRect("Other", nullptr, {-300, 0}, {100, 100});
+    child->GameObject().SetParent(&other->GameObject());
+    ExpectNear(child->WorldPosition(), {290, 1010});
+}
+
+TEST_F(UiFixture, ScreenPointsMapThroughTheLetterbox) {
+    // A landscape window: the portrait canvas is scaled to the height and centred horizontally.
+    Canvas::SetScreenSize({1920, 1080});
+    const float k = 1080.0f / 1920.0f;
+    Rect* r = MakeRect("R", nullptr, {100, 0}, {200, 100});
+    ExpectNear(Canvas::WorldToScreen({0, 0}), {(1920 - 1080 * k) / 2, 0});
+    ExpectNear(r->LocalToScreen({0, 0}), {960 + 100 * k, 540});
+
+    Vec2 local;
+    ASSERT_TRUE(r->ScreenToLocal({960 + 100 * k + 50 * k, 540 - 10 * k}, local));
+    ExpectNear(local, {50, -10});
+    EXPECT_TRUE(r->ContainsScreenPoint({960 + 100 * k + 99 * k, 540}));
+    EXPECT_FALSE(r->ContainsScreenPoint({960 + 100 * k + 101 * k, 540}));
+
+    r->SetLocalScale({0, 0, 1});
+    EXPECT_FALSE(r->ScreenToLocal({960, 540}, local)) << "a squashed rect has no local point";
+}
+
+TEST_F(UiFixture, BoundsInAnotherRectsSpaceAndWorldPositioning) {
+    Rect* space = MakeRect("Space", nullptr, {100, 100}, {500, 500});
+    space->SetLocalScale({2, 2, 1});
+    Rect* target = MakeRect("Target", nullptr, {300, 200}, {100, 60});
+    target->SetRotation(90);
+    Bounds2 b = target->BoundsIn(*space);
+    // Target centre is 200,100 from Space's pivot in world units, halved by Space's scale; rotated extent 60 x 100.
+    ExpectNear(b.min, {(200 - 30) / 2.0f, (100 - 50) / 2.0f});
+    ExpectNear(b.max, {(200 + 30) / 2.0f, (100 + 50) / 2.0f});
+
+    Rect* icon = MakeRect("Icon", &space->GameObject(), {0, 0}, {10, 10});
+    icon->SetWorldPosition({700, 1000});
+    ExpectNear(icon->WorldPosition(), {700, 1000});
+    ExpectNear(icon->AnchoredPosition(), {(700 - 640) / 2.0f, (1000 - 1060) / 2.0f});
+}
+
+}  // namespace

@@ -131,6 +131,20 @@ TEST_F(RhythmSystemTest, SixSecondGapFirstPlaysAtOnceLaterOnesWaitForTheZero) {
     EXPECT_EQ(clockEvents_, (std::vector<std::string>{"start"}));
 }
 
+TEST_F(RhythmSystemTest, NewLoopLengthTakesEffectAfterTheRunningPeriod) {
+    Use("Six");
+    TestRole& role = Take("A");
+    engine_.StepSeconds(1.0);
+    Model().SetCurrentColor("Dark");  // three seconds from the next period on
+    engine_.StepSeconds(4.9);
+    EXPECT_TRUE(role.restarts.empty());
+    engine_.StepSeconds(0.2);
+    ASSERT_EQ(role.restarts.size(), 1u);
+    engine_.StepSeconds(3.0);
+    ASSERT_EQ(role.restarts.size(), 2u);
+    EXPECT_NEAR(role.restarts[1] - role.restarts[0], 3.0, kFrame + 1e-9);
+}
+
 TEST_F(RhythmSystemTest, ZeroGapStartsEveryNewRoleOnTheNextFrameAndNeverRestarts) {
     Use("Zero");
     TestRole& first = Take("A");

@@ -183,9 +183,12 @@ std::optional<PixelSize> SvgPixelSize(double width, double height, std::string& 
 std::optional<PixelSize> ParseSvgSize(std::string_view text, std::string& error) {
     std::optional<SvgRoot> root = ParseSvgRoot(text, error);
     if (!root) return std::nullopt;
-    std::optional<double> width = root->width ? ParseSvgLength(*root->width) : std::nullopt;
-    std::optional<double> height = root->height ? ParseSvgLength(*root->height) : std::nullopt;
-    if (width && height) return SvgPixelSize(*width, *height, error);
+    // Plain doubles with flags: GCC's -O3 flow analysis misreads optional<double> here.
+    std::optional<double> parsedWidth = root->width ? ParseSvgLength(*root->width) : std::nullopt;
+    std::optional<double> parsedHeight = root->height ? ParseSvgLength(*root->height) : std::nullopt;
+    const bool hasWidth = parsedWidth.has_value(), hasHeight = parsedHeight.has_value();
+    const double width = parsedWidth.value_or(0), height = parsedHeight.value_or(0);
+    if (hasWidth && hasHeight) return SvgPixelSize(width, height, error);
     std::optional<BoxSize> box = root->viewBox ? ParseViewBox(*root->viewBox) : std::nullopt;
     if (!box) {
         error = "no usable width/height (plain numbers or px) and no valid viewBox";
@@ -193,8 +196,8 @@ std::optional<PixelSize> ParseSvgSize(std::string_view text, std::string& error)
     }
     double boxWidth = box->width, boxHeight = box->height;
     // One given side scales the other by the viewBox's aspect, as renderers do.
-    if (width) boxHeight = *width * boxHeight / boxWidth, boxWidth = *width;
-    if (height) boxWidth = *height * boxWidth / boxHeight, boxHeight = *height;
+    if (hasWidth) boxHeight = width * boxHeight / boxWidth, boxWidth = width;
+    if (hasHeight) boxWidth = height * boxWidth / boxHeight, boxHeight = height;
     return SvgPixelSize(boxWidth, boxHeight, error);
 }
 

@@ -106,14 +106,14 @@ int HexDigit(char c) {
 }  // namespace
 
 std::string FieldCodec<Vec2>::FromJson(const nlohmann::json& j, Vec2& v) {
-    float f[2];
+    float f[2] = {};
     std::string err = ReadFloats(j, f, 2, "[x, y]");
     if (err.empty()) v = {f[0], f[1]};
     return err;
 }
 
 std::string FieldCodec<Vec3>::FromJson(const nlohmann::json& j, Vec3& v) {
-    float f[3];
+    float f[3] = {};
     std::string err = ReadFloats(j, f, 3, "[x, y, z]");
     if (err.empty()) v = {f[0], f[1], f[2]};
     return err;
@@ -135,12 +135,12 @@ std::string FieldCodec<Color>::FromJson(const nlohmann::json& j, Color& c) {
         return "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found \"" + s + "\"";
     }
     if (j.is_array() && j.size() == 3) {
-        float f[3];
+        float f[3] = {};
         std::string err = ReadFloats(j, f, 3, "[r, g, b, a]");
         if (err.empty()) c = {f[0], f[1], f[2], 1};
         return err;
     }
-    float f[4];
+    float f[4] = {};
     std::string err = ReadFloats(j, f, 4, "[r, g, b, a]");
     if (err.empty()) c = {f[0], f[1], f[2], f[3]};
     return err;

@@ -36,13 +36,16 @@ struct Listener : Component {
 };
 
 class AnimatorTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         static bool registered = false;
         if (registered) return;
         registered = true;
         RegisterAnimTypes();
-        Registry::Get().Register<Walker>("Walker").Operation("OnArrive", &Walker::OnArrive).Operation("Step", &Walker::Step);
+        Registry::Get()
+            .Register<Walker>("Walker")
+            .Operation("OnArrive", &Walker::OnArrive)
+            .Operation("Step", &Walker::Step);
         Registry::Get().Register<Listener>("Listener").Operation("OnArrive", &Listener::OnArrive);
     }
 
@@ -50,8 +53,10 @@ protected:
         Log::SetStderrEnabled(false);
         g_calls = &calls;
         Resources::Get().SetRoots({dir.Path()});
-        dir.Write("Pics/walk_0.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="20"></svg>)");
-        dir.Write("Pics/walk_1.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="30" height="40"></svg>)");
+        dir.Write("Pics/walk_0.svg",
+                  R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="20"></svg>)");
+        dir.Write("Pics/walk_1.svg",
+                  R"(<svg xmlns="http://www.w3.org/2000/svg" width="30" height="40"></svg>)");
         AnimationBindings& b = AnimationBindings::Get();
         b.position = [](SceneObject& o, Vec3 v) {
             if (auto* p = o.GetComponent<Pose>()) p->position = v;
@@ -180,7 +185,8 @@ TEST_F(AnimatorTest, AnyStateTriggerAndResetTrigger) {
 TEST_F(AnimatorTest, ClipEventCallsEveryComponentWithTheOperation) {
     root->AddComponent<Walker>();
     root->AddComponent<Listener>();
-    Animator* animator = MakeAnimator("Arrive", R"({"states": [{"name": "A", "events": [{"time": 0.5, "call": "OnArrive"}]},
+    Animator* animator =
+        MakeAnimator("Arrive", R"({"states": [{"name": "A", "events": [{"time": 0.5, "call": "OnArrive"}]},
                                                                {"name": "B", "events": [{"time": 0, "call": "Missing"}]}]})");
     engine.StepFrames(31);
     EXPECT_EQ(calls, (std::vector<std::string>{"OnArrive@31", "Listener.OnArrive"}));
@@ -201,7 +207,7 @@ TEST_F(AnimatorTest, LoopingClipRepeatsKeysAndEvents) {
     engine.StepFrames(15);
     EXPECT_NEAR(rootPose->scale.x, 1.5, 1e-3);
     EXPECT_EQ(rootPose->scale.z, 1);  // two-value scale keys keep depth 1
-    engine.StepFrames(15);  // wrapped: back at the start
+    engine.StepFrames(15);            // wrapped: back at the start
     EXPECT_NEAR(rootPose->scale.x, 1, 1e-3);
     engine.StepFrames(60);
     EXPECT_EQ(calls.size(), 4u);  // at 0, 0.5, 1.0 and 1.5 s
@@ -250,19 +256,23 @@ TEST_F(AnimatorTest, MalformedControllersAreNamedAndLeaveTheAnimatorIdle) {
         {"UnknownTarget", R"({"states": [{"name": "A", "transitions": [{"trigger": "Go", "to": "B"}]}]})",
          "at /states/0/transitions/0/to: unknown state \"B\""},
         {"UnknownEntry", R"({"entry": "X", "states": [{"name": "A"}]})", "at /entry: unknown state \"X\""},
-        {"UnknownNext", R"({"states": [{"name": "A", "next": "Z"}]})", "at /states/0/next: unknown state \"Z\""},
+        {"UnknownNext", R"({"states": [{"name": "A", "next": "Z"}]})",
+         "at /states/0/next: unknown state \"Z\""},
         {"BackwardKeys",
          R"({"states": [{"name": "A", "tracks": [{"property": "position", "keys": [{"time": 1, "value": [0, 0]}, {"time": 0.5, "value": [1, 1]}]}]}]})",
          "at /states/0/tracks/0/keys/1/time: keys must go forward"},
-        {"BadVector", R"({"states": [{"name": "A", "tracks": [{"property": "position", "keys": [{"time": 0, "value": [1]}]}]}]})",
+        {"BadVector",
+         R"({"states": [{"name": "A", "tracks": [{"property": "position", "keys": [{"time": 0, "value": [1]}]}]}]})",
          "at /states/0/tracks/0/keys/0/value: expected [x, y]"},
         {"MissingPicture",
          R"({"states": [{"name": "A", "tracks": [{"property": "picture", "keys": [{"time": 0, "value": "Pics/none"}]}]}]})",
          "at /states/0/tracks/0/keys/0/value: picture \"Pics/none\" not found"},
-        {"BadProperty", R"({"states": [{"name": "A", "tracks": [{"property": "colour", "keys": [{"time": 0, "value": 1}]}]}]})",
+        {"BadProperty",
+         R"({"states": [{"name": "A", "tracks": [{"property": "colour", "keys": [{"time": 0, "value": 1}]}]}]})",
          "at /states/0/tracks/0/property: unknown property \"colour\""},
         {"NoStates", R"({"states": []})", "at /states: a controller needs at least one state"},
-        {"DuplicateState", R"({"states": [{"name": "A"}, {"name": "A"}]})", "at /states/1/name: state \"A\" is defined twice"},
+        {"DuplicateState", R"({"states": [{"name": "A"}, {"name": "A"}]})",
+         "at /states/1/name: state \"A\" is defined twice"},
         {"NegativeEventTime", R"({"states": [{"name": "A", "events": [{"time": -1, "call": "X"}]}]})",
          "at /states/0/events/0/time: expected a time"},
     };
@@ -274,7 +284,8 @@ TEST_F(AnimatorTest, MalformedControllersAreNamedAndLeaveTheAnimatorIdle) {
         engine.StepFrames(2);
         EXPECT_EQ(animator->CurrentStateName(), "") << c.name;
         EXPECT_TRUE(log.ContainsText(c.message)) << c.name;
-        EXPECT_TRUE(log.ContainsText((dir.Path() / "Anim" / (std::string(c.name) + ".json")).string())) << c.name;
+        EXPECT_TRUE(log.ContainsText((dir.Path() / "Anim" / (std::string(c.name) + ".json")).string()))
+            << c.name;
         SceneObject::Destroy(animator);
     }
 }

@@ -17,7 +17,7 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 
 class TweenTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Log::SetStderrEnabled(false); }
     void TearDown() override {
         Time::SetScale(1);
@@ -82,8 +82,9 @@ TEST_F(TweenTest, EasesMapEndsExactlyAndShapeTheMiddle) {
         Ease ease;
         float atQuarter;
     };
-    const Case cases[] = {{Ease::Linear, 0.25f},  {Ease::InQuad, 0.0625f},     {Ease::OutQuad, 0.4375f},
-                          {Ease::InOutQuad, 0.125f}, {Ease::InOutSine, 0.1464466f}, {Ease::OutBack, 0.8174098f}};
+    const Case cases[] = {{Ease::Linear, 0.25f},         {Ease::InQuad, 0.0625f},
+                          {Ease::OutQuad, 0.4375f},      {Ease::InOutQuad, 0.125f},
+                          {Ease::InOutSine, 0.1464466f}, {Ease::OutBack, 0.8174098f}};
     for (const Case& c : cases) {
         EXPECT_EQ(EaseValue(c.ease, 0), 0.0f);
         EXPECT_EQ(EaseValue(c.ease, 1), 1.0f);
@@ -101,8 +102,8 @@ TEST_F(TweenTest, YoyoAndRestartLoops) {
         bool ends;
     };
     const Case cases[] = {
-        {LoopType::Yoyo, 2, 5, 0, true},     {LoopType::Restart, 2, 5, 10, true},
-        {LoopType::Yoyo, 3, 5, 10, true},    {LoopType::Yoyo, -1, 5, 10, false},
+        {LoopType::Yoyo, 2, 5, 0, true},       {LoopType::Restart, 2, 5, 10, true},
+        {LoopType::Yoyo, 3, 5, 10, true},      {LoopType::Yoyo, -1, 5, 10, false},
         {LoopType::Restart, -1, 5, 10, false},
     };
     for (const Case& c : cases) {
@@ -145,8 +146,10 @@ TEST_F(TweenTest, KillStopsWhereItIsOrCompletes) {
     for (bool complete : {false, true}) {
         Vec2 pos{0, 0};
         int completions = 0;
-        TweenHandle t = Tween::To([&] { return pos; }, [&](Vec2 v) { pos = v; }, Vec2{100, 50}, 1)
-                            .OnComplete([&] { ++completions; });
+        TweenHandle t =
+            Tween::To([&] { return pos; }, [&](Vec2 v) { pos = v; }, Vec2{100, 50}, 1).OnComplete([&] {
+                ++completions;
+            });
         engine.StepFrames(30);
         t.Kill(complete);
         EXPECT_FALSE(t.IsActive());
@@ -181,7 +184,8 @@ TEST_F(TweenTest, TweenTiedToDestroyedObjectStopsWithoutCompleting) {
     SceneObject* obj = SceneObject::Create("Mover");
     int completions = 0;
     int updates = 0;
-    TweenHandle t = MoveX(10, 1).SetTarget(obj).OnComplete([&] { ++completions; }).OnUpdate([&] { ++updates; });
+    TweenHandle t =
+        MoveX(10, 1).SetTarget(obj).OnComplete([&] { ++completions; }).OnUpdate([&] { ++updates; });
     engine.StepFrames(30);
     const int updatesBefore = updates;
     SceneObject::Destroy(obj);
@@ -206,7 +210,8 @@ TEST_F(TweenTest, KillTweensOfTargetLeavesOthers) {
 TEST_F(TweenTest, RealTimeRunsWhileGameTimeIsStopped) {
     float real = 0;
     TweenHandle game = MoveX(1, 0.5f);
-    TweenHandle unscaled = Tween::To([&] { return real; }, [&](float v) { real = v; }, 1.0f, 0.5f).SetUpdate(true);
+    TweenHandle unscaled =
+        Tween::To([&] { return real; }, [&](float v) { real = v; }, 1.0f, 0.5f).SetUpdate(true);
     Time::SetScale(0);
     engine.StepFrames(30);
     EXPECT_EQ(x, 0);
@@ -221,7 +226,8 @@ TEST_F(TweenTest, RealTimeRunsWhileGameTimeIsStopped) {
 TEST_F(TweenTest, SequenceRunsTweenCallbackWaitCallbackInOrder) {
     std::vector<std::string> events;
     Sequence seq = Sequence::Create();
-    seq.Append(MoveX(10, 0.5f).OnComplete([&] { events.push_back("tween " + std::to_string(Time::FrameCount())); }))
+    seq.Append(MoveX(10, 0.5f).OnComplete(
+                   [&] { events.push_back("tween " + std::to_string(Time::FrameCount())); }))
         .AppendCallback([&] { events.push_back("first " + std::to_string(Time::FrameCount())); })
         .AppendInterval(0.25f)
         .AppendCallback([&] { events.push_back("second " + std::to_string(Time::FrameCount())); })

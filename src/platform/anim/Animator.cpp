@@ -17,10 +17,14 @@ constexpr int kMaxChainPerFrame = 8;
 
 const char* PropertyName(TrackProperty p) {
     switch (p) {
-        case TrackProperty::Position: return "position";
-        case TrackProperty::Scale: return "scale";
-        case TrackProperty::Picture: return "picture";
-        case TrackProperty::Active: return "active";
+        case TrackProperty::Position:
+            return "position";
+        case TrackProperty::Scale:
+            return "scale";
+        case TrackProperty::Picture:
+            return "picture";
+        case TrackProperty::Active:
+            return "active";
     }
     return "?";
 }
@@ -28,10 +32,14 @@ const char* PropertyName(TrackProperty p) {
 bool HasSetter(TrackProperty p) {
     const AnimationBindings& b = AnimationBindings::Get();
     switch (p) {
-        case TrackProperty::Position: return static_cast<bool>(b.position);
-        case TrackProperty::Scale: return static_cast<bool>(b.scale);
-        case TrackProperty::Picture: return static_cast<bool>(b.picture);
-        case TrackProperty::Active: return true;
+        case TrackProperty::Position:
+            return static_cast<bool>(b.position);
+        case TrackProperty::Scale:
+            return static_cast<bool>(b.scale);
+        case TrackProperty::Picture:
+            return static_cast<bool>(b.picture);
+        case TrackProperty::Active:
+            return true;
     }
     return false;
 }
@@ -45,9 +53,13 @@ void Animator::RegisterType() {
         .ReadOnly("state", [](const Animator& a) { return a.CurrentStateName(); });
 }
 
-void RegisterAnimTypes() { Animator::RegisterType(); }
+void RegisterAnimTypes() {
+    Animator::RegisterType();
+}
 
-std::string Animator::Describe() const { return "Animator on '" + GameObject().Path() + "'"; }
+std::string Animator::Describe() const {
+    return "Animator on '" + GameObject().Path() + "'";
+}
 
 // ---- controller
 
@@ -68,7 +80,9 @@ bool Animator::EnsureController() {
         std::shared_ptr<const AnimatorController> loaded;
         if (!controllerPath_.empty()) {
             loaded = AnimatorController::Load(controllerPath_);
-            if (!loaded) Log::Warning(Describe() + " stays idle: controller '" + controllerPath_ + "' is missing or malformed");
+            if (!loaded)
+                Log::Warning(Describe() + " stays idle: controller '" + controllerPath_ +
+                             "' is missing or malformed");
         }
         Assign(std::move(loaded));
     }
@@ -88,9 +102,9 @@ void Animator::Assign(std::shared_ptr<const AnimatorController> controller) {
     for (const AnimationState& state : controller_->States()) {
         for (const AnimationTrack& track : state.tracks) {
             if (!HasSetter(track.property)) {
-                Log::Error("Animator controller " + controller_->Source() + ": state '" + state.name + "' animates " +
-                           PropertyName(track.property) + ", but no " + PropertyName(track.property) +
-                           " setter is installed; the track does nothing");
+                Log::Error("Animator controller " + controller_->Source() + ": state '" + state.name +
+                           "' animates " + PropertyName(track.property) + ", but no " +
+                           PropertyName(track.property) + " setter is installed; the track does nothing");
             }
         }
     }
@@ -101,8 +115,8 @@ void Animator::Assign(std::shared_ptr<const AnimatorController> controller) {
 void Animator::SetTrigger(std::string_view name) {
     if (IsTriggerSet(name)) return;
     if (EnsureController() && !controller_->UsesTrigger(name)) {
-        Log::Warning(Describe() + ": controller " + controller_->Source() + " has no transition on trigger '" +
-                     std::string(name) + "'");
+        Log::Warning(Describe() + ": controller " + controller_->Source() +
+                     " has no transition on trigger '" + std::string(name) + "'");
     }
     triggers_.emplace_back(name);
 }
@@ -122,8 +136,8 @@ void Animator::Play(std::string_view stateName) {
     }
     const int index = controller_->FindState(stateName);
     if (index < 0) {
-        Log::Error(Describe() + ": controller " + controller_->Source() + " has no state '" + std::string(stateName) +
-                   "'");
+        Log::Error(Describe() + ": controller " + controller_->Source() + " has no state '" +
+                   std::string(stateName) + "'");
         return;
     }
     Enter(index);
@@ -213,25 +227,29 @@ void Animator::Apply(double clipTime) {
         SceneObject* target = bindings_[i].target.Get();
         if (!target) continue;
         const AnimationTrack& track = state.tracks[i];
-        const auto after = std::upper_bound(track.times.begin(), track.times.end(), static_cast<float>(clipTime));
+        const auto after =
+            std::upper_bound(track.times.begin(), track.times.end(), static_cast<float>(clipTime));
         const int key = std::max(0, static_cast<int>(after - track.times.begin()) - 1);
         switch (track.property) {
             case TrackProperty::Position:
             case TrackProperty::Scale: {
-                const auto& set = track.property == TrackProperty::Position ? setters.position : setters.scale;
+                const auto& set =
+                    track.property == TrackProperty::Position ? setters.position : setters.scale;
                 if (!set) break;
                 Vec3 value = track.vectors[key];
                 const std::size_t next = static_cast<std::size_t>(key) + 1;
                 if (next < track.times.size() && clipTime > track.times[key]) {
                     const float span = track.times[next] - track.times[key];
-                    const float t = span > 0 ? static_cast<float>((clipTime - track.times[key]) / span) : 1.0f;
+                    const float t =
+                        span > 0 ? static_cast<float>((clipTime - track.times[key]) / span) : 1.0f;
                     value = Vec3::Lerp(track.vectors[key], track.vectors[next], std::clamp(t, 0.0f, 1.0f));
                 }
                 set(*target, value);
                 break;
             }
             case TrackProperty::Picture:
-                if (bindings_[i].shownKey != key && setters.picture) setters.picture(*target, track.sprites[key]);
+                if (bindings_[i].shownKey != key && setters.picture)
+                    setters.picture(*target, track.sprites[key]);
                 bindings_[i].shownKey = key;
                 break;
             case TrackProperty::Active:
@@ -271,20 +289,24 @@ void Animator::CallOperation(const AnimationState& state, const std::string& ope
         if (!IsAlive()) return;
     }
     if (!found) {
-        Log::Error(Describe() + ": no component has the operation '" + operation + "' called by state '" + state.name +
-                   "' of " + controller_->Source());
+        Log::Error(Describe() + ": no component has the operation '" + operation + "' called by state '" +
+                   state.name + "' of " + controller_->Source());
     }
 }
 
 // ---- lifecycle
 
-void Animator::OnEnable() { Engine::Current().Service<AnimatorSystem>().Add(this); }
+void Animator::OnEnable() {
+    Engine::Current().Service<AnimatorSystem>().Add(this);
+}
 
 void Animator::OnDisable() {
     if (auto* system = Engine::Current().FindService<AnimatorSystem>()) system->Remove(this);
 }
 
-void Animator::OnDestroy() { OnDisable(); }
+void Animator::OnDestroy() {
+    OnDisable();
+}
 
 // ---- system
 
@@ -293,10 +315,13 @@ AnimatorSystem::AnimatorSystem(Engine& engine)
     animators_.reserve(256);
 }
 
-AnimatorSystem::~AnimatorSystem() { engine_.RemoveHook(hookId_); }
+AnimatorSystem::~AnimatorSystem() {
+    engine_.RemoveHook(hookId_);
+}
 
 void AnimatorSystem::Add(Animator* animator) {
-    if (std::find(animators_.begin(), animators_.end(), animator) == animators_.end()) animators_.push_back(animator);
+    if (std::find(animators_.begin(), animators_.end(), animator) == animators_.end())
+        animators_.push_back(animator);
 }
 
 void AnimatorSystem::Remove(Animator* animator) {

@@ -18,7 +18,7 @@ class Engine;
 // object's components. Stepped in the animator phase of the frame on game or real time; a disabled
 // animator holds where it is. Without a valid controller it stays idle.
 class Animator : public Component {
-public:
+  public:
     static void RegisterType();
 
     // Loads (cached) the controller resource and restarts at its entry state; false when it is missing
@@ -46,7 +46,7 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
 
-private:
+  private:
     friend class AnimatorSystem;
 
     struct Binding {
@@ -82,7 +82,7 @@ private:
 
 // Steps every enabled animator of one engine on the animator phase.
 class AnimatorSystem {
-public:
+  public:
     explicit AnimatorSystem(Engine& engine);
     ~AnimatorSystem();
     AnimatorSystem(const AnimatorSystem&) = delete;
@@ -92,7 +92,7 @@ public:
     void Remove(Animator* animator);
     void Step();
 
-private:
+  private:
     Engine& engine_;
     int hookId_;
     std::vector<Animator*> animators_;  // null: removed while stepping

@@ -23,10 +23,16 @@ struct ControllerError {
     std::string what;
 };
 
-std::string At(const std::string& base, std::string_view key) { return base + "/" + std::string(key); }
-std::string At(const std::string& base, std::size_t index) { return base + "/" + std::to_string(index); }
+std::string At(const std::string& base, std::string_view key) {
+    return base + "/" + std::string(key);
+}
+std::string At(const std::string& base, std::size_t index) {
+    return base + "/" + std::to_string(index);
+}
 
-[[noreturn]] void Fail(std::string where, std::string what) { throw ControllerError{std::move(where), std::move(what)}; }
+[[noreturn]] void Fail(std::string where, std::string what) {
+    throw ControllerError{std::move(where), std::move(what)};
+}
 
 const json& Require(const json& object, const char* key, const std::string& where) {
     auto it = object.find(key);
@@ -59,7 +65,8 @@ Vec3 Vector(const json& value, const std::string& where, float defaultZ) {
         !std::all_of(value.begin(), value.end(), [](const json& v) { return v.is_number(); })) {
         Fail(where, "expected [x, y] or [x, y, z]");
     }
-    return {value[0].get<float>(), value[1].get<float>(), value.size() == 3 ? value[2].get<float>() : defaultZ};
+    return {value[0].get<float>(), value[1].get<float>(),
+            value.size() == 3 ? value[2].get<float>() : defaultZ};
 }
 
 TrackProperty Property(const json& value, const std::string& where) {
@@ -86,13 +93,18 @@ AnimationTrack ParseTrack(const json& j, const std::string& where) {
         const std::string keyAt = At(keysAt, i);
         if (!keys[i].is_object()) Fail(keyAt, "expected a key object");
         const float time = Seconds(Require(keys[i], "time", keyAt), At(keyAt, "time"));
-        if (!track.times.empty() && time < track.times.back()) Fail(At(keyAt, "time"), "keys must go forward in time");
+        if (!track.times.empty() && time < track.times.back())
+            Fail(At(keyAt, "time"), "keys must go forward in time");
         track.times.push_back(time);
         const json& value = Require(keys[i], "value", keyAt);
         const std::string valueAt = At(keyAt, "value");
         switch (track.property) {
-            case TrackProperty::Position: track.vectors.push_back(Vector(value, valueAt, 0)); break;
-            case TrackProperty::Scale: track.vectors.push_back(Vector(value, valueAt, 1)); break;
+            case TrackProperty::Position:
+                track.vectors.push_back(Vector(value, valueAt, 0));
+                break;
+            case TrackProperty::Scale:
+                track.vectors.push_back(Vector(value, valueAt, 1));
+                break;
             case TrackProperty::Picture: {
                 const std::string path = Text(value, valueAt);
                 SpritePtr sprite = Resources::Get().LoadSprite(path);
@@ -134,8 +146,9 @@ std::vector<AnimationTransition> ParseTransitions(const json& j, const std::vect
 
 }  // namespace
 
-std::shared_ptr<const AnimatorController> AnimatorController::Parse(const json& root, const std::string& source,
-                                                                   std::string resourcePath) {
+std::shared_ptr<const AnimatorController> AnimatorController::Parse(const json& root,
+                                                                    const std::string& source,
+                                                                    std::string resourcePath) {
     auto controller = std::make_shared<AnimatorController>();
     controller->source_ = source;
     controller->resourcePath_ = std::move(resourcePath);
@@ -150,7 +163,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const json& 
             if (!states[i].is_object()) Fail(at, "expected a state object");
             AnimationState state;
             state.name = Text(Require(states[i], "name", at), At(at, "name"));
-            if (std::any_of(out.begin(), out.end(), [&](const AnimationState& s) { return s.name == state.name; })) {
+            if (std::any_of(out.begin(), out.end(),
+                            [&](const AnimationState& s) { return s.name == state.name; })) {
                 Fail(At(at, "name"), "state \"" + state.name + "\" is defined twice");
             }
             out.push_back(std::move(state));
@@ -179,8 +193,9 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const json& 
                     end = std::max(end, event.time);
                     state.events.push_back(std::move(event));
                 }
-                std::stable_sort(state.events.begin(), state.events.end(),
-                                 [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
+                std::stable_sort(
+                    state.events.begin(), state.events.end(),
+                    [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
             }
             state.length = end;
             if (const json* length = Optional(j, "length")) {
@@ -199,9 +214,11 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const json& 
         if (const json* any = Optional(root, "anyState")) {
             controller->anyState_ = ParseTransitions(*any, out, "/anyState");
         }
-        if (const json* entry = Optional(root, "entry")) controller->entry_ = StateIndex(out, *entry, "/entry");
+        if (const json* entry = Optional(root, "entry"))
+            controller->entry_ = StateIndex(out, *entry, "/entry");
     } catch (const ControllerError& e) {
-        Log::Error("Animator controller " + source + " at " + (e.where.empty() ? "/" : e.where) + ": " + e.what);
+        Log::Error("Animator controller " + source + " at " + (e.where.empty() ? "/" : e.where) + ": " +
+                   e.what);
         return nullptr;
     } catch (const json::exception& e) {
         // Only number conversions are left to throw here (a value out of float range).
@@ -231,7 +248,8 @@ int AnimatorController::FindState(std::string_view name) const {
 
 bool AnimatorController::UsesTrigger(std::string_view trigger) const {
     auto uses = [&](const std::vector<AnimationTransition>& list) {
-        return std::any_of(list.begin(), list.end(), [&](const AnimationTransition& t) { return t.trigger == trigger; });
+        return std::any_of(list.begin(), list.end(),
+                           [&](const AnimationTransition& t) { return t.trigger == trigger; });
     };
     return uses(anyState_) || std::any_of(states_.begin(), states_.end(),
                                           [&](const AnimationState& s) { return uses(s.transitions); });

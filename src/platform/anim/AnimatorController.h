@@ -17,7 +17,7 @@ class SceneObject;
 // sprite). The owning module installs the setters at start-up; tracks of a property without a setter
 // are reported when their controller is assigned and do nothing.
 class AnimationBindings {
-public:
+  public:
     using VectorSetter = std::function<void(SceneObject&, Vec3)>;
     using SpriteSetter = std::function<void(SceneObject&, const SpritePtr&)>;
 
@@ -72,12 +72,13 @@ struct AnimationState {
 //    "anyState": [{"trigger": "Hide", "to": "Hidden"}]}
 // Picture keys hold a sprite resource path as value, visibility keys true or false.
 class AnimatorController {
-public:
+  public:
     // Cached per path. Null when missing or malformed; a malformed one is logged with its file and the
     // JSON position of the fault.
     static std::shared_ptr<const AnimatorController> Load(std::string_view resourcePath);
     // `source` names the file in messages; `resourcePath` is what Load was given.
-    static std::shared_ptr<const AnimatorController> Parse(const nlohmann::json& json, const std::string& source,
+    static std::shared_ptr<const AnimatorController> Parse(const nlohmann::json& json,
+                                                           const std::string& source,
                                                            std::string resourcePath = {});
 
     const std::string& Source() const { return source_; }
@@ -89,7 +90,7 @@ public:
     bool UsesTrigger(std::string_view trigger) const;
     std::size_t MaxTracks() const;
 
-private:
+  private:
     std::string source_;
     std::string resourcePath_;
     std::vector<AnimationState> states_;

@@ -13,7 +13,7 @@ namespace {
 // sought to their local time, callbacks fire when the position passes them (in either direction,
 // so a yoyo leg plays them back).
 class SequenceTween final : public TweenBase {
-public:
+  public:
     SequenceTween() : TweenBase(0) {}
 
     double End() const { return end_; }
@@ -31,7 +31,7 @@ public:
     }
     void AddInterval(double seconds) { Extend(end_, end_ + std::max(0.0, seconds)); }
 
-protected:
+  protected:
     void OnApply(int, float progress) override {
         const double position = progress >= 1 ? end_ : progress * end_;
         Sweep(position_, position);
@@ -45,7 +45,7 @@ protected:
         position_ = kBeforeStart;
     }
 
-private:
+  private:
     struct Item {
         double start;
         double span;

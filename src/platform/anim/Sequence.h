@@ -9,7 +9,7 @@ namespace plat {
 // pauses, plays and is killed as one. Appended tweens leave the runner and play on the sequence's
 // clock; a child's start value is read when the timeline first reaches it and is kept for every loop.
 class Sequence : public TweenControls<Sequence> {
-public:
+  public:
     Sequence() = default;
     static Sequence Create();
 
@@ -24,7 +24,7 @@ public:
 
     operator TweenHandle() const { return TweenHandle(tween_); }
 
-private:
+  private:
     explicit Sequence(std::weak_ptr<TweenBase> tween) : TweenControls(std::move(tween)) {}
 };
 

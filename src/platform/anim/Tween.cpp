@@ -19,17 +19,22 @@ float EaseValue(Ease ease, float t) {
     if (t <= 0) return 0;
     if (t >= 1) return 1;
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
-        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+        case Ease::Linear:
+            return t;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return 1 - (1 - t) * (1 - t);
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
         case Ease::OutBack: {
             constexpr float c1 = 1.70158f;
             constexpr float c3 = c1 + 1;
             const float u = t - 1;
             return 1 + c3 * u * u * u + c1 * u * u;
         }
-        case Ease::InOutSine: return -(std::cos(std::numbers::pi_v<float> * t) - 1) / 2;
+        case Ease::InOutSine:
+            return -(std::cos(std::numbers::pi_v<float> * t) - 1) / 2;
     }
     return t;
 }
@@ -146,7 +151,9 @@ TweenRunner::TweenRunner(Engine& engine)
     tweens_.reserve(256);
 }
 
-TweenRunner::~TweenRunner() { engine_.RemoveHook(hookId_); }
+TweenRunner::~TweenRunner() {
+    engine_.RemoveHook(hookId_);
+}
 
 void TweenRunner::Add(std::shared_ptr<TweenBase> tween) {
     // Time counts from the moment of creation: a tween made during a frame starts at that frame's time.
@@ -188,9 +195,8 @@ void TweenRunner::KillAll(bool complete) {
 }
 
 std::size_t TweenRunner::ActiveCount() const {
-    return static_cast<std::size_t>(std::count_if(tweens_.begin(), tweens_.end(), [](const auto& t) {
-        return !t->IsNested() && t->IsActive();
-    }));
+    return static_cast<std::size_t>(std::count_if(
+        tweens_.begin(), tweens_.end(), [](const auto& t) { return !t->IsNested() && t->IsActive(); }));
 }
 
 }  // namespace plat

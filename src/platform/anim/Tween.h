@@ -20,15 +20,21 @@ enum class LoopType { Restart, Yoyo };
 float EaseValue(Ease ease, float t);
 
 // Linear blend that lands exactly on b at t = 1, so a finished tween holds its target bit for bit.
-inline float TweenLerp(float a, float b, float t) { return t >= 1 ? b : a + (b - a) * t; }
-inline Vec2 TweenLerp(Vec2 a, Vec2 b, float t) { return t >= 1 ? b : Vec2::Lerp(a, b, t); }
-inline Vec3 TweenLerp(Vec3 a, Vec3 b, float t) { return t >= 1 ? b : Vec3::Lerp(a, b, t); }
+inline float TweenLerp(float a, float b, float t) {
+    return t >= 1 ? b : a + (b - a) * t;
+}
+inline Vec2 TweenLerp(Vec2 a, Vec2 b, float t) {
+    return t >= 1 ? b : Vec2::Lerp(a, b, t);
+}
+inline Vec3 TweenLerp(Vec3 a, Vec3 b, float t) {
+    return t >= 1 ? b : Vec3::Lerp(a, b, t);
+}
 
 // Timing shared by value tweens and sequences: delay, loops, easing, clock, target and callbacks.
 // Position is kept as the time since the tween was made (delay included), so a sequence can seek
 // its children to any point of its own timeline.
 class TweenBase {
-public:
+  public:
     explicit TweenBase(float duration) : duration_(duration < 0 ? 0 : duration) {}
     virtual ~TweenBase() = default;
     TweenBase(const TweenBase&) = delete;
@@ -70,7 +76,7 @@ public:
     void MarkNested() { nested_ = true; }
     void SetCreatedFrame(std::int64_t frame) { createdFrame_ = frame; }
 
-protected:
+  protected:
     // Reads start values; runs when the delay is over, once.
     virtual void OnStart() {}
     // Shows the state at eased progress 0..1 of loop `loopIndex`; yoyo legs going back arrive here
@@ -81,7 +87,7 @@ protected:
 
     void SetDuration(float duration) { duration_ = duration < 0 ? 0 : duration; }
 
-private:
+  private:
     bool Backward(int loopIndex) const { return loopType_ == LoopType::Yoyo && (loopIndex % 2) == 1; }
     // Applies linear progress of one loop, first closing every loop it passed since the last call.
     void ApplyAt(int loopIndex, float linearProgress);
@@ -110,15 +116,15 @@ private:
 // A value driven through a getter and a setter from its value at start to a target.
 template <class T>
 class ValueTween final : public TweenBase {
-public:
+  public:
     ValueTween(std::function<T()> getter, std::function<void(T)> setter, T target, float duration)
         : TweenBase(duration), getter_(std::move(getter)), setter_(std::move(setter)), to_(target) {}
 
-protected:
+  protected:
     void OnStart() override { from_ = getter_(); }
     void OnApply(int, float progress) override { setter_(TweenLerp(from_, to_, progress)); }
 
-private:
+  private:
     std::function<T()> getter_;
     std::function<void(T)> setter_;
     T from_{};
@@ -129,19 +135,31 @@ private:
 // calls on an empty or finished handle do nothing.
 template <class Self>
 class TweenControls {
-public:
-    Self& SetEase(Ease ease) { return Do([&](TweenBase& t) { t.SetEase(ease); }); }
+  public:
+    Self& SetEase(Ease ease) {
+        return Do([&](TweenBase& t) { t.SetEase(ease); });
+    }
     // loops: count of plays, -1 endless.
     Self& SetLoops(int loops, LoopType type = LoopType::Restart) {
         return Do([&](TweenBase& t) { t.SetLoops(loops, type); });
     }
-    Self& SetDelay(float seconds) { return Do([&](TweenBase& t) { t.SetDelay(seconds); }); }
+    Self& SetDelay(float seconds) {
+        return Do([&](TweenBase& t) { t.SetDelay(seconds); });
+    }
     // Real time ignores the time scale (panels, dialogs); game time is the default.
-    Self& SetUpdate(bool realTime) { return Do([&](TweenBase& t) { t.SetRealTime(realTime); }); }
+    Self& SetUpdate(bool realTime) {
+        return Do([&](TweenBase& t) { t.SetRealTime(realTime); });
+    }
     // Killed without completing as soon as the target is destroyed.
-    Self& SetTarget(const Object* target) { return Do([&](TweenBase& t) { t.SetTarget(target); }); }
-    Self& OnComplete(std::function<void()> fn) { return Do([&](TweenBase& t) { t.SetOnComplete(std::move(fn)); }); }
-    Self& OnUpdate(std::function<void()> fn) { return Do([&](TweenBase& t) { t.SetOnUpdate(std::move(fn)); }); }
+    Self& SetTarget(const Object* target) {
+        return Do([&](TweenBase& t) { t.SetTarget(target); });
+    }
+    Self& OnComplete(std::function<void()> fn) {
+        return Do([&](TweenBase& t) { t.SetOnComplete(std::move(fn)); });
+    }
+    Self& OnUpdate(std::function<void()> fn) {
+        return Do([&](TweenBase& t) { t.SetOnUpdate(std::move(fn)); });
+    }
 
     void Kill(bool complete = false) {
         if (auto t = tween_.lock()) t->Kill(complete);
@@ -164,7 +182,7 @@ public:
 
     std::shared_ptr<TweenBase> Lock() const { return tween_.lock(); }
 
-protected:
+  protected:
     TweenControls() = default;
     explicit TweenControls(std::weak_ptr<TweenBase> tween) : tween_(std::move(tween)) {}
 
@@ -179,13 +197,13 @@ protected:
 
 // A weak handle to a running tween or sequence; reads inactive once it finished or was killed.
 class TweenHandle : public TweenControls<TweenHandle> {
-public:
+  public:
     TweenHandle() = default;
     explicit TweenHandle(std::weak_ptr<TweenBase> tween) : TweenControls(std::move(tween)) {}
 };
 
 class Tween {
-public:
+  public:
     // Drives the value behind getter/setter to target over duration seconds. The start value is
     // read when the tween starts (after its delay). Value types: float, Vec2, Vec3.
     template <class Getter, class Setter>
@@ -204,7 +222,7 @@ public:
 // Steps every tween of one engine on the tween phase of the frame. Storage is reused, so running
 // tweens cost no allocation per frame.
 class TweenRunner {
-public:
+  public:
     explicit TweenRunner(Engine& engine);
     ~TweenRunner();
     TweenRunner(const TweenRunner&) = delete;
@@ -218,7 +236,7 @@ public:
 
     void Step();
 
-private:
+  private:
     Engine& engine_;
     int hookId_;
     std::vector<std::shared_ptr<TweenBase>> tweens_;

@@ -1,8 +1,7 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 
-#include <cmath>
-
 #include "platform/audio/Mixer.h"
+#include "platform/backend/sdl/MixClock.h"
 #include "platform/backend/sdl/OffscreenTarget.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -22,11 +21,11 @@ HeadlessBackend::HeadlessBackend(Engine& engine, HeadlessOptions options)
     Mixer::Main().SetPaused(false);
     if (!options_.wavFile.empty()) capture_.Open(options_.wavFile, Mixer::Main().OutputRate());
     if (options_.render) offscreen_ = std::make_unique<OffscreenTarget>(options_.screenSize);
-    startRealTime_ = Time::RealNow();
+    mixClock_ = std::make_unique<MixClock>(Mixer::Main(), Time::RealNow());
     inputHook_ = engine_.AddHook(Engine::Phase::Input, [] { Input::BeginFrame(); });
     audioHook_ = engine_.AddHook(Engine::Phase::Audio, [this] {
         Mixer::Main().EndFrame();
-        MixDue();
+        mixClock_->MixUntil(Time::RealNow(), &capture_);
     });
 }
 
@@ -40,17 +39,7 @@ void HeadlessBackend::StepFrames(int frames) { engine_.StepFrames(frames, option
 
 void HeadlessBackend::StepSeconds(double seconds) { engine_.StepSeconds(seconds, options_.frameSeconds); }
 
-void HeadlessBackend::MixDue() {
-    // Counted from the total real time so that fractions of a sample never drift.
-    const double elapsed = Time::RealNow() - startRealTime_;
-    const auto due = static_cast<std::int64_t>(std::floor(elapsed * Mixer::Main().OutputRate() + 1e-6));
-    const std::int64_t frames = due - mixedFrames_;
-    if (frames <= 0) return;
-    mixBuffer_.resize(std::size_t(frames) * 2);
-    Mixer::Main().Mix(mixBuffer_.data(), int(frames));
-    mixedFrames_ = due;
-    if (capture_.IsOpen()) capture_.Append(mixBuffer_.data(), int(frames));
-}
+std::int64_t HeadlessBackend::MixedFrames() const { return mixClock_->MixedFrames(); }
 
 bool HeadlessBackend::Rendering() const { return offscreen_ && offscreen_->Ready(); }
 

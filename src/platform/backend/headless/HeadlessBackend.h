@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <vector>
 
 #include "platform/audio/WavWriter.h"
 #include "platform/core/Math.h"
@@ -10,6 +9,7 @@
 namespace plat {
 
 class Engine;
+class MixClock;
 class OffscreenTarget;
 
 struct HeadlessOptions {
@@ -45,21 +45,17 @@ class HeadlessBackend {
     Color PixelAt(Vec2 pixel);
 
     // Output frames this backend has mixed.
-    std::int64_t MixedFrames() const { return mixedFrames_; }
+    std::int64_t MixedFrames() const;
     // Completes the WAV capture; later frames are mixed but not written. False if writing failed.
     bool FinishCapture();
 
   private:
-    void MixDue();
-
     Engine& engine_;
     HeadlessOptions options_;
     int inputHook_ = 0;
     int audioHook_ = 0;
-    double startRealTime_ = 0;
-    std::int64_t mixedFrames_ = 0;
-    std::vector<float> mixBuffer_;
     WavWriter capture_;
+    std::unique_ptr<MixClock> mixClock_;
     std::unique_ptr<OffscreenTarget> offscreen_;
 };
 

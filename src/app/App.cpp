@@ -1,0 +1,249 @@
+#include "app/App.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "app/GameSetup.h"
+#include "platform/anim/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/backend/headless/ScriptDriver.h"
+#include "platform/backend/sdl/WindowBackend.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/data/Layout.h"
+#include "platform/data/Prefs.h"
+#include "platform/data/Resources.h"
+#include "platform/host/DesktopHost.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Graphics.h"
+
+namespace doorbeat {
+namespace {
+
+constexpr plat::Vec2 kHeadlessSize{1080, 1920};
+constexpr plat::Vec2 kWindowSize{540, 960};
+constexpr int kMaxSide = 8192;
+// Headless runs draw the same random numbers every time unless told otherwise.
+constexpr std::uint64_t kHeadlessSeed = 0;
+
+bool ParseSize(const std::string& text, plat::Vec2& size) {
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    int w = 0, h = 0;
+    const char* begin = text.data();
+    auto [endW, ecW] = std::from_chars(begin, begin + x, w);
+    auto [endH, ecH] = std::from_chars(begin + x + 1, begin + text.size(), h);
+    if (ecW != std::errc() || endW != begin + x || ecH != std::errc() || endH != begin + text.size()) return false;
+    if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide) return false;
+    size = {float(w), float(h)};
+    return true;
+}
+
+void RegisterPlatform(plat::Engine& engine) {
+    plat::RegisterUiTypes();
+    plat::AudioSource::RegisterType();
+    plat::RegisterAnimTypes();
+    plat::Layout::InstallTemplateLoader(engine);
+    plat::Layout::RegisterScenes(engine, "Scenes");
+}
+
+// Automation and demos must not touch the player's saved progress unless asked to.
+void OpenPrefs(const AppOptions& options, bool headless) {
+    if (!options.dataDir.empty()) {
+        plat::Prefs::Get().Open(options.dataDir);
+    } else if (!headless || std::getenv("DOORBEAT_DATA_DIR")) {
+        plat::Prefs::Get().Open(plat::Prefs::DefaultDir());
+    } else {
+        plat::Prefs::Get().InMemory();
+    }
+}
+
+std::shared_ptr<plat::DesktopHost> MakeHost(const AppOptions& options) {
+    plat::DesktopHostSettings settings;
+    if (options.channel) settings.channel = *options.channel;
+    auto host = std::make_shared<plat::DesktopHost>(settings);
+    plat::ChannelHost::Install(host);
+    return host;
+}
+
+int RunHeadless(const AppOptions& options, std::istream& script, const std::string& scriptName,
+                const std::filesystem::path& outputFolder, std::ostream& out, std::ostream& err) {
+    plat::Engine engine;
+    auto host = MakeHost(options);
+    plat::HeadlessOptions headless;
+    headless.screenSize = options.size.value_or(kHeadlessSize);
+    headless.render = options.render;
+    headless.wavFile = options.wav;
+    plat::HeadlessBackend backend(engine, headless);
+    RegisterPlatform(engine);
+    RegisterGames(engine);
+    plat::ScriptDriver driver(backend, *host, LaunchGame, out);
+    driver.SetOutputFolder(outputFolder);
+    const int code = driver.Run(script, scriptName, err);
+    if (!backend.FinishCapture()) return code == 0 ? 1 : code;
+    return code;
+}
+
+int RunScript(const AppOptions& options, std::ostream& out, std::ostream& err) {
+    std::ifstream script(options.script);
+    if (!script) {
+        err << "Cannot read the script '" << options.script.string() << "'\n";
+        return 1;
+    }
+    return RunHeadless(options, script, options.script.string(), std::filesystem::current_path(), out, err);
+}
+
+int RunDemo(AppOptions options, std::ostream& out, std::ostream& err) {
+    std::error_code ec;
+    std::filesystem::create_directories(options.demoFolder, ec);
+    if (ec) {
+        err << "Cannot create the demo folder '" << options.demoFolder.string() << "': " << ec.message() << '\n';
+        return 1;
+    }
+    auto text = plat::Resources::Get().LoadText(DemoScriptResource());
+    if (!text) {
+        err << "The demo session '" << DemoScriptResource() << "' is missing from the resources\n";
+        return 1;
+    }
+    options.render = true;
+    options.wav = options.demoFolder / "session.wav";
+    std::istringstream script(*text);
+    const int code = RunHeadless(options, script, DemoScriptResource(), options.demoFolder, out, err);
+    if (code == 0) err << "Demo written to '" << options.demoFolder.string() << "' (screenshots and session.wav)\n";
+    return code;
+}
+
+int RunInWindow(const AppOptions& options) {
+    plat::Engine engine;
+    auto host = MakeHost(options);
+    RegisterPlatform(engine);
+    RegisterGames(engine);
+    plat::WindowOptions window;
+    window.size = options.size.value_or(kWindowSize);
+    window.processStart = options.processStart;
+    return plat::RunWindow(engine, *host, window, LaunchGame);
+}
+
+}  // namespace
+
+const char* UsageText() {
+    return "usage: doorbeat [options]\n"
+           "  (no mode)             play in a window (F11: fullscreen)\n"
+           "  --headless --script FILE  run an automation script without a window\n"
+           "  --demo [FOLDER]       play a scripted session headless; write screenshots and\n"
+           "                        session.wav to FOLDER (default doorbeat-demo)\n"
+           "options:\n"
+           "  --seed N              seed of random draws (headless default 0)\n"
+           "  --data-dir DIR        folder of saved progress (headless default: in memory only,\n"
+           "                        unless DOORBEAT_DATA_DIR is set)\n"
+           "  --channel NAME        distribution channel the host reports (default none)\n"
+           "  --size WxH            screen size (default 1080x1920 headless, 540x960 in a window)\n"
+           "  --render              draw offscreen so 'screenshot' writes PNG files (headless)\n"
+           "  --wav FILE            write everything mixed to FILE (headless)\n"
+           "script commands, one a line:\n"
+           "  start [SCENE] | frames N | wait SECONDS | tap PATH | drag FROM TO [STEPS]\n"
+           "  press X Y | move X Y | release X Y | key NAME | dump PATH | dump @TYPE\n"
+           "  exists PATH | scene | prefs | log | reward | screenshot FILE\n";
+}
+
+std::optional<AppOptions> ParseArguments(const std::vector<std::string>& args, std::string& error) {
+    AppOptions options;
+    bool headless = false;
+    bool demo = false;
+    auto value = [&](std::size_t& i, const char* flag) -> const std::string* {
+        if (i + 1 >= args.size()) {
+            error = std::string(flag) + " needs a value";
+            return nullptr;
+        }
+        return &args[++i];
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const std::string* v = nullptr;
+        if (a == "--help" || a == "-h") {
+            options.mode = AppOptions::Mode::Help;
+            return options;
+        } else if (a == "--headless") {
+            headless = true;
+        } else if (a == "--render") {
+            options.render = true;
+        } else if (a == "--demo") {
+            demo = true;
+            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) options.demoFolder = args[++i];
+        } else if (a == "--script" || a == "--data-dir" || a == "--channel" || a == "--wav" || a == "--seed" ||
+                   a == "--size") {
+            if (!(v = value(i, a.c_str()))) return std::nullopt;
+            if (a == "--script") options.script = *v;
+            if (a == "--data-dir") options.dataDir = *v;
+            if (a == "--channel") options.channel = *v;
+            if (a == "--wav") options.wav = *v;
+            if (a == "--seed") {
+                std::uint64_t seed = 0;
+                auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), seed);
+                if (v->empty() || ec != std::errc() || end != v->data() + v->size()) {
+                    error = "--seed needs a whole number >= 0, not '" + *v + "'";
+                    return std::nullopt;
+                }
+                options.seed = seed;
+            }
+            if (a == "--size") {
+                plat::Vec2 size;
+                if (!ParseSize(*v, size)) {
+                    error = "--size needs WxH in pixels (1 to " + std::to_string(kMaxSide) + "), not '" + *v + "'";
+                    return std::nullopt;
+                }
+                options.size = size;
+            }
+        } else {
+            error = "unknown option '" + a + "'";
+            return std::nullopt;
+        }
+    }
+    if (demo && (headless || !options.script.empty())) {
+        error = "--demo plays its own session; it takes no --headless or --script";
+        return std::nullopt;
+    }
+    if (headless && options.script.empty()) {
+        error = "--headless needs --script FILE";
+        return std::nullopt;
+    }
+    if (!options.script.empty()) headless = true;
+    if (!headless && !demo && (options.render || !options.wav.empty())) {
+        error = "--render and --wav are for headless runs (--headless --script FILE)";
+        return std::nullopt;
+    }
+    options.mode = demo ? AppOptions::Mode::Demo : headless ? AppOptions::Mode::Script : AppOptions::Mode::Window;
+    return options;
+}
+
+int RunApp(const AppOptions& options, std::ostream& out, std::ostream& err) {
+    if (options.mode == AppOptions::Mode::Help) {
+        out << UsageText();
+        return 0;
+    }
+    const bool headless = options.mode != AppOptions::Mode::Window;
+    OpenPrefs(options, headless);
+    if (options.seed) {
+        plat::Random::Seed(*options.seed);
+    } else if (headless) {
+        plat::Random::Seed(kHeadlessSeed);
+    } else {
+        plat::Random::Seed(std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count()));
+    }
+    switch (options.mode) {
+        case AppOptions::Mode::Script:
+            return RunScript(options, out, err);
+        case AppOptions::Mode::Demo:
+            return RunDemo(options, out, err);
+        default:
+            return RunInWindow(options);
+    }
+}
+
+}  // namespace doorbeat

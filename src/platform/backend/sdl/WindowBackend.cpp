@@ -1,0 +1,264 @@
+#include "platform/backend/sdl/WindowBackend.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/audio/Mixer.h"
+#include "platform/backend/sdl/FontLibrary.h"
+#include "platform/backend/sdl/MixClock.h"
+#include "platform/backend/sdl/SdlRenderer.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/host/DesktopHost.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/FontService.h"
+#include "platform/ui/Input.h"
+
+namespace plat {
+namespace {
+
+constexpr int kAudioBufferFrames = 512;
+// Without vertical sync, frames are spaced to about this rate.
+constexpr double kFallbackFrameSeconds = 1.0 / 60.0;
+
+void FeedAudio(void*, Uint8* stream, int bytes) {
+    Mixer::Main().Mix(reinterpret_cast<float*>(stream), bytes / int(2 * sizeof(float)));
+}
+
+// The audio device, or silence with the mixer advanced by frame time so the game behaves the same.
+class AudioOutput {
+  public:
+    AudioOutput() {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            Silent(SDL_GetError());
+            return;
+        }
+        SDL_AudioSpec want{};
+        want.freq = AudioClip::kDefaultOutputRate;
+        want.format = AUDIO_F32SYS;
+        want.channels = 2;
+        want.samples = kAudioBufferFrames;
+        want.callback = FeedAudio;
+        SDL_AudioSpec got{};
+        // SDL converts if the hardware differs, so the mixer always sees 48 kHz float stereo.
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
+        if (device_ == 0) {
+            Silent(SDL_GetError());
+            return;
+        }
+        Mixer::Main().SetOutputRate(got.freq);
+        SDL_PauseAudioDevice(device_, 0);
+    }
+    ~AudioOutput() {
+        if (device_) SDL_CloseAudioDevice(device_);
+    }
+
+    // Main thread, once per frame.
+    void EndFrame() {
+        Mixer::Main().EndFrame();
+        if (clock_) clock_->MixUntil(Time::RealNow(), nullptr);
+    }
+
+  private:
+    void Silent(const char* why) {
+        std::fprintf(stderr, "No audio device (%s): the game runs silent.\n", why);
+        Mixer::Main().SetOutputRate(AudioClip::kDefaultOutputRate);
+        clock_ = std::make_unique<MixClock>(Mixer::Main(), Time::RealNow());
+    }
+
+    SDL_AudioDeviceID device_ = 0;
+    std::unique_ptr<MixClock> clock_;
+};
+
+// Window points to drawable pixels, flipped so that y grows upward.
+struct PixelMapper {
+    Vec2 scale{1, 1};
+    float height = 0;
+    Vec2 FromWindow(float x, float y) const { return {x * scale.x, height - y * scale.y}; }
+};
+
+class WindowLoop {
+  public:
+    WindowLoop(Engine& engine, DesktopHost& host, SDL_Window* window, SDL_Renderer* renderer,
+               const WindowOptions& options)
+        : engine_(engine), host_(host), window_(window), sdlRenderer_(renderer), options_(options) {
+        fonts_ = std::make_shared<FontLibrary>();
+        FontService::Install(std::make_unique<TtfFontService>(fonts_));
+        renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, fonts_);
+        Input::Reset();
+        inputHook_ = engine_.AddHook(Engine::Phase::Input, [] { Input::BeginFrame(); });
+        audioHook_ = engine_.AddHook(Engine::Phase::Audio, [this] { audio_.EndFrame(); });
+        host_.SetExitHandler([this] { running_ = false; });
+    }
+    ~WindowLoop() {
+        host_.SetExitHandler(nullptr);
+        engine_.RemoveHook(inputHook_);
+        engine_.RemoveHook(audioHook_);
+    }
+
+    void Run(const std::function<void(Engine&)>& launch) {
+        UpdateScreenSize();
+        launch(engine_);
+        Uint64 last = SDL_GetPerformanceCounter();
+        const double ticks = double(SDL_GetPerformanceFrequency());
+        bool firstFrame = true;
+        while (running_) {
+            ReadEvents();
+            UpdateScreenSize();
+            const Uint64 now = SDL_GetPerformanceCounter();
+            engine_.Step(double(now - last) / ticks);
+            last = now;
+            renderer_->DrawInterface(screen_);
+            SDL_RenderPresent(sdlRenderer_);
+            if (firstFrame) {
+                firstFrame = false;
+                const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    std::chrono::steady_clock::now() - options_.processStart);
+                Log::Info("First frame drawn " + std::to_string(ms.count()) + " ms after start");
+            }
+            if (!vsync_) PaceFrame(now, ticks);
+        }
+        Mixer::Main().SetPaused(false);
+    }
+
+    void SetVsync(bool on) { vsync_ = on; }
+
+  private:
+    void UpdateScreenSize() {
+        int outW = 0, outH = 0, winW = 0, winH = 0;
+        SDL_GetRendererOutputSize(sdlRenderer_, &outW, &outH);
+        SDL_GetWindowSize(window_, &winW, &winH);
+        screen_ = {float(outW), float(outH)};
+        mapper_.scale = {winW > 0 ? float(outW) / winW : 1, winH > 0 ? float(outH) / winH : 1};
+        mapper_.height = float(outH);
+        Canvas::SetScreenSize(screen_);
+    }
+
+    void ReadEvents() {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_QUIT:
+                    running_ = false;
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Mixer::Main().SetPaused(true);
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Mixer::Main().SetPaused(false);
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (e.motion.which != SDL_TOUCH_MOUSEID) {
+                        Input::SetMouse(mapper_.FromWindow(float(e.motion.x), float(e.motion.y)),
+                                        (e.motion.state & SDL_BUTTON_LMASK) != 0);
+                    }
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                case SDL_MOUSEBUTTONUP:
+                    if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+                        Input::SetMouse(mapper_.FromWindow(float(e.button.x), float(e.button.y)),
+                                        e.type == SDL_MOUSEBUTTONDOWN);
+                    }
+                    break;
+                case SDL_FINGERDOWN:
+                case SDL_FINGERMOTION:
+                    fingers_[e.tfinger.fingerId] = {e.tfinger.x * screen_.x, (1.0f - e.tfinger.y) * screen_.y};
+                    PublishTouches();
+                    break;
+                case SDL_FINGERUP:
+                    fingers_.erase(e.tfinger.fingerId);
+                    PublishTouches();
+                    break;
+                case SDL_KEYDOWN:
+                    if (e.key.repeat) break;
+                    if (e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
+                    Input::PressKey(SDL_GetKeyName(e.key.keysym.sym));
+                    break;
+                case SDL_KEYUP:
+                    Input::ReleaseKey(SDL_GetKeyName(e.key.keysym.sym));
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+
+    void PublishTouches() {
+        std::vector<Touch> touches;
+        for (const auto& [id, position] : fingers_) touches.push_back({int(id), position});
+        Input::SetTouches(std::move(touches));
+    }
+
+    void ToggleFullscreen() {
+        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+
+    void PaceFrame(Uint64 frameStart, double ticks) {
+        const double spent = double(SDL_GetPerformanceCounter() - frameStart) / ticks;
+        if (spent < kFallbackFrameSeconds) SDL_Delay(Uint32((kFallbackFrameSeconds - spent) * 1000.0));
+    }
+
+    Engine& engine_;
+    DesktopHost& host_;
+    SDL_Window* window_;
+    SDL_Renderer* sdlRenderer_;
+    WindowOptions options_;
+    std::shared_ptr<FontLibrary> fonts_;
+    std::unique_ptr<SdlRenderer> renderer_;
+    AudioOutput audio_;
+    PixelMapper mapper_;
+    Vec2 screen_;
+    std::map<SDL_FingerID, Vec2> fingers_;
+    int inputHook_ = 0;
+    int audioHook_ = 0;
+    bool running_ = true;
+    bool vsync_ = false;
+};
+
+}  // namespace
+
+int RunWindow(Engine& engine, DesktopHost& host, const WindowOptions& options,
+              const std::function<void(Engine&)>& launch) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "No display to open a window on (%s); try --demo for a headless session.\n",
+                     SDL_GetError());
+        return 1;
+    }
+    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          int(options.size.x), int(options.size.y),
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        std::fprintf(stderr, "No window could be opened (%s); try --demo for a headless session.\n",
+                     SDL_GetError());
+        SDL_Quit();
+        return 1;
+    }
+    bool vsync = true;
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) {
+        vsync = false;
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer) {
+        std::fprintf(stderr, "The window cannot be drawn (%s).\n", SDL_GetError());
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return 1;
+    }
+    {
+        WindowLoop loop(engine, host, window, renderer, options);
+        loop.SetVsync(vsync);
+        loop.Run(launch);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}
+
+}  // namespace plat

@@ -18,7 +18,7 @@
 // - Off the phone (a build without any channel host) the getters would give their cached fields and the
 //   actions nothing; no build of ours runs that way, so it is not carried here.
 class Constant : public plat::Component {
-public:
+  public:
     // The layout a missing instance is made from; it carries the authored settings (test mode,
     // customer-service address).
     static constexpr const char* kTemplate = "Shell/Constant";
@@ -58,7 +58,7 @@ public:
 
     static void RegisterType();
 
-private:
+  private:
     bool ReachesHost() const { return !isTest; }
     static inline plat::Handle<Constant> sInstance;
 };

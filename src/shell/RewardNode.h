@@ -11,7 +11,7 @@
 // is made) the Delete key erases every saved value. It is off by default: on a desktop keyboard a single
 // stray key press would wipe a player's progress.
 class RewardNode : public plat::Component {
-public:
+  public:
     static constexpr const char* kObjectName = "RewardNode";
     static constexpr const char* kDevKeysVariable = "DOORBEAT_DEV_KEYS";
 
@@ -20,7 +20,7 @@ public:
     static RewardNode& Instance();
     static RewardNode* Existing();
 
-    // Replaces the kept callback (and makes sure the host reports to a live node).
+    // Replaces the kept callback and points the channel host's reports at the live node.
     static void KeepCallback(std::function<void()> callback);
     bool HasCallback() const { return static_cast<bool>(mCallback); }
 
@@ -34,7 +34,7 @@ public:
 
     static void RegisterType();
 
-private:
+  private:
     static inline plat::Handle<RewardNode> sInstance;
     std::function<void()> mCallback;
 };

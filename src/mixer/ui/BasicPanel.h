@@ -14,7 +14,7 @@ using PanelCallback = std::function<void()>;
 // Base of the mixer's panels: a layout whose group opacity fades in when shown and out when hidden,
 // on real time so a paused game (time scale 0) still fades.
 class BasicPanel : public plat::Component {
-public:
+  public:
     static constexpr const char* kFadeTask = "Fade";
 
     // Takes the group opacity (adding one if missing), then Init.
@@ -36,12 +36,14 @@ public:
     // Adds the fields every panel shares to a panel type's registration.
     template <class T>
     static plat::TypeBuilder<T>& RegisterPanelFields(plat::TypeBuilder<T>& type) {
-        return type.Field("m_canvasGroup", static_cast<plat::Handle<plat::GroupOpacity> T::*>(&BasicPanel::m_canvasGroup))
+        return type
+            .Field("m_canvasGroup",
+                   static_cast<plat::Handle<plat::GroupOpacity> T::*>(&BasicPanel::m_canvasGroup))
             .Field("mAlphaSpeed", static_cast<float T::*>(&BasicPanel::mAlphaSpeed))
             .ReadOnly("alpha", [](const T& panel) { return panel.Alpha(); });
     }
 
-private:
+  private:
     plat::Task Fade(float target, PanelCallback callback, bool destroyAtEnd);
     void SetAlpha(float alpha);
 };

@@ -14,7 +14,7 @@ namespace Beatloom::UI {
 // its own object, and remembers the newest open panel of each type. Each panel type names itself with
 // a static kTypeName, the same name it is registered under.
 class GameUI : public plat::Component {
-public:
+  public:
     static constexpr const char* kTemplate = "UI/GameUI";
     static constexpr const char* kObjectName = "GameUI";
     static constexpr const char* kTemplatePrefix = "UI/";
@@ -50,7 +50,7 @@ public:
 
     std::map<std::string, plat::Handle<BasicPanel>, std::less<>> panelDic;
 
-private:
+  private:
     static inline plat::Handle<GameUI> sInstance;
 };
 

@@ -6,7 +6,7 @@ namespace Beatloom {
 
 // The mixer's scene names and scene switching.
 class SceneController {
-public:
+  public:
     static constexpr const char* kMainScene = "BeatloomMain";
     static constexpr const char* kGameScene = "BeatloomGame";
     static constexpr const char* kLoadingScene = "BeatloomLoading";

@@ -12,7 +12,7 @@ namespace Beatloom {
 // is still fading in; the model changes when the transition is opaque, then it fades out.
 // Send it through BeatloomProj::Interface().SendCommand(...).
 class ChangeThemeCommand : public plat::ICommand {
-public:
+  public:
     // The theme should be one of GameModel::Themes(); null does nothing.
     explicit ChangeThemeCommand(const RhythmTheme* theme, std::function<void()> callback = {})
         : mTheme(theme), mCallback(std::move(callback)) {}
@@ -25,7 +25,7 @@ public:
 // Switches the colour variant: at once in the main scene, behind the transition panel in the game
 // scene, not at all elsewhere. Making one outside the game scene starts loading the game scene.
 class ChangeThemeColorCommand : public plat::ICommand {
-public:
+  public:
     explicit ChangeThemeColorCommand(std::optional<std::string> color);
     void OnExecute() override;
 

@@ -5,7 +5,7 @@ namespace Beatloom::UI {
 
 // A full-screen panel without content that hides a switch of theme or colour variant.
 class TransitionPanel : public BasicPanel {
-public:
+  public:
     static constexpr const char* kTypeName = "TransitionPanel";
     TransitionPanel() { mAlphaSpeed = 3; }
 };

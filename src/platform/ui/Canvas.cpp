@@ -75,8 +75,13 @@ const std::vector<Canvas*>& Canvas::DrawOrder() {
     for (Canvas* c : reg.all) {
         if (c->IsAlive() && c->IsActiveAndEnabled() && c->IsSeparate()) reg.ordered.push_back(c);
     }
-    std::stable_sort(reg.ordered.begin(), reg.ordered.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortOrder_ < b->sortOrder_; });
+    // Insertion sort: stable, and unlike std::stable_sort it needs no buffer (there are few canvases).
+    for (std::size_t i = 1; i < reg.ordered.size(); ++i) {
+        Canvas* c = reg.ordered[i];
+        std::size_t j = i;
+        for (; j > 0 && reg.ordered[j - 1]->sortOrder_ > c->sortOrder_; --j) reg.ordered[j] = reg.ordered[j - 1];
+        reg.ordered[j] = c;
+    }
     return reg.ordered;
 }
 

@@ -42,7 +42,9 @@ void BM_RayCast500(benchmark::State& state) {
     for (int p = 0; p < 20; ++p) {
         Rect* panel = ui.Add(ui.canvas, {static_cast<float>(p * 10 - 100), 0}, {500, 500});
         for (int i = 0; i < 25; ++i) {
-            Rect* icon = ui.Add(&panel->GameObject(), {static_cast<float>((i % 5) * 90 - 180), static_cast<float>((i / 5) * 90 - 180)}, {80, 80});
+            Rect* icon = ui.Add(
+                &panel->GameObject(),
+                {static_cast<float>((i % 5) * 90 - 180), static_cast<float>((i / 5) * 90 - 180)}, {80, 80});
             icon->GameObject().AddComponent<Picture>();
         }
     }
@@ -92,7 +94,8 @@ void BM_LayoutPass1000(benchmark::State& state) {
 BENCHMARK(BM_LayoutPass1000)->Unit(benchmark::kMicrosecond);
 
 std::string Layout500() {
-    std::string json = R"({"name": "Screen", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}, "children": [)";
+    std::string json =
+        R"({"name": "Screen", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}, "children": [)";
     for (int p = 0; p < 20; ++p) {
         if (p) json += ",";
         json += R"({"name": "Panel)" + std::to_string(p) +
@@ -100,8 +103,10 @@ std::string Layout500() {
                 R"(]}, "components": {"GroupOpacity": {"alpha": 1}}, "children": [)";
         for (int i = 0; i < 24; ++i) {
             if (i) json += ",";
-            json += R"({"name": "Item)" + std::to_string(i) + R"(", "rect": {"sizeDelta": [80, 80], "anchoredPosition": [)" +
-                    std::to_string(i * 3) + R"(, 0]}, "components": {"Picture": {"color": "#FFCC00FF", "fillMethod": "Radial360"}, "Button": {}}})";
+            json +=
+                R"({"name": "Item)" + std::to_string(i) +
+                R"(", "rect": {"sizeDelta": [80, 80], "anchoredPosition": [)" + std::to_string(i * 3) +
+                R"(, 0]}, "components": {"Picture": {"color": "#FFCC00FF", "fillMethod": "Radial360"}, "Button": {}}})";
         }
         json += "]}";
     }

@@ -88,7 +88,8 @@ TEST_F(UiFixture, GridPlacesActiveChildrenWhileEnabledAndKeepsThemWhenOff) {
     grid->SetSpacing({10, 20});
     grid->SetColumnCount(3);
     std::vector<Rect*> cells;
-    for (const char* name : {"A", "B", "Hidden", "C", "D"}) cells.push_back(MakeRect(name, &palette->GameObject(), {0, 0}, {5, 5}));
+    for (const char* name : {"A", "B", "Hidden", "C", "D"})
+        cells.push_back(MakeRect(name, &palette->GameObject(), {0, 0}, {5, 5}));
     cells[2]->GameObject().SetActive(false);
 
     engine_->StepFrames(1);

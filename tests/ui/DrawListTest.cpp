@@ -11,7 +11,8 @@ namespace {
 // The points a triangles item covers, with their uvs.
 std::vector<DrawVertex> ItemVertices(const DrawList& list, const DrawItem& item) {
     std::vector<DrawVertex> out;
-    for (int i = item.firstIndex; i < item.firstIndex + item.indexCount; ++i) out.push_back(list.vertices[list.indices[i]]);
+    for (int i = item.firstIndex; i < item.firstIndex + item.indexCount; ++i)
+        out.push_back(list.vertices[list.indices[i]]);
     return out;
 }
 
@@ -58,18 +59,20 @@ struct FillCase {
     FillOrigin origin;
     bool clockwise;
     float amount;
-    float expectedArea;     // of a 100 x 100 picture
-    Vec2 mustCover;         // a point inside the filled part (local)
-    Vec2 mustNotCover;      // a point outside it
+    float expectedArea;  // of a 100 x 100 picture
+    Vec2 mustCover;      // a point inside the filled part (local)
+    Vec2 mustNotCover;   // a point outside it
 };
 
 bool Covers(const DrawList& list, const DrawItem& item, Vec2 p) {
     for (int i = item.firstIndex; i < item.firstIndex + item.indexCount; i += 3) {
         Vec2 a = list.vertices[list.indices[i]].position, b = list.vertices[list.indices[i + 1]].position,
              c = list.vertices[list.indices[i + 2]].position;
-        auto side = [](Vec2 p0, Vec2 p1, Vec2 q) { return (p1.x - p0.x) * (q.y - p0.y) - (p1.y - p0.y) * (q.x - p0.x); };
+        auto side = [](Vec2 p0, Vec2 p1, Vec2 q) {
+            return (p1.x - p0.x) * (q.y - p0.y) - (p1.y - p0.y) * (q.x - p0.x);
+        };
         float d1 = side(a, b, p), d2 = side(b, c, p), d3 = side(c, a, p);
-        bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+        bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
         if (!(neg && pos)) return true;
     }
     return false;
@@ -99,14 +102,45 @@ TEST_P(PictureFill, CoversTheFilledFraction) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PictureFill,
     ::testing::Values(
-        FillCase{"horizontal_left", FillMethod::Horizontal, FillOrigin::Left, true, 0.3f, 3000, {-40, 0}, {0, 0}},
-        FillCase{"horizontal_right", FillMethod::Horizontal, FillOrigin::Right, true, 0.3f, 3000, {40, 0}, {0, 0}},
+        FillCase{
+            "horizontal_left", FillMethod::Horizontal, FillOrigin::Left, true, 0.3f, 3000, {-40, 0}, {0, 0}},
+        FillCase{
+            "horizontal_right", FillMethod::Horizontal, FillOrigin::Right, true, 0.3f, 3000, {40, 0}, {0, 0}},
         // From the bottom, clockwise on screen: the first quarter is the lower-left.
-        FillCase{"radial_quarter_clockwise", FillMethod::Radial360, FillOrigin::Bottom, true, 0.25f, 2500, {-30, -30}, {30, -30}},
-        FillCase{"radial_quarter_counter", FillMethod::Radial360, FillOrigin::Bottom, false, 0.25f, 2500, {30, -30}, {-30, -30}},
-        FillCase{"radial_from_top_eighth", FillMethod::Radial360, FillOrigin::Top, true, 0.125f, 1250, {10, 40}, {-10, 40}},
-        FillCase{"radial_most", FillMethod::Radial360, FillOrigin::Bottom, true, 0.875f, 8750, {30, -30}, {10, -45}},
-        FillCase{"radial_full", FillMethod::Radial360, FillOrigin::Right, false, 1, 10000, {45, -45}, {60, 0}},
+        FillCase{"radial_quarter_clockwise",
+                 FillMethod::Radial360,
+                 FillOrigin::Bottom,
+                 true,
+                 0.25f,
+                 2500,
+                 {-30, -30},
+                 {30, -30}},
+        FillCase{"radial_quarter_counter",
+                 FillMethod::Radial360,
+                 FillOrigin::Bottom,
+                 false,
+                 0.25f,
+                 2500,
+                 {30, -30},
+                 {-30, -30}},
+        FillCase{"radial_from_top_eighth",
+                 FillMethod::Radial360,
+                 FillOrigin::Top,
+                 true,
+                 0.125f,
+                 1250,
+                 {10, 40},
+                 {-10, 40}},
+        FillCase{"radial_most",
+                 FillMethod::Radial360,
+                 FillOrigin::Bottom,
+                 true,
+                 0.875f,
+                 8750,
+                 {30, -30},
+                 {10, -45}},
+        FillCase{
+            "radial_full", FillMethod::Radial360, FillOrigin::Right, false, 1, 10000, {45, -45}, {60, 0}},
         FillCase{"empty", FillMethod::Radial360, FillOrigin::Bottom, true, 0, 0, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -13,7 +13,7 @@ class Recorder : public Component,
                  public IBeginDragHandler,
                  public IDragHandler,
                  public IEndDragHandler {
-public:
+  public:
     explicit Recorder(std::vector<std::string>* log) : log_(log) {}
     void OnPointerDown(const PointerEvent& e) override { Note("down", e); }
     void OnPointerUp(const PointerEvent& e) override { Note("up", e); }
@@ -29,7 +29,7 @@ public:
     Vec2 lastDelta;
     std::string lastOver;
 
-private:
+  private:
     void Note(const char* kind, const PointerEvent& e) {
         log_->push_back(std::string(kind) + " " + GameObject().Name());
         ASSERT_NE(e.hits, nullptr);
@@ -39,7 +39,7 @@ private:
 };
 
 class PointerEvents : public UiFixture {
-protected:
+  protected:
     void SetUp() override {
         UiFixture::SetUp();
         // The handler sits on the icon; its picture child is what the ray hits, so events bubble up.

@@ -1,6 +1,6 @@
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "UiFixture.h"
 #include "platform/core/Registry.h"
@@ -14,7 +14,7 @@ namespace {
 
 // Notes what it could see when it woke: the loader must have set fields and references by then.
 class Probe : public Component {
-public:
+  public:
     Handle<SceneObject> target;
     Handle<Picture> picture;
     std::vector<Handle<Rect>> rects;
@@ -27,7 +27,7 @@ public:
 };
 
 class LayoutLoading : public UiFixture {
-protected:
+  protected:
     void SetUp() override {
         UiFixture::SetUp();
         Registry::Get()
@@ -37,7 +37,9 @@ protected:
             .Field("rects", &Probe::rects)
             .Field("count", &Probe::count);
     }
-    SceneObject* Load(const std::string& text) { return Layout::InstantiateText(text, "UI/Test.json", canvasObject_); }
+    SceneObject* Load(const std::string& text) {
+        return Layout::InstantiateText(text, "UI/Test.json", canvasObject_);
+    }
 
     LogCapture log_;
 };
@@ -73,7 +75,9 @@ TEST_F(LayoutLoading, BuildsTheTreeAndResolvesReferencesBeforeAwake) {
     EXPECT_FALSE(root->Find("Body/Off")->ActiveSelf());
     ExpectNear(Rect::Of(*root->Find("Body"))->WorldPosition(), {550, 980});
     ExpectNear(Rect::Of(*root)->Size(), {980, 1820});
-    EXPECT_TRUE(log_.Contains(LogLevel::Warning, "UI/Test.json /components/Probe/rects/2: reference 'Missing' names no object; the field stays empty"));
+    EXPECT_TRUE(log_.Contains(LogLevel::Warning,
+                              "UI/Test.json /components/Probe/rects/2: reference 'Missing' names no object; "
+                              "the field stays empty"));
 }
 
 struct BadInputCase {
@@ -89,9 +93,10 @@ TEST_P(LayoutErrors, NameTheFileAndPositionAndKeepTheRest) {
     const BadInputCase& c = GetParam();
     SceneObject* root = Load(c.json);
     bool found = false;
-    for (const LogLine& line : log_.Lines()) found = found || (line.level == c.level && line.text.rfind(c.message, 0) == 0);
-    EXPECT_TRUE(found) << "expected a line starting with: " << c.message << "\nlogged: "
-                       << (log_.Lines().empty() ? "" : log_.Lines().front().text);
+    for (const LogLine& line : log_.Lines())
+        found = found || (line.level == c.level && line.text.rfind(c.message, 0) == 0);
+    EXPECT_TRUE(found) << "expected a line starting with: " << c.message
+                       << "\nlogged: " << (log_.Lines().empty() ? "" : log_.Lines().front().text);
     if (std::string(c.name) == "syntax") {
         EXPECT_EQ(root, nullptr);
         return;
@@ -107,34 +112,43 @@ TEST_P(LayoutErrors, NameTheFileAndPositionAndKeepTheRest) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LayoutErrors,
     ::testing::Values(
-        BadInputCase{"syntax", "{\"name\": \"A\",\n  \"children\": [}", LogLevel::Error, "Invalid JSON in UI/Test.json:2:16: "},
-        BadInputCase{"unknown_type",
-                     R"({"name": "A", "children": [{"name": "B"}, {"name": "Keep", "components": {"Nope": {}, "Picture": {}}}]})",
-                     LogLevel::Error, "UI/Test.json /children/1/components/Nope: unknown component type 'Nope'"},
-        BadInputCase{"unknown_field",
-                     R"({"name": "Keep", "components": {"Picture": {"colour": [1, 1, 1, 1]}}})", LogLevel::Error,
-                     "UI/Test.json /components/Picture/colour: unknown field 'colour' of Picture"},
-        BadInputCase{"wrong_type",
-                     R"({"name": "A", "children": [{}, {}, {"name": "Keep", "components": {"Picture": {"color": true}}}]})",
-                     LogLevel::Error, "UI/Test.json /children/2/components/Picture/color: expected [r, g, b, a], found boolean"},
-        BadInputCase{"wrong_rect_value", R"({"name": "Keep", "rect": {"pivot": "middle"}, "components": {"Picture": {}}})",
+        BadInputCase{"syntax", "{\"name\": \"A\",\n  \"children\": [}", LogLevel::Error,
+                     "Invalid JSON in UI/Test.json:2:16: "},
+        BadInputCase{
+            "unknown_type",
+            R"({"name": "A", "children": [{"name": "B"}, {"name": "Keep", "components": {"Nope": {}, "Picture": {}}}]})",
+            LogLevel::Error, "UI/Test.json /children/1/components/Nope: unknown component type 'Nope'"},
+        BadInputCase{
+            "unknown_field", R"({"name": "Keep", "components": {"Picture": {"colour": [1, 1, 1, 1]}}})",
+            LogLevel::Error, "UI/Test.json /components/Picture/colour: unknown field 'colour' of Picture"},
+        BadInputCase{
+            "wrong_type",
+            R"({"name": "A", "children": [{}, {}, {"name": "Keep", "components": {"Picture": {"color": true}}}]})",
+            LogLevel::Error,
+            "UI/Test.json /children/2/components/Picture/color: expected [r, g, b, a], found boolean"},
+        BadInputCase{"wrong_rect_value",
+                     R"({"name": "Keep", "rect": {"pivot": "middle"}, "components": {"Picture": {}}})",
                      LogLevel::Error, "UI/Test.json /rect/pivot: expected [x, y], found string"},
         BadInputCase{"missing_reference",
                      R"({"name": "Keep", "components": {"Picture": {}, "Probe": {"target": "No/Such"}}})",
-                     LogLevel::Warning, "UI/Test.json /components/Probe/target: reference 'No/Such' names no object"},
-        BadInputCase{"reference_without_component",
-                     R"({"name": "Keep", "components": {"Picture": {}, "Probe": {"picture": "Empty"}}, "children": [{"name": "Empty"}]})",
-                     LogLevel::Warning, "UI/Test.json /components/Probe/picture: 'Empty' has no component"},
-        BadInputCase{"missing_sprite",
-                     R"({"name": "Keep", "components": {"Picture": {"sprite": "Nowhere/Nothing"}}})", LogLevel::Error,
-                     "UI/Test.json /components/Picture/sprite: no picture at resource path 'Nowhere/Nothing'"},
-        BadInputCase{"child_not_an_object", R"({"name": "Keep", "components": {"Picture": {}}, "children": [3]})",
-                     LogLevel::Error, "UI/Test.json /children/0: expected an object, found number"}),
+                     LogLevel::Warning,
+                     "UI/Test.json /components/Probe/target: reference 'No/Such' names no object"},
+        BadInputCase{
+            "reference_without_component",
+            R"({"name": "Keep", "components": {"Picture": {}, "Probe": {"picture": "Empty"}}, "children": [{"name": "Empty"}]})",
+            LogLevel::Warning, "UI/Test.json /components/Probe/picture: 'Empty' has no component"},
+        BadInputCase{
+            "missing_sprite", R"({"name": "Keep", "components": {"Picture": {"sprite": "Nowhere/Nothing"}}})",
+            LogLevel::Error,
+            "UI/Test.json /components/Picture/sprite: no picture at resource path 'Nowhere/Nothing'"},
+        BadInputCase{"child_not_an_object",
+                     R"({"name": "Keep", "components": {"Picture": {}}, "children": [3]})", LogLevel::Error,
+                     "UI/Test.json /children/0: expected an object, found number"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Resource files in a scratch folder that is the only resource root.
 class LayoutResources : public LayoutLoading {
-protected:
+  protected:
     void SetUp() override {
         LayoutLoading::SetUp();
         const char* base = std::getenv("DOORBEAT_TEST_TMP");

@@ -16,8 +16,12 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -28,7 +32,10 @@ TEST_F(UiFixture, AnUnchangedInterfaceAllocatesNothingPerFrame) {
         Picture* p = MakePicture("Item", nullptr, {float(i * 10 - 100), 0}, {50, 50});
         p->SetFillMethod(i % 2 ? FillMethod::Radial360 : FillMethod::None);
         p->SetFillAmount(0.6f);
-        MakeRect("Label", &p->GameObject(), {0, 0}, {50, 50})->GameObject().AddComponent<Label>()->SetText("text here");
+        MakeRect("Label", &p->GameObject(), {0, 0}, {50, 50})
+            ->GameObject()
+            .AddComponent<Label>()
+            ->SetText("text here");
     }
     SceneObject* grid = &MakeRect("Grid", nullptr, {0, 0}, {500, 500})->GameObject();
     grid->AddComponent<GridLayout>();

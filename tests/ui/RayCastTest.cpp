@@ -76,7 +76,7 @@ TEST_F(UiFixture, RayCastFollowsRotationAndScale) {
 
 // Blocks every point outside a hole, like an overlay that lets touches reach one control.
 class HoleMask : public MeshGraphic {
-public:
+  public:
     RectArea hole;
     bool HitTest(Vec2 local) const override { return !hole.Contains(local); }
 };

@@ -7,7 +7,8 @@ namespace {
 struct PlacementCase {
     const char* name;
     Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
-    // Expected world rectangle of the child (parent: 400 x 200 centred on the canvas, world 340..740 x 860..1060).
+    // Expected world rectangle of the child (parent: 400 x 200 centred on the canvas, world 340..740 x
+    // 860..1060).
     Vec2 expectedMin, expectedMax;
 };
 
@@ -31,12 +32,42 @@ TEST_P(RectPlacement, AnchorsPivotAndSizePlaceTheChild) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RectPlacement,
     ::testing::Values(
-        PlacementCase{"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {490, 935}, {590, 985}},
-        PlacementCase{"bottom_left_anchor_and_pivot", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50}, {350, 880}, {450, 930}},
-        PlacementCase{"top_right_anchor_and_pivot", {1, 1}, {1, 1}, {1, 1}, {-10, -20}, {100, 50}, {630, 990}, {730, 1040}},
-        PlacementCase{"stretched_with_margins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -40}, {350, 880}, {730, 1040}},
-        PlacementCase{"stretched_horizontally_top_pivot", {0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {0, 30}, {340, 1020}, {740, 1050}},
-        PlacementCase{"split_anchors", {0.25f, 0}, {0.75f, 0.5f}, {0, 0}, {5, 5}, {10, 10}, {445, 865}, {655, 975}}),
+        PlacementCase{
+            "centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {490, 935}, {590, 985}},
+        PlacementCase{"bottom_left_anchor_and_pivot",
+                      {0, 0},
+                      {0, 0},
+                      {0, 0},
+                      {10, 20},
+                      {100, 50},
+                      {350, 880},
+                      {450, 930}},
+        PlacementCase{"top_right_anchor_and_pivot",
+                      {1, 1},
+                      {1, 1},
+                      {1, 1},
+                      {-10, -20},
+                      {100, 50},
+                      {630, 990},
+                      {730, 1040}},
+        PlacementCase{"stretched_with_margins",
+                      {0, 0},
+                      {1, 1},
+                      {0.5f, 0.5f},
+                      {0, 0},
+                      {-20, -40},
+                      {350, 880},
+                      {730, 1040}},
+        PlacementCase{"stretched_horizontally_top_pivot",
+                      {0, 1},
+                      {1, 1},
+                      {0.5f, 1},
+                      {0, -10},
+                      {0, 30},
+                      {340, 1020},
+                      {740, 1050}},
+        PlacementCase{
+            "split_anchors", {0.25f, 0}, {0.75f, 0.5f}, {0, 0}, {5, 5}, {10, 10}, {445, 865}, {655, 975}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UiFixture, WorldCornersRunBottomLeftTopLeftTopRightBottomRightUnderRotationAndScale) {
@@ -95,7 +126,8 @@ TEST_F(UiFixture, BoundsInAnotherRectsSpaceAndWorldPositioning) {
     Rect* target = MakeRect("Target", nullptr, {300, 200}, {100, 60});
     target->SetRotation(90);
     Bounds2 b = target->BoundsIn(*space);
-    // Target centre is 200,100 from Space's pivot in world units, halved by Space's scale; rotated extent 60 x 100.
+    // Target centre is 200,100 from Space's pivot in world units, halved by Space's scale; rotated extent 60
+    // x 100.
     ExpectNear(b.min, {(200 - 30) / 2.0f, (100 - 50) / 2.0f});
     ExpectNear(b.max, {(200 + 30) / 2.0f, (100 + 50) / 2.0f});
 

@@ -14,7 +14,7 @@
 // A headless engine with one canvas at the reference size, and helpers to build rects and move the
 // mouse through whole frames.
 class UiFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         plat::Log::SetStderrEnabled(false);
         plat::RegisterUiTypes();
@@ -38,7 +38,8 @@ protected:
         r->SetSizeDelta(size);
         return r;
     }
-    plat::Picture* MakePicture(const char* name, plat::SceneObject* parent, plat::Vec2 position, plat::Vec2 size) {
+    plat::Picture* MakePicture(const char* name, plat::SceneObject* parent, plat::Vec2 position,
+                               plat::Vec2 size) {
         return MakeRect(name, parent, position, size)->GameObject().AddComponent<plat::Picture>();
     }
 
@@ -54,7 +55,9 @@ protected:
 };
 
 // World point of the reference space -> window point, for the current screen size.
-inline plat::Vec2 Screen(plat::Vec2 world) { return plat::Canvas::WorldToScreen(world); }
+inline plat::Vec2 Screen(plat::Vec2 world) {
+    return plat::Canvas::WorldToScreen(world);
+}
 
 inline void ExpectNear(plat::Vec2 actual, plat::Vec2 expected, float tolerance = 1e-3f) {
     EXPECT_NEAR(actual.x, expected.x, tolerance) << "x";

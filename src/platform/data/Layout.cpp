@@ -32,21 +32,30 @@ nlohmann::json ToPlain(const Ordered& j) {
             for (const Ordered& e : j) out.push_back(ToPlain(e));
             return out;
         }
-        case Ordered::value_t::string: return j.get<std::string>();
-        case Ordered::value_t::boolean: return j.get<bool>();
-        case Ordered::value_t::number_integer: return j.get<std::int64_t>();
-        case Ordered::value_t::number_unsigned: return j.get<std::uint64_t>();
-        case Ordered::value_t::number_float: return j.get<double>();
-        default: return nullptr;
+        case Ordered::value_t::string:
+            return j.get<std::string>();
+        case Ordered::value_t::boolean:
+            return j.get<bool>();
+        case Ordered::value_t::number_integer:
+            return j.get<std::int64_t>();
+        case Ordered::value_t::number_unsigned:
+            return j.get<std::uint64_t>();
+        case Ordered::value_t::number_float:
+            return j.get<double>();
+        default:
+            return nullptr;
     }
 }
 
 std::string PointerToken(std::string_view key) {
     std::string out;
     for (char c : key) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
     }
     return out;
 }
@@ -76,8 +85,8 @@ std::shared_ptr<const LayoutDocument> Parse(std::string_view text, std::string_v
     } catch (const Ordered::parse_error& e) {
         std::string detail = e.what();
         if (std::size_t at = detail.find(": "); at != std::string::npos) detail.erase(0, at + 2);
-        Log::Error("Invalid JSON in " + std::string(fileName) + ":" + LineColumn(text, e.byte > 0 ? e.byte - 1 : 0) +
-                   ": " + detail);
+        Log::Error("Invalid JSON in " + std::string(fileName) + ":" +
+                   LineColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + detail);
         return nullptr;
     }
 }
@@ -99,7 +108,7 @@ std::shared_ptr<const LayoutDocument> LoadDocument(std::string_view resourcePath
 }
 
 class Builder {
-public:
+  public:
     explicit Builder(std::string file) : file_(std::move(file)) {}
 
     // Builds an object tree, deactivated at its top until Activate.
@@ -120,7 +129,7 @@ public:
         for (const Top& top : tops_) top.object->SetActive(top.active);
     }
 
-private:
+  private:
     struct PendingReference {
         Handle<Component> component;
         const FieldInfo* field;
@@ -152,8 +161,10 @@ private:
     SceneObject* Build(const Ordered& j, SceneObject* parent, const std::string& pointer, bool top) {
         std::string name = "Object";
         if (auto it = j.find("name"); it != j.end()) {
-            if (it->is_string()) name = it->get<std::string>();
-            else Error(pointer + "/name", JsonTypeError(ToPlain(*it), "a text"));
+            if (it->is_string())
+                name = it->get<std::string>();
+            else
+                Error(pointer + "/name", JsonTypeError(ToPlain(*it), "a text"));
         }
         SceneObject* object = SceneObject::Create(std::move(name), parent);
         // Nothing below may wake until every field and reference is set.
@@ -161,22 +172,27 @@ private:
 
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
-            if (key != "name" && key != "active" && key != "rect" && key != "components" && key != "children") {
-                Error(pointer + "/" + PointerToken(key), "unknown key (expected name, active, rect, components, children)");
+            if (key != "name" && key != "active" && key != "rect" && key != "components" &&
+                key != "children") {
+                Error(pointer + "/" + PointerToken(key),
+                      "unknown key (expected name, active, rect, components, children)");
             }
         }
 
+        // Without the interface types registered, only an authored rect is worth a message.
         auto rect = j.find("rect");
-        if (rect == j.end() || !rect->is_null()) {
+        if (rect != j.end() ? !rect->is_null() : Registry::Get().Find("Rect") != nullptr) {
             static const Ordered kNoFields = Ordered::object();
             AddComponent(*object, "Rect", rect == j.end() ? kNoFields : *rect, pointer + "/rect");
         }
         if (auto components = j.find("components"); components != j.end()) {
             if (!components->is_object()) {
-                Error(pointer + "/components", JsonTypeError(ToPlain(*components), "an object of component types"));
+                Error(pointer + "/components",
+                      JsonTypeError(ToPlain(*components), "an object of component types"));
             } else {
                 for (auto it = components->begin(); it != components->end(); ++it) {
-                    AddComponent(*object, it.key(), it.value(), pointer + "/components/" + PointerToken(it.key()));
+                    AddComponent(*object, it.key(), it.value(),
+                                 pointer + "/components/" + PointerToken(it.key()));
                 }
             }
         }
@@ -265,7 +281,8 @@ private:
             }
             Object* target = ref.field->pick(*object);
             if (!target) {
-                Warning(pointer, "'" + text + "' has no component of the referenced type; the field stays empty");
+                Warning(pointer,
+                        "'" + text + "' has no component of the referenced type; the field stays empty");
                 return;
             }
             targets.push_back(target);
@@ -275,7 +292,8 @@ private:
                 Error(ref.pointer, JsonTypeError(ToPlain(value), "a list of paths"));
                 return;
             }
-            for (std::size_t i = 0; i < value.size(); ++i) resolveOne(value[i], ref.pointer + "/" + std::to_string(i));
+            for (std::size_t i = 0; i < value.size(); ++i)
+                resolveOne(value[i], ref.pointer + "/" + std::to_string(i));
         } else {
             resolveOne(value, ref.pointer);
         }
@@ -301,7 +319,8 @@ bool BuildSceneFrom(const Ordered& json, const std::string& fileName) {
         return false;
     }
     Builder builder(fileName);
-    for (std::size_t i = 0; i < roots->size(); ++i) builder.BuildTop((*roots)[i], nullptr, "/roots/" + std::to_string(i));
+    for (std::size_t i = 0; i < roots->size(); ++i)
+        builder.BuildTop((*roots)[i], nullptr, "/roots/" + std::to_string(i));
     builder.Finish(nullptr);
     return true;
 }
@@ -335,7 +354,8 @@ bool Layout::BuildSceneText(std::string_view text, std::string_view fileName) {
 }
 
 void Layout::InstallTemplateLoader(Engine& engine) {
-    engine.SetTemplateLoader([](std::string_view path, SceneObject* parent) { return Instantiate(path, parent); });
+    engine.SetTemplateLoader(
+        [](std::string_view path, SceneObject* parent) { return Instantiate(path, parent); });
 }
 
 void Layout::RegisterScene(Engine& engine, std::string name, std::string resourcePath) {

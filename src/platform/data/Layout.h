@@ -26,12 +26,13 @@ class SceneObject;
 // naming nothing is logged as a warning and leaves the field empty; invalid JSON is logged with its
 // line and column and builds nothing.
 class Layout {
-public:
+  public:
     // Builds the layout resource (path without extension, e.g. "UI/RhythmItem") under parent, or as a
     // root of the active scene. Null when the resource is missing or unreadable. Parsed files are cached.
     static SceneObject* Instantiate(std::string_view resourcePath, SceneObject* parent = nullptr);
     // Builds a layout from JSON text; `fileName` names it in messages.
-    static SceneObject* InstantiateText(std::string_view text, std::string_view fileName, SceneObject* parent = nullptr);
+    static SceneObject* InstantiateText(std::string_view text, std::string_view fileName,
+                                        SceneObject* parent = nullptr);
     // Builds every root of a scene file into the active scene; false when the file is missing or invalid.
     static bool BuildScene(std::string_view resourcePath);
     static bool BuildSceneText(std::string_view text, std::string_view fileName);

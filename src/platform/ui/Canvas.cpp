@@ -20,9 +20,13 @@ CanvasRegistry& Canvases() {
 }
 }  // namespace
 
-Canvas::Canvas() { Canvases().all.push_back(this); }
+Canvas::Canvas() {
+    Canvases().all.push_back(this);
+}
 
-Canvas::~Canvas() { std::erase(Canvases().all, this); }
+Canvas::~Canvas() {
+    std::erase(Canvases().all, this);
+}
 
 void Canvas::Awake() {
     Rect* rect = Rect::Of(GameObject());
@@ -37,7 +41,9 @@ void Canvas::Awake() {
     if (Engine::Exists()) Engine::Current().Service<UiSystem>();
 }
 
-Rect* Canvas::GetRect() const { return Rect::Of(GameObject()); }
+Rect* Canvas::GetRect() const {
+    return Rect::Of(GameObject());
+}
 
 bool Canvas::IsSeparate() const {
     if (overrideSorting_) return true;
@@ -47,8 +53,12 @@ bool Canvas::IsSeparate() const {
     return true;
 }
 
-void Canvas::SetScreenSize(Vec2 pixels) { Canvases().screen = pixels; }
-Vec2 Canvas::ScreenSize() { return Canvases().screen; }
+void Canvas::SetScreenSize(Vec2 pixels) {
+    Canvases().screen = pixels;
+}
+Vec2 Canvas::ScreenSize() {
+    return Canvases().screen;
+}
 
 float Canvas::ScaleFactor() {
     Vec2 s = Canvases().screen;
@@ -61,7 +71,9 @@ Affine2 Canvas::WorldToScreenMatrix() {
     return {k, 0, 0, k, (s.x - kReferenceSize.x * k) * 0.5f, (s.y - kReferenceSize.y * k) * 0.5f};
 }
 
-Vec2 Canvas::WorldToScreen(Vec2 world) { return WorldToScreenMatrix().Apply(world); }
+Vec2 Canvas::WorldToScreen(Vec2 world) {
+    return WorldToScreenMatrix().Apply(world);
+}
 
 Vec2 Canvas::ScreenToWorld(Vec2 screen) {
     Affine2 inverse;
@@ -79,7 +91,8 @@ const std::vector<Canvas*>& Canvas::DrawOrder() {
     for (std::size_t i = 1; i < reg.ordered.size(); ++i) {
         Canvas* c = reg.ordered[i];
         std::size_t j = i;
-        for (; j > 0 && reg.ordered[j - 1]->sortOrder_ > c->sortOrder_; --j) reg.ordered[j] = reg.ordered[j - 1];
+        for (; j > 0 && reg.ordered[j - 1]->sortOrder_ > c->sortOrder_; --j)
+            reg.ordered[j] = reg.ordered[j - 1];
         reg.ordered[j] = c;
     }
     return reg.ordered;

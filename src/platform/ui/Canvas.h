@@ -13,7 +13,7 @@ namespace plat {
 // later siblings on top. A canvas below another canvas draws inline with its parent tree unless it
 // overrides sorting.
 class Canvas final : public Component {
-public:
+  public:
     static constexpr Vec2 kReferenceSize{1080, 1920};
 
     Canvas();
@@ -41,7 +41,7 @@ public:
 
     void Awake() override;
 
-private:
+  private:
     friend void RegisterUiTypes();
     int sortOrder_ = 0;
     bool overrideSorting_ = false;

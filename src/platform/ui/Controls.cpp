@@ -16,7 +16,9 @@ void Selectable::SetInteractable(bool value) {
     RefreshTint();
 }
 
-bool Selectable::IsInteractable() const { return interactable_ && GroupOpacity::InteractableAt(GameObject()); }
+bool Selectable::IsInteractable() const {
+    return interactable_ && GroupOpacity::InteractableAt(GameObject());
+}
 
 Graphic* Selectable::TargetGraphic() const {
     if (Graphic* assigned = targetGraphic_.Get()) return assigned;
@@ -55,7 +57,9 @@ void GroupOpacity::SetInteractable(bool value) {
 
 // ---- Button
 
-void Button::OnPointerClick(const PointerEvent&) { Press(); }
+void Button::OnPointerClick(const PointerEvent&) {
+    Press();
+}
 
 void Button::Press() {
     if (IsInteractable()) onClick_.Invoke();
@@ -75,7 +79,9 @@ void Toggle::SetIsOnWithoutNotify(bool on) {
     ShowCheckmark();
 }
 
-Graphic* Toggle::Checkmark() const { return checkmark_.Get(); }
+Graphic* Toggle::Checkmark() const {
+    return checkmark_.Get();
+}
 
 void Toggle::SetCheckmark(Graphic* graphic) {
     checkmark_ = graphic;
@@ -111,8 +117,12 @@ void Slider::Set(float v, bool notify) {
     if (notify) onValueChanged_.Invoke(v);
 }
 
-void Slider::SetValue(float v) { Set(v, true); }
-void Slider::SetValueWithoutNotify(float v) { Set(v, false); }
+void Slider::SetValue(float v) {
+    Set(v, true);
+}
+void Slider::SetValueWithoutNotify(float v) {
+    Set(v, false);
+}
 
 void Slider::SetMinValue(float v) {
     minValue_ = v;
@@ -136,7 +146,9 @@ float Slider::NormalizedValue() const {
     return span == 0 ? 0 : Clamp01((value_ - minValue_) / span);
 }
 
-void Slider::SetNormalizedValue(float t) { SetValue(minValue_ + (maxValue_ - minValue_) * Clamp01(t)); }
+void Slider::SetNormalizedValue(float t) {
+    SetValue(minValue_ + (maxValue_ - minValue_) * Clamp01(t));
+}
 
 void Slider::SetFillRect(Rect* rect) {
     fillRect_ = rect;
@@ -193,8 +205,12 @@ std::vector<GridLayout*>& Grids() {
 }
 }  // namespace
 
-GridLayout::GridLayout() { Grids().push_back(this); }
-GridLayout::~GridLayout() { std::erase(Grids(), this); }
+GridLayout::GridLayout() {
+    Grids().push_back(this);
+}
+GridLayout::~GridLayout() {
+    std::erase(Grids(), this);
+}
 
 void GridLayout::LayOutAllEnabled() {
     // Laying out never creates or destroys grids, so the list is stable while it runs.
@@ -210,7 +226,8 @@ void GridLayout::LayOutNow() {
     const Vec2 pitch = cellSize_ + spacing_;
     int columns = columnCount_;
     if (columns <= 0) {
-        columns = pitch.x > 0 ? static_cast<int>(std::floor((size.x - padding_.x + spacing_.x) / pitch.x)) : 1;
+        columns =
+            pitch.x > 0 ? static_cast<int>(std::floor((size.x - padding_.x + spacing_.x) / pitch.x)) : 1;
         columns = std::max(columns, 1);
     }
     int index = 0;
@@ -224,8 +241,9 @@ void GridLayout::LayOutNow() {
         Vec2 pivot = cell->Pivot();
         cell->SetAnchors({0, 1}, {0, 1});
         cell->SetSizeDelta(cellSize_);
-        cell->SetAnchoredPosition({padding_.x + static_cast<float>(column) * pitch.x + pivot.x * cellSize_.x,
-                                   -(padding_.y + static_cast<float>(row) * pitch.y) - (1 - pivot.y) * cellSize_.y});
+        cell->SetAnchoredPosition(
+            {padding_.x + static_cast<float>(column) * pitch.x + pivot.x * cellSize_.x,
+             -(padding_.y + static_cast<float>(row) * pitch.y) - (1 - pivot.y) * cellSize_.y});
     }
 }
 

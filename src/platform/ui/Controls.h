@@ -15,7 +15,7 @@ class Rect;
 // A list of callbacks; Add returns an id for Remove. Callbacks may add or remove others while running.
 template <class... Args>
 class HandlerList {
-public:
+  public:
     int Add(std::function<void(Args...)> fn) {
         entries_.push_back({nextId_, std::move(fn)});
         return nextId_++;
@@ -39,10 +39,11 @@ public:
         if (--depth_ == 0) std::erase_if(entries_, [](const Entry& e) { return !e.fn; });
     }
     std::size_t Count() const {
-        return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.fn != nullptr; }));
+        return static_cast<std::size_t>(
+            std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.fn != nullptr; }));
     }
 
-private:
+  private:
     struct Entry {
         int id;
         std::function<void(Args...)> fn;
@@ -55,7 +56,7 @@ private:
 // Base of the controls: the interactable switch (also switched off by any group opacity above) and a
 // colour tint on the target graphic (its own object's graphic unless one is assigned) for feedback.
 class Selectable : public Component, public IPointerDownHandler, public IPointerUpHandler {
-public:
+  public:
     bool Interactable() const { return interactable_; }
     void SetInteractable(bool value);
     // Interactable by itself and by every group opacity above.
@@ -73,7 +74,7 @@ public:
     static constexpr Color kPressedTint{0.78f, 0.78f, 0.78f, 1};
     static constexpr Color kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
 
-protected:
+  protected:
     friend void RegisterUiTypes();
 
     bool interactable_ = true;
@@ -82,19 +83,19 @@ protected:
 };
 
 class Button : public Selectable, public IPointerClickHandler {
-public:
+  public:
     HandlerList<>& OnClick() { return onClick_; }
     void OnPointerClick(const PointerEvent& e) override;
     // Runs the click handlers as a tap would (when interactable).
     void Press();
 
-private:
+  private:
     HandlerList<> onClick_;
 };
 
 // An on/off switch flipped by a click. The checkmark graphic is shown exactly while on.
 class Toggle : public Selectable, public IPointerClickHandler {
-public:
+  public:
     bool IsOn() const { return isOn_; }
     // Runs the value-changed handlers when the value changes.
     void SetIsOn(bool on);
@@ -106,7 +107,7 @@ public:
     void OnPointerClick(const PointerEvent& e) override;
     void Awake() override { ShowCheckmark(); }
 
-private:
+  private:
     friend void RegisterUiTypes();
     void ShowCheckmark();
     bool isOn_ = false;
@@ -117,7 +118,7 @@ private:
 // A value between min and max, set by pressing or dragging along the slider's rect from left to right.
 // The fill rect (if any) is stretched from the left to the value; the handle rect (if any) sits at it.
 class Slider : public Selectable, public IDragHandler {
-public:
+  public:
     float MinValue() const { return minValue_; }
     float MaxValue() const { return maxValue_; }
     bool WholeNumbers() const { return wholeNumbers_; }
@@ -138,7 +139,7 @@ public:
     void OnDrag(const PointerEvent& e) override;
     void Awake() override;
 
-private:
+  private:
     friend void RegisterUiTypes();
     float Constrain(float v) const;
     void Set(float v, bool notify);
@@ -159,7 +160,7 @@ private:
 // drawing); LayOutNow places them at once whether enabled or not. A column count of 0 fits as many
 // columns as the rect's width allows.
 class GridLayout : public Component {
-public:
+  public:
     Vec2 CellSize() const { return cellSize_; }
     void SetCellSize(Vec2 v) { cellSize_ = v; }
     Vec2 Spacing() const { return spacing_; }
@@ -175,7 +176,7 @@ public:
     ~GridLayout() override;
     static void LayOutAllEnabled();
 
-private:
+  private:
     friend void RegisterUiTypes();
     Vec2 cellSize_{100, 100};
     Vec2 spacing_;

@@ -149,8 +149,10 @@ void UiSystem::Release(Vec2 position) {
     Send<IPointerUpHandler>(HandlerObject<IPointerUpHandler>(pressTarget_.Get()),
                             [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
     if (!dragging_ && clickTarget_) {
-        SceneObject* over = HandlerObject<IPointerClickHandler>(hits_.empty() ? nullptr : hits_.front().object);
-        if (over == clickTarget_.Get()) Send<IPointerClickHandler>(over, [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
+        SceneObject* over =
+            HandlerObject<IPointerClickHandler>(hits_.empty() ? nullptr : hits_.front().object);
+        if (over == clickTarget_.Get())
+            Send<IPointerClickHandler>(over, [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
     }
     held_ = false;
     dragging_ = false;

@@ -39,32 +39,32 @@ struct PointerEvent {
 };
 
 class IPointerDownHandler {
-public:
+  public:
     virtual ~IPointerDownHandler() = default;
     virtual void OnPointerDown(const PointerEvent& e) = 0;
 };
 class IPointerUpHandler {
-public:
+  public:
     virtual ~IPointerUpHandler() = default;
     virtual void OnPointerUp(const PointerEvent& e) = 0;
 };
 class IPointerClickHandler {
-public:
+  public:
     virtual ~IPointerClickHandler() = default;
     virtual void OnPointerClick(const PointerEvent& e) = 0;
 };
 class IBeginDragHandler {
-public:
+  public:
     virtual ~IBeginDragHandler() = default;
     virtual void OnBeginDrag(const PointerEvent& e) = 0;
 };
 class IDragHandler {
-public:
+  public:
     virtual ~IDragHandler() = default;
     virtual void OnDrag(const PointerEvent& e) = 0;
 };
 class IEndDragHandler {
-public:
+  public:
     virtual ~IEndDragHandler() = default;
     virtual void OnEndDrag(const PointerEvent& e) = 0;
 };
@@ -80,7 +80,7 @@ public:
 // target), and click (when no drag began and the release is over the object whose click handler took
 // the press).
 class UiSystem {
-public:
+  public:
     static constexpr float kDragThreshold = 10;
 
     explicit UiSystem(Engine& engine);
@@ -93,7 +93,7 @@ public:
     // The last ray cast of the event system (front-most first).
     const std::vector<RaycastHit>& LastHits() const { return hits_; }
 
-private:
+  private:
     void Dispatch();
     void Press(Vec2 position);
     void Move(Vec2 position);

@@ -30,18 +30,23 @@ char32_t NextCodePoint(std::string_view s, std::size_t& i) {
 }
 
 bool IsWideCodePoint(char32_t cp) {
-    return (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0xA4CF) || (cp >= 0xAC00 && cp <= 0xD7A3) ||
-           (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFF60) ||
-           (cp >= 0xFFE0 && cp <= 0xFFE6);
+    return (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0xA4CF) ||
+           (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+           (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFF60) || (cp >= 0xFFE0 && cp <= 0xFFE6);
 }
 
-FontService& FontService::Get() { return *Installed(); }
+FontService& FontService::Get() {
+    return *Installed();
+}
 
-void FontService::Install(std::unique_ptr<FontService> service) { Installed() = std::move(service); }
+void FontService::Install(std::unique_ptr<FontService> service) {
+    Installed() = std::move(service);
+}
 
 Vec2 FixedFontService::MeasureLine(std::string_view utf8, float fontSize) {
     float width = 0;
-    for (std::size_t i = 0; i < utf8.size();) width += IsWideCodePoint(NextCodePoint(utf8, i)) ? fontSize : fontSize * 0.5f;
+    for (std::size_t i = 0; i < utf8.size();)
+        width += IsWideCodePoint(NextCodePoint(utf8, i)) ? fontSize : fontSize * 0.5f;
     return {width, LineHeight(fontSize)};
 }
 

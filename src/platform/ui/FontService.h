@@ -10,7 +10,7 @@ namespace plat {
 // Measures text for layout. The headless backend answers deterministically; the SDL backend
 // measures with the packaged font. One service is installed for the process.
 class FontService {
-public:
+  public:
     virtual ~FontService() = default;
     // Size in canvas units of one line of UTF-8 text at the given font size.
     virtual Vec2 MeasureLine(std::string_view utf8, float fontSize) = 0;
@@ -27,7 +27,7 @@ bool IsWideCodePoint(char32_t cp);
 
 // Every code point is 0.5 em wide except CJK (and other wide) code points at 1 em; lines are 1.2 em.
 class FixedFontService : public FontService {
-public:
+  public:
     Vec2 MeasureLine(std::string_view utf8, float fontSize) override;
     float LineHeight(float fontSize) override { return fontSize * 1.2f; }
 };

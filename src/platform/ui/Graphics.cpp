@@ -11,7 +11,8 @@ namespace plat {
 namespace {
 constexpr float kPi = 3.14159265358979f;
 
-void AddQuad(DrawList& out, const Affine2& toScreen, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, Color color) {
+void AddQuad(DrawList& out, const Affine2& toScreen, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax,
+             Color color) {
     int bl = out.AddVertex(toScreen.Apply(min), uvMin, color);
     int tl = out.AddVertex(toScreen.Apply({min.x, max.y}), {uvMin.x, uvMax.y}, color);
     int tr = out.AddVertex(toScreen.Apply(max), uvMax, color);
@@ -36,7 +37,9 @@ void Graphic::Awake() {
     rect->graphic_ = this;
 }
 
-Rect* Graphic::GetRect() const { return Rect::Of(GameObject()); }
+Rect* Graphic::GetRect() const {
+    return Rect::Of(GameObject());
+}
 
 Color Graphic::DrawColor() const {
     Color c = color_ * stateTint_;
@@ -48,7 +51,8 @@ Color Graphic::DrawColor() const {
 
 void Picture::SetNativeSize() {
     if (!sprite_) return;
-    if (Rect* rect = GetRect()) rect->SetSize({static_cast<float>(sprite_->width), static_cast<float>(sprite_->height)});
+    if (Rect* rect = GetRect())
+        rect->SetSize({static_cast<float>(sprite_->width), static_cast<float>(sprite_->height)});
 }
 
 Picture::Area Picture::DrawArea() const {
@@ -56,7 +60,8 @@ Picture::Area Picture::DrawArea() const {
     if (!rect) return {};
     RectArea r = rect->LocalRect();
     Area area{r.Min(), r.Max()};
-    if (preserveAspect_ && sprite_ && sprite_->width > 0 && sprite_->height > 0 && r.width > 0 && r.height > 0) {
+    if (preserveAspect_ && sprite_ && sprite_->width > 0 && sprite_->height > 0 && r.width > 0 &&
+        r.height > 0) {
         float spriteAspect = static_cast<float>(sprite_->width) / static_cast<float>(sprite_->height);
         float rectAspect = r.width / r.height;
         Vec2 pivot = rect->Pivot();
@@ -74,18 +79,20 @@ Picture::Area Picture::DrawArea() const {
 }
 
 void Picture::AppendDrawItems(DrawList& out, const Affine2& toScreen, Color color) const {
-    if (fillMethod_ != FillMethod::None && fillAmount_ <= 0) return;
+    const float amount = Clamp01(fillAmount_);  // the loader writes the field unclamped
+    if (fillMethod_ != FillMethod::None && amount <= 0) return;
     Area area = DrawArea();
     out.BeginItem(DrawKind::Triangles, *this, sprite_);
     auto local = [&](Vec2 uv) {
-        return Vec2{area.min.x + (area.max.x - area.min.x) * uv.x, area.min.y + (area.max.y - area.min.y) * uv.y};
+        return Vec2{area.min.x + (area.max.x - area.min.x) * uv.x,
+                    area.min.y + (area.max.y - area.min.y) * uv.y};
     };
     switch (fillMethod_) {
         case FillMethod::None:
             AddQuad(out, toScreen, area.min, area.max, {0, 0}, {1, 1}, color);
             break;
         case FillMethod::Horizontal: {
-            float f = fillAmount_;
+            float f = amount;
             Vec2 uvMin{0, 0}, uvMax{f, 1};
             if (fillOrigin_ == FillOrigin::Right) uvMin.x = 1 - f, uvMax.x = 1;
             AddQuad(out, toScreen, local(uvMin), local(uvMax), uvMin, uvMax, color);
@@ -94,7 +101,7 @@ void Picture::AppendDrawItems(DrawList& out, const Affine2& toScreen, Color colo
         case FillMethod::Radial360: {
             static constexpr float kStart[] = {-kPi / 2, 0, kPi / 2, kPi};  // bottom, right, top, left
             float start = kStart[static_cast<int>(fillOrigin_) & 3];
-            float sweep = fillAmount_ * 2 * kPi * (fillClockwise_ ? -1.0f : 1.0f);
+            float sweep = amount * 2 * kPi * (fillClockwise_ ? -1.0f : 1.0f);
             auto vertex = [&](Vec2 uv) { return out.AddVertex(toScreen.Apply(local(uv)), uv, color); };
             int centre = vertex({0.5f, 0.5f});
             int previous = vertex(SquareEdgePoint(start));
@@ -140,7 +147,9 @@ void Label::SetWrap(bool wrap) {
     layoutDirty_ = true;
 }
 
-float Label::LineHeight() const { return FontService::Get().LineHeight(fontSize_); }
+float Label::LineHeight() const {
+    return FontService::Get().LineHeight(fontSize_);
+}
 
 const std::vector<LabelLine>& Label::Lines() const {
     Rect* rect = GetRect();
@@ -200,8 +209,10 @@ void Label::LayOut() const {
                 float tokenWidth = measure(token);
                 bool isSpace = token.front() == ' ';
                 if (lineWidth + tokenWidth <= maxWidth || isSpace) {
-                    if (!(isSpace && tokenStart == lineStart)) lineWidth += tokenWidth;
-                    else lineStart = i;  // no leading spaces on a wrapped line
+                    if (!(isSpace && tokenStart == lineStart))
+                        lineWidth += tokenWidth;
+                    else
+                        lineStart = i;  // no leading spaces on a wrapped line
                     continue;
                 }
                 if (tokenStart > lineStart) {
@@ -240,9 +251,13 @@ void Label::LayOut() const {
     const int row = align / 3, column = align % 3;
     const float left = -laidOutPivot_.x * laidOutSize_.x;
     const float bottom = -laidOutPivot_.y * laidOutSize_.y;
-    float top = row == 0 ? bottom + laidOutSize_.y : row == 1 ? bottom + (laidOutSize_.y + total) * 0.5f : bottom + total;
+    float top = row == 0   ? bottom + laidOutSize_.y
+                : row == 1 ? bottom + (laidOutSize_.y + total) * 0.5f
+                           : bottom + total;
     for (LabelLine& line : lines_) {
-        float x = column == 0 ? left : column == 1 ? left + (laidOutSize_.x - line.width) * 0.5f : left + laidOutSize_.x - line.width;
+        float x = column == 0   ? left
+                  : column == 1 ? left + (laidOutSize_.x - line.width) * 0.5f
+                                : left + laidOutSize_.x - line.width;
         line.position = {x, top};
         top -= lineHeight;
     }

@@ -18,7 +18,7 @@ struct DrawList;
 // that controls use for pressed/disabled feedback. One graphic per object; it adds a Rect if the
 // object has none.
 class Graphic : public Component {
-public:
+  public:
     Color GetColor() const { return color_; }
     void SetColor(Color color) { color_ = color; }
     bool RaycastTarget() const { return raycastTarget_; }
@@ -39,7 +39,7 @@ public:
 
     void Awake() override;
 
-protected:
+  protected:
     friend void RegisterUiTypes();
     Color color_ = Color::White();
     bool raycastTarget_ = true;
@@ -52,7 +52,7 @@ enum class FillOrigin { Bottom = 0, Right = 1, Top = 2, Left = 3 };
 
 // A sprite (or a plain colour when it has none), optionally drawn as a partly filled shape.
 class Picture : public Graphic {
-public:
+  public:
     const SpritePtr& Sprite() const { return sprite_; }
     void SetSprite(SpritePtr sprite) { sprite_ = std::move(sprite); }
     // Sizes the rect to the sprite's pixel size.
@@ -77,7 +77,7 @@ public:
 
     void AppendDrawItems(DrawList& out, const Affine2& toScreen, Color color) const override;
 
-private:
+  private:
     friend void RegisterUiTypes();
     SpritePtr sprite_;
     FillMethod fillMethod_ = FillMethod::None;
@@ -87,7 +87,17 @@ private:
     bool preserveAspect_ = false;
 };
 
-enum class TextAlign { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAlign {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 struct LabelLine {
     std::string text;
@@ -95,9 +105,10 @@ struct LabelLine {
     float width = 0;
 };
 
-// UTF-8 text laid out in lines inside its rect, measured by the installed FontService.
+// UTF-8 text laid out in lines inside its rect, measured by the installed FontService. Labels are not
+// ray-cast targets unless switched on, so text laid over a control never takes its taps.
 class Label : public Graphic {
-public:
+  public:
     Label() { raycastTarget_ = false; }
 
     const std::string& Text() const { return text_; }
@@ -115,7 +126,7 @@ public:
 
     void AppendDrawItems(DrawList& out, const Affine2& toScreen, Color color) const override;
 
-private:
+  private:
     friend void RegisterUiTypes();
     void LayOut() const;
 
@@ -141,7 +152,7 @@ struct MeshVertex {
 // the graphic's colour. The mesh is rebuilt on the next draw after SetVerticesDirty or a change of the
 // rect's size or pivot.
 class MeshGraphic : public Graphic {
-public:
+  public:
     void SetVerticesDirty() { meshDirty_ = true; }
     const std::vector<MeshVertex>& Vertices() const;
     const std::vector<int>& Triangles() const;  // three vertex indices per triangle
@@ -150,11 +161,11 @@ public:
 
     void AppendDrawItems(DrawList& out, const Affine2& toScreen, Color color) const override;
 
-protected:
+  protected:
     // Fills the mesh; the default is one quad over the rect in the graphic's colour.
     virtual void PopulateMesh(std::vector<MeshVertex>& vertices, std::vector<int>& triangles) const;
 
-private:
+  private:
     void Rebuild() const;
 
     SpritePtr texture_;
@@ -168,7 +179,7 @@ private:
 // Opacity applied to a whole subtree (multiplied down nested groups), and switches for the subtree's
 // ray-cast hits and controls.
 class GroupOpacity : public Component {
-public:
+  public:
     float Alpha() const { return alpha_; }
     void SetAlpha(float alpha) { alpha_ = Clamp01(alpha); }
     bool Interactable() const { return interactable_; }
@@ -184,7 +195,7 @@ public:
 
     void Awake() override;
 
-private:
+  private:
     friend void RegisterUiTypes();
     float alpha_ = 1;
     bool interactable_ = true;

@@ -15,7 +15,7 @@ struct Touch {
 };
 
 class Input {
-public:
+  public:
     // --- written by the backend (or a test) before the frame runs
     static void SetMouse(Vec2 position, bool primaryDown);
     static void SetTouches(std::vector<Touch> touches);
@@ -37,7 +37,7 @@ public:
     static bool GetKeyDown(std::string_view name);  // pressed during this frame
     static bool GetKey(std::string_view name);      // held
 
-private:
+  private:
     struct State {
         Vec2 mouse;
         bool mouseDown = false;

@@ -14,8 +14,8 @@ constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 }  // namespace
 
 Affine2 Affine2::operator*(const Affine2& o) const {
-    return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d, a * o.tx + c * o.ty + tx,
-            b * o.tx + d * o.ty + ty};
+    return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+            b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
 }
 
 bool Affine2::Inverse(Affine2& out) const {
@@ -35,46 +35,6 @@ bool Affine2::Inverse(Affine2& out) const {
 }
 
 Rect::Rect() : revision_(++g_revision) {}
-
-void Rect::SetAnchorMin(Vec2 v) {
-    if (v == anchorMin_) return;
-    anchorMin_ = v;
-    MarkChanged();
-}
-void Rect::SetAnchorMax(Vec2 v) {
-    if (v == anchorMax_) return;
-    anchorMax_ = v;
-    MarkChanged();
-}
-void Rect::SetAnchors(Vec2 min, Vec2 max) {
-    SetAnchorMin(min);
-    SetAnchorMax(max);
-}
-void Rect::SetPivot(Vec2 v) {
-    if (v == pivot_) return;
-    pivot_ = v;
-    MarkChanged();
-}
-void Rect::SetAnchoredPosition(Vec2 v) {
-    if (v == anchoredPosition_) return;
-    anchoredPosition_ = v;
-    MarkChanged();
-}
-void Rect::SetSizeDelta(Vec2 v) {
-    if (v == sizeDelta_) return;
-    sizeDelta_ = v;
-    MarkChanged();
-}
-void Rect::SetLocalScale(Vec3 v) {
-    if (v == localScale_) return;
-    localScale_ = v;
-    MarkChanged();
-}
-void Rect::SetRotation(float degrees) {
-    if (degrees == rotation_) return;
-    rotation_ = degrees;
-    MarkChanged();
-}
 
 void Rect::SetSize(Vec2 size) {
     Rect* parent = ParentRect();
@@ -104,9 +64,15 @@ Canvas* Rect::GetCanvas() const {
     return nullptr;
 }
 
-Graphic* Rect::GetGraphic() const { return graphic_.Get(); }
-GroupOpacity* Rect::GetGroupOpacity() const { return group_.Get(); }
-Canvas* Rect::OwnCanvas() const { return canvas_.Get(); }
+Graphic* Rect::GetGraphic() const {
+    return graphic_.Get();
+}
+GroupOpacity* Rect::GetGroupOpacity() const {
+    return group_.Get();
+}
+Canvas* Rect::OwnCanvas() const {
+    return canvas_.Get();
+}
 
 void Rect::Refresh() const {
     const Rect* parent = ParentRect();
@@ -116,18 +82,20 @@ void Rect::Refresh() const {
 
 void Rect::RefreshBelow(const Rect* parent) const {
     std::uint64_t parentRevision = parent ? parent->revision_ : 0;
-    if (!dirty_ && parent == seenParent_ && parentRevision == seenParentRevision_) return;
+    const Authored now = Current();
+    if (computed_ && parent == seenParent_ && parentRevision == seenParentRevision_ && now == seen_) return;
     Compute(parent);
     seenParent_ = parent;
     seenParentRevision_ = parentRevision;
-    dirty_ = false;
+    seen_ = now;
+    computed_ = true;
     revision_ = ++g_revision;
 }
 
 void Rect::Compute(const Rect* parent) const {
     // The parent's rectangle in its local space; without a parent rect, the reference space itself.
-    Vec2 parentMin = parent ? Vec2{-parent->pivot_.x * parent->size_.x, -parent->pivot_.y * parent->size_.y}
-                            : Vec2{0, 0};
+    Vec2 parentMin =
+        parent ? Vec2{-parent->pivot_.x * parent->size_.x, -parent->pivot_.y * parent->size_.y} : Vec2{0, 0};
     Vec2 parentSize = parent ? parent->size_ : Canvas::kReferenceSize;
     Vec2 span{anchorMax_.x - anchorMin_.x, anchorMax_.y - anchorMin_.y};
     size_ = {parentSize.x * span.x + sizeDelta_.x, parentSize.y * span.y + sizeDelta_.y};
@@ -136,8 +104,8 @@ void Rect::Compute(const Rect* parent) const {
     localPosition_ = anchorPoint + anchoredPosition_;
 
     float cs = std::cos(rotation_ * kDegToRad), sn = std::sin(rotation_ * kDegToRad);
-    Affine2 local{cs * localScale_.x, sn * localScale_.x, -sn * localScale_.y, cs * localScale_.y,
-                  localPosition_.x, localPosition_.y};
+    Affine2 local{cs * localScale_.x, sn * localScale_.x, -sn * localScale_.y,
+                  cs * localScale_.y, localPosition_.x,   localPosition_.y};
     world_ = parent ? parent->world_ * local : local;
     invertible_ = world_.Inverse(worldInverse_);
 }
@@ -196,9 +164,13 @@ Bounds2 Rect::BoundsIn(const Rect& space) const {
     return b;
 }
 
-Vec2 Rect::LocalToScreen(Vec2 local) const { return Canvas::WorldToScreen(LocalToWorld(local)); }
+Vec2 Rect::LocalToScreen(Vec2 local) const {
+    return Canvas::WorldToScreen(LocalToWorld(local));
+}
 
-bool Rect::ScreenToLocal(Vec2 screen, Vec2& local) const { return WorldToLocal(Canvas::ScreenToWorld(screen), local); }
+bool Rect::ScreenToLocal(Vec2 screen, Vec2& local) const {
+    return WorldToLocal(Canvas::ScreenToWorld(screen), local);
+}
 
 bool Rect::ContainsScreenPoint(Vec2 screen) const {
     Vec2 local;

@@ -42,7 +42,7 @@ struct Bounds2 {
 // placed in that space directly. Placement is cached and recomputed only after something changed, so
 // an unchanged interface costs nothing per frame.
 class Rect final : public Component {
-public:
+  public:
     Rect();
 
     Vec2 AnchorMin() const { return anchorMin_; }
@@ -52,14 +52,14 @@ public:
     Vec2 SizeDelta() const { return sizeDelta_; }
     Vec3 LocalScale() const { return localScale_; }
     float Rotation() const { return rotation_; }  // degrees, counter-clockwise about z
-    void SetAnchorMin(Vec2 v);
-    void SetAnchorMax(Vec2 v);
-    void SetAnchors(Vec2 min, Vec2 max);
-    void SetPivot(Vec2 v);
-    void SetAnchoredPosition(Vec2 v);
-    void SetSizeDelta(Vec2 v);
-    void SetLocalScale(Vec3 v);
-    void SetRotation(float degrees);
+    void SetAnchorMin(Vec2 v) { anchorMin_ = v; }
+    void SetAnchorMax(Vec2 v) { anchorMax_ = v; }
+    void SetAnchors(Vec2 min, Vec2 max) { anchorMin_ = min, anchorMax_ = max; }
+    void SetPivot(Vec2 v) { pivot_ = v; }
+    void SetAnchoredPosition(Vec2 v) { anchoredPosition_ = v; }
+    void SetSizeDelta(Vec2 v) { sizeDelta_ = v; }
+    void SetLocalScale(Vec3 v) { localScale_ = v; }
+    void SetRotation(float degrees) { rotation_ = degrees; }
     // Sets the size delta so that the rectangle has this size with its current anchors.
     void SetSize(Vec2 size);
 
@@ -112,15 +112,23 @@ public:
 
     static Rect* Of(const SceneObject& object);
 
-    void Awake() override { MarkChanged(); }
-
-private:
+  private:
     friend void RegisterUiTypes();
     friend class Graphic;
     friend class GroupOpacity;
     friend class Canvas;
 
-    void MarkChanged() { dirty_ = true; }
+    // The authored values a placement was computed from; compared on refresh, so values written
+    // directly (by the layout loader or the inspector) are picked up too.
+    struct Authored {
+        Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+        Vec3 localScale;
+        float rotation;
+        bool operator==(const Authored&) const = default;
+    };
+    Authored Current() const {
+        return {anchorMin_, anchorMax_, pivot_, anchoredPosition_, sizeDelta_, localScale_, rotation_};
+    }
     void Compute(const Rect* parent) const;
 
     Vec2 anchorMin_{0.5f, 0.5f};
@@ -136,7 +144,8 @@ private:
     Handle<GroupOpacity> group_;
     Handle<Canvas> canvas_;
 
-    mutable bool dirty_ = true;
+    mutable bool computed_ = false;
+    mutable Authored seen_{};
     mutable const Rect* seenParent_ = nullptr;  // identity only, never dereferenced
     mutable std::uint64_t seenParentRevision_ = 0;
     mutable std::uint64_t revision_;

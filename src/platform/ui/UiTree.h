@@ -29,7 +29,8 @@ void WalkBelow(SceneObject& object, VisitState state, Fn& visit) {
         VisitState childState = state;
         if (rect) rect->RefreshBelow(state.rect);
         childState.rect = rect;
-        if (GroupOpacity* g = rect ? rect->GetGroupOpacity() : child.GetComponent<GroupOpacity>(); g && g->Enabled()) {
+        if (GroupOpacity* g = rect ? rect->GetGroupOpacity() : child.GetComponent<GroupOpacity>();
+            g && g->Enabled()) {
             childState.alpha *= g->Alpha();
             childState.blocksRaycasts = childState.blocksRaycasts && g->BlocksRaycasts();
         }

@@ -21,7 +21,8 @@ template <class E, std::size_t N>
 std::string EnumFromJson(const nlohmann::json& j, E& v, const std::array<std::string_view, N>& names) {
     if (j.is_number_integer()) {
         long long i = j.get<long long>();
-        if (i < 0 || i >= static_cast<long long>(N)) return "expected 0 to " + std::to_string(N - 1) + ", found " + std::to_string(i);
+        if (i < 0 || i >= static_cast<long long>(N))
+            return "expected 0 to " + std::to_string(N - 1) + ", found " + std::to_string(i);
         v = static_cast<E>(i);
         return {};
     }
@@ -35,22 +36,36 @@ std::string EnumFromJson(const nlohmann::json& j, E& v, const std::array<std::st
         }
     }
     std::string expected = "one of";
-    for (std::size_t i = 0; i < N; ++i) expected += std::string(i ? ", \"" : " \"") + std::string(names[i]) + "\"";
+    for (std::size_t i = 0; i < N; ++i)
+        expected += std::string(i ? ", \"" : " \"") + std::string(names[i]) + "\"";
     return "expected " + expected + ", found " + j.dump();
 }
 
 constexpr std::array<std::string_view, 3> kFillMethods{"None", "Horizontal", "Radial360"};
 constexpr std::array<std::string_view, 4> kFillOrigins{"Bottom", "Right", "Top", "Left"};
-constexpr std::array<std::string_view, 9> kAligns{"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
-                                                  "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
+constexpr std::array<std::string_view, 9> kAligns{"UpperLeft",  "UpperCenter",  "UpperRight",
+                                                  "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                                  "LowerLeft",  "LowerCenter",  "LowerRight"};
 }  // namespace
 
-nlohmann::json FieldCodec<FillMethod, void>::ToJson(FillMethod v) { return EnumToJson(v, kFillMethods); }
-std::string FieldCodec<FillMethod, void>::FromJson(const nlohmann::json& j, FillMethod& v) { return EnumFromJson(j, v, kFillMethods); }
-nlohmann::json FieldCodec<FillOrigin, void>::ToJson(FillOrigin v) { return EnumToJson(v, kFillOrigins); }
-std::string FieldCodec<FillOrigin, void>::FromJson(const nlohmann::json& j, FillOrigin& v) { return EnumFromJson(j, v, kFillOrigins); }
-nlohmann::json FieldCodec<TextAlign, void>::ToJson(TextAlign v) { return EnumToJson(v, kAligns); }
-std::string FieldCodec<TextAlign, void>::FromJson(const nlohmann::json& j, TextAlign& v) { return EnumFromJson(j, v, kAligns); }
+nlohmann::json FieldCodec<FillMethod, void>::ToJson(FillMethod v) {
+    return EnumToJson(v, kFillMethods);
+}
+std::string FieldCodec<FillMethod, void>::FromJson(const nlohmann::json& j, FillMethod& v) {
+    return EnumFromJson(j, v, kFillMethods);
+}
+nlohmann::json FieldCodec<FillOrigin, void>::ToJson(FillOrigin v) {
+    return EnumToJson(v, kFillOrigins);
+}
+std::string FieldCodec<FillOrigin, void>::FromJson(const nlohmann::json& j, FillOrigin& v) {
+    return EnumFromJson(j, v, kFillOrigins);
+}
+nlohmann::json FieldCodec<TextAlign, void>::ToJson(TextAlign v) {
+    return EnumToJson(v, kAligns);
+}
+std::string FieldCodec<TextAlign, void>::FromJson(const nlohmann::json& j, TextAlign& v) {
+    return EnumFromJson(j, v, kAligns);
+}
 
 void RegisterUiTypes() {
     Registry& r = Registry::Get();
@@ -63,7 +78,9 @@ void RegisterUiTypes() {
         .Field("localScale", &Rect::localScale_)
         .Field("rotation", &Rect::rotation_)
         .ReadOnly("size", [](const Rect& rect) { return rect.Size(); });
-    r.Register<Canvas>("Canvas").Field("sortOrder", &Canvas::sortOrder_).Field("overrideSorting", &Canvas::overrideSorting_);
+    r.Register<Canvas>("Canvas")
+        .Field("sortOrder", &Canvas::sortOrder_)
+        .Field("overrideSorting", &Canvas::overrideSorting_);
     r.Register<Picture>("Picture")
         .Field("sprite", &Picture::sprite_)
         .Field<Color>("color", &Picture::color_)
@@ -80,12 +97,16 @@ void RegisterUiTypes() {
         .Field("alignment", &Label::alignment_)
         .Field("wrap", &Label::wrap_)
         .Field<bool>("raycastTarget", &Label::raycastTarget_);
-    r.Register<MeshGraphic>("MeshGraphic").Field<Color>("color", &MeshGraphic::color_).Field<bool>("raycastTarget", &MeshGraphic::raycastTarget_);
+    r.Register<MeshGraphic>("MeshGraphic")
+        .Field<Color>("color", &MeshGraphic::color_)
+        .Field<bool>("raycastTarget", &MeshGraphic::raycastTarget_);
     r.Register<GroupOpacity>("GroupOpacity")
         .Field("alpha", &GroupOpacity::alpha_)
         .Field("interactable", &GroupOpacity::interactable_)
         .Field("blocksRaycasts", &GroupOpacity::blocksRaycasts_);
-    r.Register<Button>("Button").Field<bool>("interactable", &Button::interactable_).Field<Handle<Graphic>>("targetGraphic", &Button::targetGraphic_);
+    r.Register<Button>("Button")
+        .Field<bool>("interactable", &Button::interactable_)
+        .Field<Handle<Graphic>>("targetGraphic", &Button::targetGraphic_);
     r.Register<Toggle>("Toggle")
         .Field<bool>("interactable", &Toggle::interactable_)
         .Field<Handle<Graphic>>("targetGraphic", &Toggle::targetGraphic_)

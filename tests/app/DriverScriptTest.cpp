@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/App.h"
+#include "data/ScratchDir.h"
+#include "platform/core/Log.h"
+
+namespace {
+
+struct RunResult {
+    int code = 0;
+    std::vector<nlohmann::json> lines;
+    std::string err;
+};
+
+class DriverScript : public ::testing::Test {
+  protected:
+    void SetUp() override { plat::Log::SetStderrEnabled(false); }
+    void TearDown() override { plat::Log::SetStderrEnabled(true); }
+
+    RunResult Run(const std::string& script, std::vector<std::string> extra = {}) {
+        const auto file = dir_.Write("script.txt", script);
+        std::vector<std::string> args = {"--headless", "--script", file.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::string error;
+        auto options = doorbeat::ParseArguments(args, error);
+        EXPECT_TRUE(options) << error;
+        RunResult result;
+        if (!options) return result;
+        std::ostringstream out, err;
+        result.code = doorbeat::RunApp(*options, out, err);
+        result.err = err.str();
+        std::istringstream lines(out.str());
+        for (std::string line; std::getline(lines, line);) result.lines.push_back(nlohmann::json::parse(line));
+        return result;
+    }
+
+    plat::testing::ScratchDir dir_;
+};
+
+TEST_F(DriverScript, PlaysTheTestSceneEndToEnd) {
+    const auto shot = dir_ / "shot.png";
+    const auto wav = dir_ / "run.wav";
+    const RunResult r = Run("# a player taps the sound button\n"
+                            "start\n"
+                            "frames 2\n"
+                            "scene\n"
+                            "tap TestCanvas/PlayButton\n"
+                            "dump TestCanvas/PlayButton\n"
+                            "exists **/LoopButton/Text\n"
+                            "exists TestCanvas/Missing\n"
+                            "prefs\n"
+                            "log\n"
+                            "drag TestCanvas/Tile TestCanvas/Note 4\n"
+                            "key Space\n"
+                            "press 10 10\nmove 20 20\nrelease 20 20\n"
+                            "wait 0.5\n"
+                            "screenshot " + shot.string() + "\n",
+                            {"--render", "--wav", wav.string(), "--seed", "7"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 6u);
+    EXPECT_EQ(r.lines[0], nlohmann::json({{"scene", "TestScene"}}));
+
+    const nlohmann::json& dump = r.lines[1];
+    EXPECT_EQ(dump["dump"], "TestCanvas/PlayButton");
+    EXPECT_EQ(dump["active"], true);
+    // The reference canvas fills the 1080 x 1920 screen; the button sits 420 below the centre.
+    EXPECT_EQ(dump["rect"], nlohmann::json({{"x", 540.0}, {"y", 540.0}, {"w", 640.0}, {"h", 160.0}}));
+    EXPECT_EQ(dump["components"]["SoundButton"]["taps"], 1);
+    EXPECT_EQ(dump["components"]["AudioSource"]["clip"], "Sounds/TestClick");
+    EXPECT_TRUE(dump["components"].contains("Picture"));
+
+    EXPECT_EQ(r.lines[2], nlohmann::json({{"exists", "**/LoopButton/Text"}, {"found", true}}));
+    EXPECT_EQ(r.lines[3], nlohmann::json({{"exists", "TestCanvas/Missing"}, {"found", false}}));
+    EXPECT_EQ(r.lines[4], nlohmann::json({{"prefs", nlohmann::json::object()}}));
+    ASSERT_TRUE(r.lines[5]["log"].is_array());
+
+    std::ifstream png(shot, std::ios::binary);
+    char signature[8] = {};
+    png.read(signature, 8);
+    EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+    // start 1, frames 2, tap 2, drag 1 + 4 + 1, key 1, press/move/release 3, wait 30: 800 frames of
+    // 16-bit stereo each, after the 44-byte header.
+    EXPECT_EQ(std::filesystem::file_size(wav), 44u + 45u * 800u * 4u);
+}
+
+TEST_F(DriverScript, OutputLinesHaveTheDocumentedShape) {
+    const RunResult r = Run("start TestScene\nscene\nexists TestCanvas\nlog\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 3u);
+    // Checked as text too: key order and spacing are part of the contract.
+    EXPECT_EQ(r.lines[0].dump(), R"({"scene":"TestScene"})");
+    std::ostringstream out, err;
+    std::string error;
+    const auto file = dir_.Write("text.txt", "start\nexists TestCanvas\nscene\n");
+    auto options = doorbeat::ParseArguments({"--script", file.string()}, error);
+    ASSERT_TRUE(options);
+    ASSERT_EQ(doorbeat::RunApp(*options, out, err), 0);
+    EXPECT_EQ(out.str(), "{\"exists\": \"TestCanvas\", \"found\": true}\n{\"scene\": \"TestScene\"}\n");
+}
+
+TEST_F(DriverScript, BadLinesAreNamedAndStopTheRun) {
+    const struct {
+        const char* script;
+        int line;
+        const char* message;
+    } cases[] = {
+        {"start\njump 3\n", 2, "unknown command 'jump'"},
+        {"start\ntap TestCanvas/Nothing\n", 2, "'TestCanvas/Nothing' matches nothing"},
+        {"start\ndump Nope\n", 2, "'Nope' matches nothing"},
+        {"start\ndrag TestCanvas/Tile Gone\n", 2, "'Gone' matches nothing"},
+        {"start\ntap TestCanvas/B[x]\n", 2, "bad path"},
+        {"frames ten\n", 1, "malformed number 'ten'"},
+        {"frames -1\n", 1, "malformed number '-1'"},
+        {"wait 0.5s\n", 1, "malformed number '0.5s'"},
+        {"start\npress 10 abc\n", 2, "malformed number 'abc'"},
+        {"start\ndrag TestCanvas/Tile TestCanvas/Note 0\n", 2, "malformed number '0'"},
+        {"start\nmove 1\n", 2, "usage: move X Y"},
+        {"start Nowhere\n", 1, "no scene named 'Nowhere'"},
+        {"start\nstart\n", 2, "already started"},
+        {"start\nscreenshot a.png\n", 2, "screenshot needs --render"},
+        {"start\ndump @NoSuchModel\n", 2, "no model or system registered as 'NoSuchModel'"},
+        {"start\nscene extra\n", 2, "usage: scene"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const RunResult r = Run(std::string("# comment\n\n") + c.script + "scene\n");
+        EXPECT_NE(r.code, 0);
+        EXPECT_NE(r.err.find(":" + std::to_string(c.line + 2) + ": "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        for (const auto& line : r.lines) EXPECT_FALSE(line.contains("scene")) << "ran past the bad line";
+    }
+}
+
+TEST(AppArguments, AcceptsTheDocumentedOptionsAndNamesMistakes) {
+    const struct {
+        std::vector<std::string> args;
+        bool ok;
+        const char* error;
+    } cases[] = {
+        {{}, true, ""},
+        {{"--headless", "--script", "s.txt", "--render", "--wav", "o.wav", "--seed", "3", "--size", "720x1280",
+          "--channel", "xiaomi", "--data-dir", "d"},
+         true, ""},
+        {{"--demo"}, true, ""},
+        {{"--demo", "out", "--seed", "1"}, true, ""},
+        {{"--headless"}, false, "--headless needs --script FILE"},
+        {{"--script"}, false, "--script needs a value"},
+        {{"--size", "720"}, false, "--size needs WxH"},
+        {{"--size", "0x10"}, false, "--size needs WxH"},
+        {{"--seed", "-4"}, false, "--seed needs a whole number"},
+        {{"--render"}, false, "for headless runs"},
+        {{"--demo", "--script", "s.txt"}, false, "--demo plays its own session"},
+        {{"--fast"}, false, "unknown option '--fast'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        std::string error;
+        auto options = doorbeat::ParseArguments(c.args, error);
+        EXPECT_EQ(options.has_value(), c.ok);
+        if (!c.ok) {
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        }
+    }
+    std::string error;
+    auto options = doorbeat::ParseArguments({"--demo", "out", "--size", "720x1280"}, error);
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->mode, doorbeat::AppOptions::Mode::Demo);
+    EXPECT_EQ(options->demoFolder, "out");
+    EXPECT_EQ(options->size, plat::Vec2(720, 1280));
+}
+
+TEST_F(DriverScript, DemoWritesScreenshotsAndTheMixedSound) {
+    std::string error;
+    auto options = doorbeat::ParseArguments({"--demo", (dir_ / "demo").string()}, error);
+    ASSERT_TRUE(options) << error;
+    std::ostringstream out, err;
+    ASSERT_EQ(doorbeat::RunApp(*options, out, err), 0) << err.str();
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "demo/01-start.png"));
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "demo/04-loop-resumed.png"));
+    EXPECT_GT(std::filesystem::file_size(dir_ / "demo/session.wav"), 48000u * 4u);
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "mixer/model/RhythmRole.h"
+#include "platform/anim/Tween.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/data/Sprite.h"
+#include "platform/ui/Events.h"
+
+namespace plat {
+class AudioSource;
+class Canvas;
+class Picture;
+class Rect;
+}  // namespace plat
+
+namespace Beatloom {
+
+class GameModel;
+class ResSystem;
+class RhythmSystem;
+class RoleEyeController;
+class RoleProgressItem;
+class RoleInfo;
+
+// One character of the stage. Idle it shows the theme's body and eyes; given a role by a dropped
+// sound icon it shows that role's skin, waits for the clock's next boundary with its ring filling,
+// then loops the role's sound in step with the others. Dragging a held role downward clears it.
+//
+// Expects children "Body" (a Picture with RoleBodyController), "Eyes" (RoleEyeController) and
+// "Skin" (a Picture), an AudioSource on its own object, and its ring in `roleProgress`.
+class RoleController : public RhythmRole, public plat::IPointerDownHandler, public plat::IDragHandler {
+  public:
+    static constexpr plat::Vec2 kSkinBoxSize{200, 500};
+    static constexpr float kBobHeight = 20;
+    static constexpr float kBobSeconds = 0.3f;
+    static constexpr float kDragOffDrop = 100;
+    static constexpr float kDragOffSeconds = 0.3f;
+    static constexpr float kReturnSeconds = 0.4f;
+
+    plat::Handle<plat::Rect> rectTransform;
+    plat::Handle<plat::SceneObject> mBody;
+    plat::Handle<plat::Picture> mBodyImg;
+    plat::Handle<RoleEyeController> mEyes;
+    plat::Handle<plat::Picture> mSkinImg;
+    plat::Handle<plat::Rect> mSkinRect;
+    std::vector<plat::SpritePtr> mAnimSprites;
+    plat::Handle<plat::AudioSource> mAudioSource;
+    plat::Handle<RoleProgressItem> roleProgress;
+    // mRhythmName and mRoleState live in RhythmRole.
+    plat::TweenHandle mRhythmAnimTween;
+    plat::Handle<plat::Canvas> mCanvas;
+    plat::Vec3 mInitialPosition;
+    plat::Vec3 mInitialRectPosition;
+    GameModel* mGameModel = nullptr;
+    ResSystem* mResSystem = nullptr;
+    RhythmSystem* mRhythmSystem = nullptr;
+    bool mIsTriggerThresholdReached = false;
+
+    const std::string& RhythmName() const { return mRhythmName; }
+    Beatloom::RoleState RoleState() const { return mRoleState; }
+    bool CanDrag() const { return mRoleState != Beatloom::RoleState::Idle; }
+
+    // A dropped sound icon: clears the role, then takes `skin`.
+    void ChangeSkin(const std::string& skin);
+    void SetRhythm(const std::string& skinName);
+    void RemoveSkin() override;
+    void Stop() { RemoveSkin(); }
+    void Play() override;
+    void Pause() override;
+    void Resume() override;
+    void ReStartAudio() override;
+    void SetHighlight();
+    void SetDark();
+    void InitSkin();
+    void PlaySkinAnim();
+    void StopSkinAnim();
+    void OnThemeChanged();
+
+    void OnPointerDown(const plat::PointerEvent& e) override;
+    void OnDrag(const plat::PointerEvent& e) override;
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    static void RegisterType();
+
+  private:
+    const RoleInfo* HeldRoleInfo() const;
+    // The skin picture's size for a shown frame: its native size, or the skin box.
+    void SizeSkin(bool nativeSize);
+    void ShowSkinFrame(const plat::SpritePtr& frame, bool nativeSize);
+    void SetRectHeight(float y);
+    float RectHeight() const;
+    plat::TweenHandle MoveRectHeight(float target, float seconds);
+};
+
+}  // namespace Beatloom

@@ -1,0 +1,54 @@
+#include "mixer/ui/MixerScenes.h"
+
+#include <algorithm>
+
+#include "mixer/model/BeatloomProj.h"
+#include "mixer/model/GameModel.h"
+#include "mixer/model/RhythmSystem.h"
+#include "mixer/ui/GameUI.h"
+#include "mixer/ui/MixerPanels.h"
+#include "mixer/ui/SceneController.h"
+#include "platform/core/Time.h"
+#include "platform/data/Prefs.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/Input.h"
+
+namespace Beatloom {
+
+void LoadingSceneController::Start() {
+    mStartedAt = plat::Time::Now();
+    StartTask(LoadMainLater());
+}
+
+void LoadingSceneController::Update() {
+    if (plat::Picture* bar = progressBar.Get()) {
+        bar->SetFillAmount(static_cast<float>((plat::Time::Now() - mStartedAt) / kSeconds));
+    }
+}
+
+plat::Task LoadingSceneController::LoadMainLater() {
+    co_await plat::WaitSeconds{kSeconds};
+    SceneController::LoadScene(SceneController::kMainScene);
+}
+
+void MainSceneController::Start() {
+    if (UI::GameUI* ui = UI::GameUI::Instance()) ui->ShowPanel<UI::MainMenuPanel>();
+}
+
+void GameSceneController::Start() {
+    // Starts the mixer before any panel asks for it.
+    BeatloomProj::Interface().GetModel<GameModel>();
+    UI::GameUI* ui = UI::GameUI::Instance();
+    if (!ui) return;
+    ui->ShowPanel<UI::GamePanel>();
+    if (plat::Prefs::Get().GetInt(kTutorialKey, 0) != 1) {
+        // Marked as seen once it is on screen, whether or not the player agrees.
+        ui->ShowPanel<UI::TutorialPanel>([] { plat::Prefs::Get().SetInt(kTutorialKey, 1); });
+    }
+}
+
+void GameSceneController::Update() {
+    if (plat::Input::GetKeyDown("Space")) BeatloomProj::Interface().GetSystem<RhythmSystem>()->PrintController();
+}
+
+}  // namespace Beatloom

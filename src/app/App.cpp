@@ -39,7 +39,8 @@ bool ParseSize(const std::string& text, plat::Vec2& size) {
     const char* begin = text.data();
     auto [endW, ecW] = std::from_chars(begin, begin + x, w);
     auto [endH, ecH] = std::from_chars(begin + x + 1, begin + text.size(), h);
-    if (ecW != std::errc() || endW != begin + x || ecH != std::errc() || endH != begin + text.size()) return false;
+    if (ecW != std::errc() || endW != begin + x || ecH != std::errc() || endH != begin + text.size())
+        return false;
     if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide) return false;
     size = {float(w), float(h)};
     return true;
@@ -103,7 +104,8 @@ int RunDemo(AppOptions options, std::ostream& out, std::ostream& err) {
     std::error_code ec;
     std::filesystem::create_directories(options.demoFolder, ec);
     if (ec) {
-        err << "Cannot create the demo folder '" << options.demoFolder.string() << "': " << ec.message() << '\n';
+        err << "Cannot create the demo folder '" << options.demoFolder.string() << "': " << ec.message()
+            << '\n';
         return 1;
     }
     auto text = plat::Resources::Get().LoadText(DemoScriptResource());
@@ -115,7 +117,8 @@ int RunDemo(AppOptions options, std::ostream& out, std::ostream& err) {
     options.wav = options.demoFolder / "session.wav";
     std::istringstream script(*text);
     const int code = RunHeadless(options, script, DemoScriptResource(), options.demoFolder, out, err);
-    if (code == 0) err << "Demo written to '" << options.demoFolder.string() << "' (screenshots and session.wav)\n";
+    if (code == 0)
+        err << "Demo written to '" << options.demoFolder.string() << "' (screenshots and session.wav)\n";
     return code;
 }
 
@@ -176,8 +179,8 @@ std::optional<AppOptions> ParseArguments(const std::vector<std::string>& args, s
         } else if (a == "--demo") {
             demo = true;
             if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) options.demoFolder = args[++i];
-        } else if (a == "--script" || a == "--data-dir" || a == "--channel" || a == "--wav" || a == "--seed" ||
-                   a == "--size") {
+        } else if (a == "--script" || a == "--data-dir" || a == "--channel" || a == "--wav" ||
+                   a == "--seed" || a == "--size") {
             if (!(v = value(i, a.c_str()))) return std::nullopt;
             if (a == "--script") options.script = *v;
             if (a == "--data-dir") options.dataDir = *v;
@@ -195,7 +198,8 @@ std::optional<AppOptions> ParseArguments(const std::vector<std::string>& args, s
             if (a == "--size") {
                 plat::Vec2 size;
                 if (!ParseSize(*v, size)) {
-                    error = "--size needs WxH in pixels (1 to " + std::to_string(kMaxSide) + "), not '" + *v + "'";
+                    error = "--size needs WxH in pixels (1 to " + std::to_string(kMaxSide) + "), not '" + *v +
+                            "'";
                     return std::nullopt;
                 }
                 options.size = size;
@@ -218,7 +222,9 @@ std::optional<AppOptions> ParseArguments(const std::vector<std::string>& args, s
         error = "--render and --wav are for headless runs (--headless --script FILE)";
         return std::nullopt;
     }
-    options.mode = demo ? AppOptions::Mode::Demo : headless ? AppOptions::Mode::Script : AppOptions::Mode::Window;
+    options.mode = demo       ? AppOptions::Mode::Demo
+                   : headless ? AppOptions::Mode::Script
+                              : AppOptions::Mode::Window;
     return options;
 }
 

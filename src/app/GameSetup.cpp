@@ -8,10 +8,16 @@ namespace {
 constexpr const char* kFirstScene = "TestScene";
 }
 
-void RegisterGames(plat::Engine&) { RegisterTestSceneTypes(); }
+void RegisterGames(plat::Engine&) {
+    RegisterTestSceneTypes();
+}
 
-void LaunchGame(plat::Engine& engine) { engine.LoadScene(kFirstScene); }
+void LaunchGame(plat::Engine& engine) {
+    engine.LoadScene(kFirstScene);
+}
 
-const char* DemoScriptResource() { return "Demo/TestSession"; }
+const char* DemoScriptResource() {
+    return "Demo/TestSession";
+}
 
 }  // namespace doorbeat

@@ -53,6 +53,8 @@ void SoundButton::Clicked() {
     }
 }
 
-void RegisterTestSceneTypes() { SoundButton::RegisterType(); }
+void RegisterTestSceneTypes() {
+    SoundButton::RegisterType();
+}
 
 }  // namespace doorbeat

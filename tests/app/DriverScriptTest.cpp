@@ -34,7 +34,8 @@ class DriverScript : public ::testing::Test {
         result.code = doorbeat::RunApp(*options, out, err);
         result.err = err.str();
         std::istringstream lines(out.str());
-        for (std::string line; std::getline(lines, line);) result.lines.push_back(nlohmann::json::parse(line));
+        for (std::string line; std::getline(lines, line);)
+            result.lines.push_back(nlohmann::json::parse(line));
         return result;
     }
 
@@ -44,22 +45,24 @@ class DriverScript : public ::testing::Test {
 TEST_F(DriverScript, PlaysTheTestSceneEndToEnd) {
     const auto shot = dir_ / "shot.png";
     const auto wav = dir_ / "run.wav";
-    const RunResult r = Run("# a player taps the sound button\n"
-                            "start\n"
-                            "frames 2\n"
-                            "scene\n"
-                            "tap TestCanvas/PlayButton\n"
-                            "dump TestCanvas/PlayButton\n"
-                            "exists **/LoopButton/Text\n"
-                            "exists TestCanvas/Missing\n"
-                            "prefs\n"
-                            "log\n"
-                            "drag TestCanvas/Tile TestCanvas/Note 4\n"
-                            "key Space\n"
-                            "press 10 10\nmove 20 20\nrelease 20 20\n"
-                            "wait 0.5\n"
-                            "screenshot " + shot.string() + "\n",
-                            {"--render", "--wav", wav.string(), "--seed", "7"});
+    const RunResult r =
+        Run("# a player taps the sound button\n"
+            "start\n"
+            "frames 2\n"
+            "scene\n"
+            "tap TestCanvas/PlayButton\n"
+            "dump TestCanvas/PlayButton\n"
+            "exists **/LoopButton/Text\n"
+            "exists TestCanvas/Missing\n"
+            "prefs\n"
+            "log\n"
+            "drag TestCanvas/Tile TestCanvas/Note 4\n"
+            "key Space\n"
+            "press 10 10\nmove 20 20\nrelease 20 20\n"
+            "wait 0.5\n"
+            "screenshot " +
+                shot.string() + "\n",
+            {"--render", "--wav", wav.string(), "--seed", "7"});
     ASSERT_EQ(r.code, 0) << r.err;
     ASSERT_EQ(r.lines.size(), 6u);
     EXPECT_EQ(r.lines[0], nlohmann::json({{"scene", "TestScene"}}));
@@ -142,9 +145,10 @@ TEST(AppArguments, AcceptsTheDocumentedOptionsAndNamesMistakes) {
         const char* error;
     } cases[] = {
         {{}, true, ""},
-        {{"--headless", "--script", "s.txt", "--render", "--wav", "o.wav", "--seed", "3", "--size", "720x1280",
-          "--channel", "xiaomi", "--data-dir", "d"},
-         true, ""},
+        {{"--headless", "--script", "s.txt", "--render", "--wav", "o.wav", "--seed", "3", "--size",
+          "720x1280", "--channel", "xiaomi", "--data-dir", "d"},
+         true,
+         ""},
         {{"--demo"}, true, ""},
         {{"--demo", "out", "--seed", "1"}, true, ""},
         {{"--headless"}, false, "--headless needs --script FILE"},

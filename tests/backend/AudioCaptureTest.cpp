@@ -109,11 +109,9 @@ TEST_F(HeadlessAudio, MixesTheRealTimeOfEveryFrameCarryingFractions) {
         int frames;
         std::int64_t mixed;
     } cases[] = {
-        {1.0 / 60.0, 60, 48000},  // 800 a frame
-        {1.0 / 30.0, 3, 4800},
-        {1.0 / 44.0, 44, 48000},  // 1090.9 a frame: fractions must add up, not drift
-        {1.0 / 44.0, 1, 1090},
-        {1.0 / 7.0, 7, 48000},
+        {1.0 / 60.0, 60, 48000},                           // 800 a frame
+        {1.0 / 30.0, 3, 4800},   {1.0 / 44.0, 44, 48000},  // 1090.9 a frame: fractions must add up, not drift
+        {1.0 / 44.0, 1, 1090},   {1.0 / 7.0, 7, 48000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.frameSeconds);

@@ -111,7 +111,8 @@ TEST_F(HostTest, DesktopHostAnswersTestModeAndTheConfiguredChannel) {
     host.Call("changeState", {4});
     host.Call("openDialog", {std::string("客服邮箱"), std::string("service@example.org")});
     EXPECT_TRUE(log.Contains(plat::LogLevel::Info, "Host: changeState(4)"));
-    EXPECT_TRUE(log.Contains(plat::LogLevel::Info, "Host: openDialog(\"客服邮箱\", \"service@example.org\")"));
+    EXPECT_TRUE(
+        log.Contains(plat::LogLevel::Info, "Host: openDialog(\"客服邮箱\", \"service@example.org\")"));
     EXPECT_EQ(host.CallString("getNothing"), "");
     EXPECT_TRUE(log.ContainsText("getNothing"));
 
@@ -131,7 +132,8 @@ TEST_F(HostTest, RewardedVideoOverlayIsFinishedOrSkippedByTapping) {
         int rewards = 0;
         host.SetRewardListener([&] { ++rewards; });
         std::ostringstream out;
-        plat::ScriptDriver driver(backend, host, [](plat::Engine&) {}, out);
+        plat::ScriptDriver driver(
+            backend, host, [](plat::Engine&) {}, out);
 
         host.Call("openVideo");
         host.Call("openVideo");  // a second request while one shows keeps the one overlay
@@ -142,7 +144,9 @@ TEST_F(HostTest, RewardedVideoOverlayIsFinishedOrSkippedByTapping) {
         ASSERT_NE(finishLabel, nullptr);
         EXPECT_EQ(finishLabel->GetComponent<plat::Label>()->Text(), "看完视频");
 
-        EXPECT_EQ(driver.Execute(finish ? "tap RewardVideoOverlay/Dim/Finish" : "tap RewardVideoOverlay/Dim/Skip"), "");
+        EXPECT_EQ(
+            driver.Execute(finish ? "tap RewardVideoOverlay/Dim/Finish" : "tap RewardVideoOverlay/Dim/Skip"),
+            "");
         backend.StepFrames(1);
         EXPECT_FALSE(host.VideoShowing());
         EXPECT_EQ(plat::ObjectPath::Match(engine, plat::DesktopHost::kOverlayName), nullptr);

@@ -22,7 +22,9 @@ ChannelHost& ChannelHost::Get() {
     return *host;
 }
 
-void ChannelHost::Install(std::shared_ptr<ChannelHost> host) { Installed() = std::move(host); }
+void ChannelHost::Install(std::shared_ptr<ChannelHost> host) {
+    Installed() = std::move(host);
+}
 
 std::string DescribeHostCall(std::string_view method, const std::vector<HostArg>& args) {
     std::string text(method);

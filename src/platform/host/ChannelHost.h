@@ -23,7 +23,9 @@ class ChannelHost {
     virtual void Call(std::string_view method, std::vector<HostArg> args = {}) = 0;
 
     // The game's receiver of finished rewarded videos; replaces any earlier one.
-    void SetRewardListener(std::function<void()> onRewardSuccess) { rewardListener_ = std::move(onRewardSuccess); }
+    void SetRewardListener(std::function<void()> onRewardSuccess) {
+        rewardListener_ = std::move(onRewardSuccess);
+    }
     // Host side: a rewarded video played to its end.
     void ReportRewardSuccess();
 

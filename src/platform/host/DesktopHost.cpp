@@ -46,7 +46,9 @@ Button* AddButton(SceneObject& parent, const char* name, const char* text, Vec2 
 
 }  // namespace
 
-DesktopHost::~DesktopHost() { CloseVideoOverlay(); }
+DesktopHost::~DesktopHost() {
+    CloseVideoOverlay();
+}
 
 std::string DesktopHost::CallString(std::string_view method) {
     if (method == "getChannel") return settings_.channel;
@@ -75,8 +77,8 @@ void DesktopHost::Call(std::string_view method, std::vector<HostArg> args) {
     } else if (method == "exit") {
         Log::Info("Host: " + described);
         if (onExit_) onExit_();
-    } else if (method == "changeState" || method == "showTip" || method == "moreGame" || method == "clickYS" ||
-               method == "openDialog") {
+    } else if (method == "changeState" || method == "showTip" || method == "moreGame" ||
+               method == "clickYS" || method == "openDialog") {
         // A phone's host shows these; on the desktop the log is where they become visible.
         Log::Info("Host: " + described);
     } else {
@@ -89,7 +91,9 @@ void DesktopHost::FinishVideo() {
     ReportRewardSuccess();
 }
 
-void DesktopHost::SkipVideo() { CloseVideoOverlay(); }
+void DesktopHost::SkipVideo() {
+    CloseVideoOverlay();
+}
 
 void DesktopHost::ShowVideoOverlay() {
     if (overlay_) return;  // one video at a time; the game's latest request is the one rewarded

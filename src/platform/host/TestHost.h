@@ -21,7 +21,9 @@ class TestHost : public ChannelHost {
     int CallInt(std::string_view method) override;
     void Call(std::string_view method, std::vector<HostArg> args = {}) override;
 
-    void AnswerString(std::string method, std::string value) { strings_[std::move(method)] = std::move(value); }
+    void AnswerString(std::string method, std::string value) {
+        strings_[std::move(method)] = std::move(value);
+    }
     void AnswerBool(std::string method, bool value) { bools_[std::move(method)] = value; }
     void AnswerInt(std::string method, int value) { ints_[std::move(method)] = value; }
 

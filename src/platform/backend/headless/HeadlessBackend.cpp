@@ -35,13 +35,21 @@ HeadlessBackend::~HeadlessBackend() {
     FinishCapture();
 }
 
-void HeadlessBackend::StepFrames(int frames) { engine_.StepFrames(frames, options_.frameSeconds); }
+void HeadlessBackend::StepFrames(int frames) {
+    engine_.StepFrames(frames, options_.frameSeconds);
+}
 
-void HeadlessBackend::StepSeconds(double seconds) { engine_.StepSeconds(seconds, options_.frameSeconds); }
+void HeadlessBackend::StepSeconds(double seconds) {
+    engine_.StepSeconds(seconds, options_.frameSeconds);
+}
 
-std::int64_t HeadlessBackend::MixedFrames() const { return mixClock_->MixedFrames(); }
+std::int64_t HeadlessBackend::MixedFrames() const {
+    return mixClock_->MixedFrames();
+}
 
-bool HeadlessBackend::Rendering() const { return offscreen_ && offscreen_->Ready(); }
+bool HeadlessBackend::Rendering() const {
+    return offscreen_ && offscreen_->Ready();
+}
 
 bool HeadlessBackend::SaveScreenshot(const std::filesystem::path& file) {
     if (!Rendering()) {
@@ -58,6 +66,8 @@ Color HeadlessBackend::PixelAt(Vec2 pixel) {
     return offscreen_->PixelAt(int(pixel.x), int(pixel.y));
 }
 
-bool HeadlessBackend::FinishCapture() { return capture_.IsOpen() ? capture_.Close() : true; }
+bool HeadlessBackend::FinishCapture() {
+    return capture_.IsOpen() ? capture_.Close() : true;
+}
 
 }  // namespace plat

@@ -27,8 +27,9 @@ bool ParseSegments(std::string_view path, std::vector<Segment>& out, std::string
         Segment segment;
         if (!text.empty() && text.back() == ']') {
             const std::size_t open = text.rfind('[');
-            const std::string_view digits =
-                open == std::string_view::npos ? std::string_view{} : text.substr(open + 1, text.size() - open - 2);
+            const std::string_view digits = open == std::string_view::npos
+                                                ? std::string_view{}
+                                                : text.substr(open + 1, text.size() - open - 2);
             int index = -1;
             auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
             if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() || index < 0) {
@@ -67,8 +68,8 @@ std::vector<SceneObject*> LiveChildren(const SceneObject& object) {
     return children;
 }
 
-void MatchFrom(const std::vector<SceneObject*>& siblings, const std::vector<Segment>& segments, std::size_t at,
-               std::unordered_set<SceneObject*>& found) {
+void MatchFrom(const std::vector<SceneObject*>& siblings, const std::vector<Segment>& segments,
+               std::size_t at, std::unordered_set<SceneObject*>& found) {
     const Segment& segment = segments[at];
     const bool last = at + 1 == segments.size();
     if (segment.kind == Segment::Kind::AnyDepth) {
@@ -94,7 +95,8 @@ void MatchFrom(const std::vector<SceneObject*>& siblings, const std::vector<Segm
 
 }  // namespace
 
-std::vector<SceneObject*> ObjectPath::MatchAll(const Engine& engine, std::string_view path, std::string* error) {
+std::vector<SceneObject*> ObjectPath::MatchAll(const Engine& engine, std::string_view path,
+                                               std::string* error) {
     std::vector<Segment> segments;
     std::string why;
     if (!ParseSegments(path, segments, why)) {

@@ -54,7 +54,9 @@ nlohmann::ordered_json ScreenBox(const Rect& rect) {
         min = {std::min(min.x, p.x), std::min(min.y, p.y)};
         max = {std::max(max.x, p.x), std::max(max.y, p.y)};
     }
-    return {{"x", (min.x + max.x) * 0.5f}, {"y", (min.y + max.y) * 0.5f}, {"w", max.x - min.x},
+    return {{"x", (min.x + max.x) * 0.5f},
+            {"y", (min.y + max.y) * 0.5f},
+            {"w", max.x - min.x},
             {"h", max.y - min.y}};
 }
 
@@ -184,7 +186,8 @@ std::string ScriptDriver::Execute(std::string_view line) {
     if (command == "log") {
         if (auto e = expect(0, 0, "log"); !e.empty()) return e;
         nlohmann::ordered_json lines = nlohmann::ordered_json::array();
-        for (const LogLine& l : log_.Take()) lines.push_back({{"level", LogLevelName(l.level)}, {"text", l.text}});
+        for (const LogLine& l : log_.Take())
+            lines.push_back({{"level", LogLevelName(l.level)}, {"text", l.text}});
         Print({{"log", lines}});
         return {};
     }
@@ -294,13 +297,15 @@ std::string ScriptDriver::Dump(const std::string& path) {
         std::string type = Registry::Get().TypeNameOf(*component);
         // A second component of one type is told apart by its position among them.
         for (int n = 1; components.contains(type); ++n) {
-            const std::string numbered = Registry::Get().TypeNameOf(*component) + "[" + std::to_string(n) + "]";
+            const std::string numbered =
+                Registry::Get().TypeNameOf(*component) + "[" + std::to_string(n) + "]";
             if (!components.contains(numbered)) type = numbered;
         }
         const TypeInfo* info = Registry::Get().FindFor(*component);
         // Fields are read through the most derived object, the type the registry knows it as.
-        components[type] = info ? nlohmann::ordered_json(info->Dump(dynamic_cast<const void*>(component.get())))
-                                : nlohmann::ordered_json::object();
+        components[type] =
+            info ? nlohmann::ordered_json(info->Dump(dynamic_cast<const void*>(component.get())))
+                 : nlohmann::ordered_json::object();
     }
     const Rect* rect = Rect::Of(*object);
     Print({{"dump", path},
@@ -317,7 +322,9 @@ std::string ScriptDriver::DumpArchitectureMember(const std::string& typeName) {
             const TypeInfo* info = Registry::Get().Find(member.type);
             if (!info || info->name != typeName) continue;
             Print({{"dump", "@" + typeName},
-                   {"components", {{typeName, nlohmann::ordered_json(info->Dump(dynamic_cast<const void*>(member.object)))}}}});
+                   {"components",
+                    {{typeName,
+                      nlohmann::ordered_json(info->Dump(dynamic_cast<const void*>(member.object)))}}}});
             return {};
         }
     }
@@ -341,6 +348,8 @@ std::string ScriptDriver::Reward() {
     return {};
 }
 
-void ScriptDriver::Print(const nlohmann::ordered_json& line) { out_ << JsonLine(line) << '\n' << std::flush; }
+void ScriptDriver::Print(const nlohmann::ordered_json& line) {
+    out_ << JsonLine(line) << '\n' << std::flush;
+}
 
 }  // namespace plat

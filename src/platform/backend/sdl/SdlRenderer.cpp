@@ -18,9 +18,13 @@ constexpr int kMaxSvgPixels = 4096;
 // A text texture not drawn for this many frames is freed.
 constexpr std::int64_t kTextKeepFrames = 120;
 
-Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
+Uint8 ToByte(float v) {
+    return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f));
+}
 
-SDL_Color ToSdl(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+SDL_Color ToSdl(Color c) {
+    return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+}
 
 float ShownPixels(const DrawItem& item) {
     const Vec2 up = item.corners[1] - item.corners[0];
@@ -195,7 +199,8 @@ const SdlRenderer::TextTexture* SdlRenderer::TextLine(std::string_view text, int
     }
     TTF_Font* font = fonts_ ? fonts_->AtPixels(pixels) : nullptr;
     if (!font) return nullptr;
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, std::string(text).c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended(font, std::string(text).c_str(), SDL_Color{255, 255, 255, 255});
     if (!surface) return nullptr;
     TextTexture made;
     made.texture = SDL_CreateTextureFromSurface(renderer_, surface);

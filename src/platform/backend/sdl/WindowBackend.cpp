@@ -165,7 +165,8 @@ class WindowLoop {
                     break;
                 case SDL_FINGERDOWN:
                 case SDL_FINGERMOTION:
-                    fingers_[e.tfinger.fingerId] = {e.tfinger.x * screen_.x, (1.0f - e.tfinger.y) * screen_.y};
+                    fingers_[e.tfinger.fingerId] = {e.tfinger.x * screen_.x,
+                                                    (1.0f - e.tfinger.y) * screen_.y};
                     PublishTouches();
                     break;
                 case SDL_FINGERUP:
@@ -228,8 +229,8 @@ int RunWindow(Engine& engine, DesktopHost& host, const WindowOptions& options,
                      SDL_GetError());
         return 1;
     }
-    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          int(options.size.x), int(options.size.y),
+    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, int(options.size.x), int(options.size.y),
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         std::fprintf(stderr, "No window could be opened (%s); try --demo for a headless session.\n",

@@ -28,6 +28,17 @@ void Component::SetEnabled(bool enabled) {
     }
 }
 
+void Component::RunDestroyCallbacks() {
+    if (enableCalled_) {
+        enableCalled_ = false;
+        OnDisable();
+    }
+    if (awoken_ && !destroyCalled_) {
+        destroyCalled_ = true;
+        OnDestroy();
+    }
+}
+
 bool Component::IsActiveAndEnabled() const { return IsAlive() && enabled_ && owner_ && owner_->ActiveInHierarchy(); }
 
 TaskHandle Component::StartTask(Task task, std::string name) {

@@ -47,6 +47,9 @@ public:
 
 private:
     friend class SceneObject;
+    // OnDisable if enabled callbacks ran, then OnDestroy once if it ever woke.
+    void RunDestroyCallbacks();
+
     friend class Engine;
     friend class TaskScheduler;
 

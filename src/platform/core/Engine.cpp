@@ -175,15 +175,8 @@ void Engine::SweepDestroyed() {
             if (auto* obj = dynamic_cast<SceneObject*>(target)) {
                 obj->RunDestroyCallbacks();
             } else if (auto* c = dynamic_cast<Component*>(target)) {
-                if (c->owner_->pendingDestroy_) continue;  // its object's sweep covers it
-                if (c->enableCalled_) {
-                    c->enableCalled_ = false;
-                    c->OnDisable();
-                }
-                if (c->awoken_ && !c->destroyCalled_) {
-                    c->destroyCalled_ = true;
-                    c->OnDestroy();
-                }
+                // A component of an object being destroyed is covered by its object.
+                if (!c->owner_->pendingDestroy_) c->RunDestroyCallbacks();
             }
         }
         destroyBatch_.clear();

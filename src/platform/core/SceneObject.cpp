@@ -63,16 +63,7 @@ void SceneObject::MarkDestroyedRecursive() {
 }
 
 void SceneObject::RunDestroyCallbacks() {
-    for (auto& c : components_) {
-        if (c->enableCalled_) {
-            c->enableCalled_ = false;
-            c->OnDisable();
-        }
-        if (c->awoken_ && !c->destroyCalled_) {
-            c->destroyCalled_ = true;
-            c->OnDestroy();
-        }
-    }
+    for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->RunDestroyCallbacks();
     for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->RunDestroyCallbacks();
 }
 

@@ -84,76 +84,54 @@ TaskHandle TaskScheduler::Start(Task task, Component* owner, std::string name) {
         Finish(entry);
     } else if (h.done() || entry.stopped) {
         Finish(entry);
-    } else if (h.promise().wait == Task::WaitKind::Child) {
-        bool ready = true;
-        if (StepChain(h, ready)) Finish(entry);
+    } else if (h.promise().wait == Task::WaitKind::Child && StepChain(h)) {
+        Finish(entry);
     }
     if (stepping_ == 0) Compact();
     return result;
 }
 
-// Runs a freshly attached child until its first wait, resuming the parent whenever a child finishes
-// at once; with ready=false only the innermost waiting task is checked. Returns true when h finished.
-bool TaskScheduler::StepChain(Task::Handle h, bool& ready) {
+namespace {
+bool WaitIsOver(const Task::promise_type& p) {
+    // Never in the frame that suspended it.
+    if (p.suspendedOnFrame >= Time::FrameCount()) return false;
+    switch (p.wait) {
+        case Task::WaitKind::GameTime: return Time::Now() >= p.until;
+        case Task::WaitKind::RealTime: return Time::RealNow() >= p.until;
+        case Task::WaitKind::Condition: return !p.condition || p.condition();
+        case Task::WaitKind::Frame:
+        case Task::WaitKind::None:
+        case Task::WaitKind::Child: return true;
+    }
+    return true;
+}
+}  // namespace
+
+// Resumes h; if it then waits on a freshly attached child, runs that child until it waits too.
+bool TaskScheduler::ResumeAndFollow(Task::Handle h) {
     Task::promise_type& p = h.promise();
-    if (p.wait == Task::WaitKind::Child && p.child) {
-        bool childNew = p.child.promise().wait == Task::WaitKind::None;
-        if (childNew) {
-            p.child.resume();
-        } else if (!StepChain(p.child, ready)) {
-            return false;
-        }
-        if (childNew && !p.child.done()) {
-            if (p.child.promise().wait == Task::WaitKind::Child) {
-                bool childReady = true;
-                if (!StepChain(p.child, childReady)) return false;
-            } else {
-                return false;
-            }
-        }
-        if (p.child.promise().error) p.error = p.child.promise().error;
-        DestroyChain(p.child);
-        p.child = {};
-        if (p.error) return true;
-        p.wait = Task::WaitKind::None;
-        h.resume();
-        if (h.done() || p.error) return true;
-        if (p.wait == Task::WaitKind::Child) {
-            bool again = true;
-            return StepChain(h, again);
-        }
-        return false;
-    }
-    // A leaf: resume it when its wait is over, never in the frame that suspended it.
-    bool over = false;
-    if (p.suspendedOnFrame < Time::FrameCount()) {
-        switch (p.wait) {
-            case Task::WaitKind::Frame: over = true; break;
-            case Task::WaitKind::GameTime: over = Time::Now() >= p.until; break;
-            case Task::WaitKind::RealTime: over = Time::RealNow() >= p.until; break;
-            case Task::WaitKind::Condition: over = !p.condition || p.condition(); break;
-            case Task::WaitKind::None:
-            case Task::WaitKind::Child: over = true; break;
-        }
-    }
-    if (!over) {
-        ready = false;
-        return false;
-    }
     p.wait = Task::WaitKind::None;
     p.condition = nullptr;
     h.resume();
     if (h.done() || p.error) return true;
-    if (p.wait == Task::WaitKind::Child) {
-        bool again = true;
-        return StepChain(h, again);
-    }
-    return false;
+    return p.wait == Task::WaitKind::Child && StepChain(h);
 }
 
-bool TaskScheduler::Resume(Entry& entry) {
-    bool ready = true;
-    return StepChain(entry.handle, ready);
+// Steps the innermost waiting task of h's chain; a finished child resumes its parent at once.
+// Returns true when h itself has finished (or failed).
+bool TaskScheduler::StepChain(Task::Handle h) {
+    Task::promise_type& p = h.promise();
+    if (p.wait == Task::WaitKind::Child && p.child) {
+        Task::Handle child = p.child;
+        bool childFinished = child.promise().wait == Task::WaitKind::None ? ResumeAndFollow(child) : StepChain(child);
+        if (!childFinished) return false;
+        if (child.promise().error) p.error = child.promise().error;
+        DestroyChain(child);
+        p.child = {};
+        if (p.error) return true;
+        return ResumeAndFollow(h);
+    }
+    return WaitIsOver(p) && ResumeAndFollow(h);
 }
 
 void TaskScheduler::Finish(Entry& entry) {
@@ -246,7 +224,7 @@ void TaskScheduler::StepAll() {
         }
         entries_[i].running = true;
         Task::Handle h = entries_[i].handle;
-        bool finished = Resume(entries_[i]);
+        bool finished = StepChain(h);
         Entry& entry = entries_[i];
         entry.running = false;
         if (h.promise().error) {

@@ -104,9 +104,8 @@ private:
         bool running = false;
     };
 
-    // Resumes one task (or its innermost child); returns whether the whole chain has finished.
-    bool Resume(Entry& entry);
-    bool StepChain(Task::Handle h, bool& ready);
+    bool StepChain(Task::Handle h);
+    bool ResumeAndFollow(Task::Handle h);
     void Finish(Entry& entry);
     void Compact();
     void ReportFailure(const Entry& entry, std::exception_ptr error);

@@ -12,8 +12,8 @@
 #include "mixer/ui/ThemeCommands.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
-#include "platform/ui/Graphics.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Graphics.h"
 #include "shell/Constant.h"
 
 namespace Beatloom::UI {
@@ -25,8 +25,8 @@ T* Part(const plat::Component& owner, const char* path) {
     plat::SceneObject* object = owner.GameObject().Find(path);
     T* part = object ? object->GetComponent<T>() : nullptr;
     if (!part) {
-        plat::Log::Warning(owner.GameObject().Name() + ": no " + (object ? "component of the right kind on " : "") +
-                           "child '" + path + "'");
+        plat::Log::Warning(owner.GameObject().Name() + ": no " +
+                           (object ? "component of the right kind on " : "") + "child '" + path + "'");
     }
     return part;
 }
@@ -55,7 +55,9 @@ void Close(PanelCallback callback = {}) {
     if (GameUI* ui = GameUI::Instance()) ui->HidePanel<T>(std::move(callback));
 }
 
-BeatloomProj& Mixer() { return BeatloomProj::Interface(); }
+BeatloomProj& Mixer() {
+    return BeatloomProj::Interface();
+}
 
 }  // namespace
 
@@ -95,7 +97,9 @@ void ThemePanel::Start() {
         Constant::Instance().changeState(2);
         SceneController::LoadScene(SceneController::kGameScene);
     });
-    Mixer().RegisterEvent<ThemeChangeEvent>([this](const ThemeChangeEvent&) { ShowSplash(); }).UnRegisterWhenDestroyed(*this);
+    Mixer()
+        .RegisterEvent<ThemeChangeEvent>([this](const ThemeChangeEvent&) { ShowSplash(); })
+        .UnRegisterWhenDestroyed(*this);
     ShowSplash();
     Open<MiniThemePanel>();
 }
@@ -130,7 +134,8 @@ void MiniThemePanel::Start() {
         plat::SceneObject* button = plat::SceneObject::Instantiate(kButtonTemplate, grid);
         GameThemeItem* item = button ? button->GetComponent<GameThemeItem>() : nullptr;
         if (!item) {
-            plat::Log::Error(std::string("MiniThemePanel: the layout ") + kButtonTemplate + " is missing or holds no GameThemeItem");
+            plat::Log::Error(std::string("MiniThemePanel: the layout ") + kButtonTemplate +
+                             " is missing or holds no GameThemeItem");
             if (button) plat::SceneObject::Destroy(button);
             return;
         }
@@ -179,13 +184,17 @@ void GamePanel::Start() {
     OnClick(mThemeBtn, [this] { Click_Theme(); });
     OnClick(mRemoveBtn, [this] { Click_Remove(); });
     OnClick(mPauseBtn, [this] { Click_Pause(); });
-    Mixer().RegisterEvent<ThemeChangeEvent>([this](const ThemeChangeEvent&) { ShowCurrentLook(); }).UnRegisterWhenDestroyed(*this);
+    Mixer()
+        .RegisterEvent<ThemeChangeEvent>([this](const ThemeChangeEvent&) { ShowCurrentLook(); })
+        .UnRegisterWhenDestroyed(*this);
     Mixer()
         .RegisterEvent<ThemeColorChangeEvent>([this](const ThemeColorChangeEvent& e) { ShowLook(e.color); })
         .UnRegisterWhenDestroyed(*this);
 }
 
-void GamePanel::ShowCurrentLook() { ShowLook(mGameModel->CurrentColor()); }
+void GamePanel::ShowCurrentLook() {
+    ShowLook(mGameModel->CurrentColor());
+}
 
 void GamePanel::ShowLook(const std::string& color) {
     const RhythmTheme* theme = mGameModel->CurrentTheme();
@@ -202,9 +211,13 @@ void GamePanel::Click_Home() {
     SceneController::LoadScene(SceneController::kMainScene);
 }
 
-void GamePanel::Click_Theme() { Open<MiniThemePanel>(); }
+void GamePanel::Click_Theme() {
+    Open<MiniThemePanel>();
+}
 
-void GamePanel::Click_Remove() { mRhythmSystem->CleanAllRole(false); }
+void GamePanel::Click_Remove() {
+    mRhythmSystem->CleanAllRole(false);
+}
 
 void GamePanel::Click_Pause() {
     if (mRhythmSystem->IsPaused()) {
@@ -252,6 +265,8 @@ void TutorialPanel::Click_Prev() {
     if (mPage2) mPage2->SetActive(false);
 }
 
-void TutorialPanel::Click_Agree() { HidePanel(); }
+void TutorialPanel::Click_Agree() {
+    HidePanel();
+}
 
 }  // namespace Beatloom::UI

@@ -24,7 +24,7 @@ namespace Beatloom::UI {
 // systems from the process-wide mixer, and wires its buttons and event handlers at its first frame.
 
 class MainMenuPanel : public BasicPanel {
-public:
+  public:
     static constexpr const char* kTypeName = "MainMenuPanel";
     void Init() override;
     void Start() override;
@@ -39,7 +39,7 @@ public:
 
 // The theme screen: the current theme's splash, with the theme list open above it.
 class ThemePanel : public BasicPanel {
-public:
+  public:
     static constexpr const char* kTypeName = "ThemePanel";
     void Init() override;
     void Start() override;
@@ -55,7 +55,7 @@ public:
 
 // The list of visible themes, one button each, built once per opening.
 class MiniThemePanel : public BasicPanel {
-public:
+  public:
     static constexpr const char* kTypeName = "MiniThemePanel";
     static constexpr const char* kButtonTemplate = "UI/MiniThemeBtn";
     void Init() override;
@@ -70,7 +70,7 @@ public:
 
 // One button of the theme list.
 class GameThemeItem : public plat::Component {
-public:
+  public:
     void Awake() override;
     void Start() override;
 
@@ -88,7 +88,7 @@ public:
 
 // The game screen's frame: background, bars and the home, theme, clear and pause buttons.
 class GamePanel : public BasicPanel {
-public:
+  public:
     static constexpr const char* kTypeName = "GamePanel";
     void Init() override;
     void Start() override;
@@ -117,7 +117,7 @@ public:
 
 // A banner inside another layout that starts the special theme, which the list does not show.
 class SuperGlimboPanel : public BasicPanel {
-public:
+  public:
     static constexpr const char* kTypeName = "SuperGlimboPanel";
     static constexpr const char* kThemeId = "SuperGlimbo";
     void Init() override;
@@ -128,7 +128,7 @@ public:
 
 // Two pages of first-use help over the game screen.
 class TutorialPanel : public BasicPanel {
-public:
+  public:
     static constexpr const char* kTypeName = "TutorialPanel";
     void Init() override;
 

@@ -48,7 +48,8 @@ void GameSceneController::Start() {
 }
 
 void GameSceneController::Update() {
-    if (plat::Input::GetKeyDown("Space")) BeatloomProj::Interface().GetSystem<RhythmSystem>()->PrintController();
+    if (plat::Input::GetKeyDown("Space"))
+        BeatloomProj::Interface().GetSystem<RhythmSystem>()->PrintController();
 }
 
 }  // namespace Beatloom

@@ -11,7 +11,7 @@ namespace Beatloom {
 
 // The mixer's loading scene: shows its bar filling, then opens the main scene.
 class LoadingSceneController : public plat::Component {
-public:
+  public:
     static constexpr float kSeconds = 3;
     void Start() override;
     void Update() override;
@@ -19,20 +19,20 @@ public:
     // Optional: a horizontally filled picture that shows the wait.
     plat::Handle<plat::Picture> progressBar;
 
-private:
+  private:
     plat::Task LoadMainLater();
     double mStartedAt = 0;
 };
 
 // "BeatloomMain": opens the main menu.
 class MainSceneController : public plat::Component {
-public:
+  public:
     void Start() override;
 };
 
 // "BeatloomGame": opens the game panel and, until it has been seen once, the tutorial.
 class GameSceneController : public plat::Component {
-public:
+  public:
     static constexpr const char* kTutorialKey = "LearnTutorial";
     void Start() override;
     // Space prints the clock's roles to the log.

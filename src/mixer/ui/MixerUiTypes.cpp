@@ -3,6 +3,7 @@
 #include "mixer/ui/GameUI.h"
 #include "mixer/ui/MixerPanels.h"
 #include "mixer/ui/MixerScenes.h"
+#include "mixer/ui/StageSlots.h"
 #include "mixer/ui/TransitionPanel.h"
 #include "platform/core/Registry.h"
 
@@ -40,13 +41,21 @@ void RegisterMixerUiTypes() {
         .Operation("Click_Next", &UI::TutorialPanel::Click_Next)
         .Operation("Click_Prev", &UI::TutorialPanel::Click_Prev)
         .Operation("Click_Agree", &UI::TutorialPanel::Click_Agree);
-    plat::Registry::Get().Register<UI::GameThemeItem>("GameThemeItem").ReadOnly("Theme", [](const UI::GameThemeItem& item) {
-        return item.Theme() ? item.Theme()->ID : std::string();
-    });
+    plat::Registry::Get()
+        .Register<UI::GameThemeItem>("GameThemeItem")
+        .ReadOnly("Theme", [](const UI::GameThemeItem& item) {
+            return item.Theme() ? item.Theme()->ID : std::string();
+        });
 
     plat::Registry::Get()
         .Register<LoadingSceneController>("LoadingSceneController")
         .Field("progressBar", &LoadingSceneController::progressBar);
+    plat::Registry::Get()
+        .Register<StageSlots>("StageSlots")
+        .Field("mTemplate", &StageSlots::mTemplate)
+        .Field("mSlotNames", &StageSlots::mSlotNames)
+        .Field("mPositions", &StageSlots::mPositions)
+        .Field("mScales", &StageSlots::mScales);
     plat::Registry::Get().Register<MainSceneController>("MainSceneController");
     plat::Registry::Get().Register<GameSceneController>("GameSceneController");
 }

@@ -6,10 +6,10 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/ui/Events.h"
+#include "platform/ui/Graphics.h"
 
 namespace plat {
 
-class Graphic;
 class Rect;
 
 // A list of callbacks; Add returns an id for Remove. Callbacks may add or remove others while running.

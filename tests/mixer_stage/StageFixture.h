@@ -293,7 +293,9 @@ class StageFixture : public ::testing::Test {
     }
     // Drops the named icon on a stage role (its upper half, where no other icon is).
     void DropOn(std::string_view icon, int role) {
-        Drag(ScreenOf(*Icon(icon)), ScreenOf(Role(role)) + plat::Vec2{0, 100});
+        PaletteItem* item = Icon<PaletteItem>(icon);
+        ASSERT_NE(item, nullptr) << icon;
+        Drag(ScreenOf(*item), ScreenOf(Role(role)) + plat::Vec2{0, 100});
     }
 
     bool LogHas(std::string_view text) const {

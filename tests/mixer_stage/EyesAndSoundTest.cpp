@@ -18,10 +18,22 @@ TEST(EyeLookTest, AngleTableAtItsBoundaries) {
         Look look;
     };
     const Case cases[] = {
-        {20, Look::Up},       {21, Look::Open},     {169.9f, Look::Open}, {170, Look::Up},
-        {180, Look::Up},      {0, Look::Up},        {-20, Look::Up},      {-20.1f, Look::Normal},
-        {-45, Look::Normal},  {-45.1f, Look::Down}, {-90, Look::Down},    {-135, Look::Down},
-        {-135.1f, Look::Normal}, {-159.9f, Look::Normal}, {-160, Look::Up}, {-180, Look::Up},
+        {20, Look::Up},
+        {21, Look::Open},
+        {169.9f, Look::Open},
+        {170, Look::Up},
+        {180, Look::Up},
+        {0, Look::Up},
+        {-20, Look::Up},
+        {-20.1f, Look::Normal},
+        {-45, Look::Normal},
+        {-45.1f, Look::Down},
+        {-90, Look::Down},
+        {-135, Look::Down},
+        {-135.1f, Look::Normal},
+        {-159.9f, Look::Normal},
+        {-160, Look::Up},
+        {-180, Look::Up},
         {std::numeric_limits<float>::quiet_NaN(), Look::Normal},
     };
     for (const Case& c : cases) EXPECT_EQ(RoleEyeController::LookFor(c.angle), c.look) << c.angle;
@@ -101,8 +113,8 @@ TEST_F(StageSoundTest, RolesStartedAtOneBoundaryAreSampleAligned) {
     const float kick = mix[clicks[0]];
     EXPECT_NEAR(mix[clicks[1]], kick, 1e-3f);
     EXPECT_EQ(clicks[1] - clicks[0], static_cast<std::size_t>(StageContent::kClipFrames));
-    EXPECT_NEAR(mix[clicks[2]] / kick, (StageContent::kKickLevel + StageContent::kSnareLevel) / StageContent::kKickLevel,
-                0.01f);
+    EXPECT_NEAR(mix[clicks[2]] / kick,
+                (StageContent::kKickLevel + StageContent::kSnareLevel) / StageContent::kKickLevel, 0.01f);
     // The boundary falls on the first frame at or after one loop (1 s) from the start.
     EXPECT_GE(clicks[2] - clicks[0], 48000u);
     EXPECT_LT(clicks[2] - clicks[0], 48000u + 800u);

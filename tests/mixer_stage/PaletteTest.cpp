@@ -21,11 +21,17 @@ TEST_F(PaletteTest, DropsWithoutATargetGlideHomeInHalfASecond) {
     };
     const Case cases[] = {
         {"over the bottom bar", "Snare", [] {},
-         [this] { return ScreenOf(*Object("Canvas/Bottom").GetComponent<plat::Rect>()) + Vec2{300, 150}; }},
+         [this] {
+             return ScreenOf(*Object("Canvas/Bottom").GetComponent<plat::Rect>()) + Vec2{300, 150};
+         }},
         {"on a busy role", "Snare", [this] { DropOn("Kick", 1); },
-         [this] { return ScreenOf(Role(1)) + Vec2{0, 100}; }},
+         [this] {
+             return ScreenOf(Role(1)) + Vec2{0, 100};
+         }},
         {"its name already on stage", "Kick", [this] { Role(1).ChangeSkin("Kick"); },
-         [this] { return ScreenOf(Role(2)) + Vec2{0, 100}; }},
+         [this] {
+             return ScreenOf(Role(2)) + Vec2{0, 100};
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -42,7 +48,8 @@ TEST_F(PaletteTest, DropsWithoutATargetGlideHomeInHalfASecond) {
         EXPECT_EQ(Role(2).mRoleState, role2Before) << "no role took the icon";
         StepSeconds(0.25);
         const Vec2 halfway = AnchoredOf(*icon);
-        EXPECT_NEAR((halfway - home).Length(), (released - home).Length() * 0.5f, (released - home).Length() * 0.07f);
+        EXPECT_NEAR((halfway - home).Length(), (released - home).Length() * 0.5f,
+                    (released - home).Length() * 0.07f);
         StepSeconds(0.27);
         EXPECT_EQ(AnchoredOf(*icon), home);
     }
@@ -141,7 +148,8 @@ TEST_F(PaletteTest, ColourIconClearsEveryRoleAndRebuildsThePalette) {
         EXPECT_EQ(Role(i).mRoleState, RoleState::Idle) << i;
         EXPECT_FALSE(Rhythm().CheckRole(Role(i))) << i;
     }
-    EXPECT_EQ(Role(3).mBodyImg->GetColor(), (plat::Color{0.7f, 0.7f, 0.7f, 1})) << "the drop target is not left lit";
+    EXPECT_EQ(Role(3).mBodyImg->GetColor(), (plat::Color{0.7f, 0.7f, 0.7f, 1}))
+        << "the drop target is not left lit";
     EXPECT_EQ(Model().CurrentColor(), "Light") << "the switch waits for the transition";
 
     StepSeconds(0.5);

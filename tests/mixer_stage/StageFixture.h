@@ -61,7 +61,8 @@ class StageContent {
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << content;
     }
-    static void Picture(const std::filesystem::path& root, const std::string& relative, int w = 8, int h = 8) {
+    static void Picture(const std::filesystem::path& root, const std::string& relative, int w = 8,
+                        int h = 8) {
         Put(root, relative + ".svg",
             "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) + "\" height=\"" +
                 std::to_string(h) + "\"></svg>");
@@ -100,7 +101,8 @@ class StageContent {
             "Alpha,Alpha,false,AlphaLight,AlphaDark,1-1,0-10,1,0.5,White,Black\n"
             "Beta,Beta,false,BetaLight,BetaDark,1-1,0-0,1,1,White,Black\n");
         const std::string header =
-            "Theme,Name,SpritePath,ASoundPath,Note,IsLocked,HasAnim,Command,Scale,Offset,IsReward,IsNativeImg,"
+            "Theme,Name,SpritePath,ASoundPath,Note,IsLocked,HasAnim,Command,Scale,Offset,IsReward,"
+            "IsNativeImg,"
             "FrameInterval\n";
         Put(root, "Themes/role.csv",
             header +

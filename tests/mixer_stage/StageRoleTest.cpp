@@ -235,8 +235,8 @@ TEST(StageFillTest, LoopLengthsOfZeroOrLessGiveAFixedFill) {
         float countdown, gap, ring, face;
     };
     const Case cases[] = {
-        {1.0f, 1.0f, 0.0f, 1.0f},  {0.25f, 1.0f, 0.75f, 0.25f}, {0.0f, 1.0f, 1.0f, 0.0f},
-        {0.0f, 0.0f, 1.0f, 1.0f},  {-1.0f, -1.0f, 1.0f, 1.0f},   {0.0f, -2.0f, 1.0f, 1.0f},
+        {1.0f, 1.0f, 0.0f, 1.0f}, {0.25f, 1.0f, 0.75f, 0.25f}, {0.0f, 1.0f, 1.0f, 0.0f},
+        {0.0f, 0.0f, 1.0f, 1.0f}, {-1.0f, -1.0f, 1.0f, 1.0f},  {0.0f, -2.0f, 1.0f, 1.0f},
     };
     for (const Case& c : cases) {
         EXPECT_FLOAT_EQ(RoleProgressItem::FillFor(c.countdown, c.gap), c.ring) << c.countdown << "/" << c.gap;

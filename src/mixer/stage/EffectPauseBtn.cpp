@@ -46,9 +46,13 @@ void EffectPauseBtn::OnRhythmStart() {
     mIconCoroutine = StartTask(IconSync(), "IconSync");
 }
 
-void EffectPauseBtn::OnRhythmPause() { ShowIcon(mPauseIcon); }
+void EffectPauseBtn::OnRhythmPause() {
+    ShowIcon(mPauseIcon);
+}
 
-void EffectPauseBtn::OnRhythmResume() { ShowIcon(mNormalIcon); }
+void EffectPauseBtn::OnRhythmResume() {
+    ShowIcon(mNormalIcon);
+}
 
 void EffectPauseBtn::OnRhythmEnd() {
     StopTask(mIconCoroutine);
@@ -71,10 +75,12 @@ void EffectPauseBtn::RegisterType() {
         .Field("mIconImg", &EffectPauseBtn::mIconImg)
         .Field("mNormalIcon", &EffectPauseBtn::mNormalIcon)
         .Field("mPauseIcon", &EffectPauseBtn::mPauseIcon)
-        .ReadOnly("mIconCoroutine", [](const EffectPauseBtn& b) {
-            return plat::Engine::Current().Tasks().IsRunning(b.mIconCoroutine);
-        })
-        .ReadOnly("fillAmount", [](const EffectPauseBtn& b) { return b.mPauseImg ? b.mPauseImg->FillAmount() : 0.0f; });
+        .ReadOnly("mIconCoroutine",
+                  [](const EffectPauseBtn& b) {
+                      return plat::Engine::Current().Tasks().IsRunning(b.mIconCoroutine);
+                  })
+        .ReadOnly("fillAmount",
+                  [](const EffectPauseBtn& b) { return b.mPauseImg ? b.mPauseImg->FillAmount() : 0.0f; });
 }
 
 }  // namespace Beatloom

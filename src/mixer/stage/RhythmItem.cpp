@@ -121,7 +121,9 @@ void PaletteItem::OnPointerDown(const plat::PointerEvent& e) {
     if (MonoSingleton* runner = MonoSingleton::Existing()) runner->TryStopSync(TaskKeyOf(GameObject()));
 }
 
-void PaletteItem::OnPointerUp(const plat::PointerEvent&) { mIsUnlocking = false; }
+void PaletteItem::OnPointerUp(const plat::PointerEvent&) {
+    mIsUnlocking = false;
+}
 
 void PaletteItem::FollowPointer(const plat::PointerEvent& e) {
     plat::Rect* space = canvas ? canvas->GetRect() : nullptr;
@@ -180,7 +182,9 @@ void RhythmItem::SetRhythmName(std::string name) {
     UpdateView();
 }
 
-void RhythmItem::Init(const RoleInfo& roleInfo) { SetRhythmName(roleInfo.Name()); }
+void RhythmItem::Init(const RoleInfo& roleInfo) {
+    SetRhythmName(roleInfo.Name());
+}
 
 void RhythmItem::UpdateView() {
     if (mRhythmName.empty()) return;
@@ -287,7 +291,9 @@ void CommandItem::OnEndDrag(const plat::PointerEvent& e) {
     if (mCommands) mCommands();
 }
 
-void CommandItem::OnPointerClick(const plat::PointerEvent&) { Unlock(); }
+void CommandItem::OnPointerClick(const plat::PointerEvent&) {
+    Unlock();
+}
 
 // ---- registry
 
@@ -309,7 +315,8 @@ template <class T>
 plat::TypeBuilder<T>& SharedState(plat::TypeBuilder<T>& type) {
     return type.template Field<bool>("mCanDrag", &T::mCanDrag)
         .template Field<bool>("mIsLocked", &T::mIsLocked)
-        .template Field<plat::Handle<RoleController>>("mHighlightedRoleController", &T::mHighlightedRoleController)
+        .template Field<plat::Handle<RoleController>>("mHighlightedRoleController",
+                                                      &T::mHighlightedRoleController)
         .template Field<bool>("mIsUnlocking", &T::mIsUnlocking)
         .ReadOnly("IsLocked", [](const T& item) { return item.IsLocked(); });
 }

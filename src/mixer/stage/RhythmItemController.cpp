@@ -18,7 +18,8 @@ namespace {
 
 plat::SceneObject* MakeIcon(const char* templatePath, plat::SceneObject& palette) {
     plat::SceneObject* icon = plat::SceneObject::Instantiate(templatePath, &palette);
-    if (!icon) plat::Log::Error(std::string("RhythmItemController: the layout ") + templatePath + " is missing");
+    if (!icon)
+        plat::Log::Error(std::string("RhythmItemController: the layout ") + templatePath + " is missing");
     return icon;
 }
 

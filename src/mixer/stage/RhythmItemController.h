@@ -17,6 +17,12 @@ class GameModel;
 //
 // The palette object carries this component and a GridLayout; the grid places the icons once after
 // each rebuild and is then switched off, so a dragged icon is not pulled back into its cell.
+//
+// What the game scene provides around it: the palette sits on the game panel's bottom bar, an object
+// named "Bottom" over which drops are refused; the stage roles (copies of the layout "UI/StageRole",
+// named "Role1" ... "Role7" under "Stage") share one canvas tree with the palette, because an icon
+// looks for its target by a ray cast into its outermost canvas. Each icon template's root is a grid
+// cell; the icon itself sits centred in it, so its home is the cell's authored position (0, 0).
 class RhythmItemController : public plat::Component {
   public:
     static constexpr const char* kRhythmItemTemplate = "UI/RhythmItem";

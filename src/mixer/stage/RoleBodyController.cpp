@@ -26,9 +26,13 @@ void RoleBodyController::Start() {
     UpdateView();
 }
 
-void RoleBodyController::UpdateView() { ShowDefaultBody(); }
+void RoleBodyController::UpdateView() {
+    ShowDefaultBody();
+}
 
-void RoleBodyController::UpdateColor() { ShowDefaultBody(); }
+void RoleBodyController::UpdateColor() {
+    ShowDefaultBody();
+}
 
 void RoleBodyController::ShowDefaultBody() {
     const RhythmTheme* theme = mGameModel ? mGameModel->CurrentTheme() : nullptr;

@@ -24,7 +24,9 @@ namespace {
 constexpr plat::Color kHighlightTint{1, 1, 1, 1};
 constexpr plat::Color kDarkTint{0.7f, 0.7f, 0.7f, 1};
 
-bool IsSet(plat::Vec2 v) { return v.x != 0 || v.y != 0; }
+bool IsSet(plat::Vec2 v) {
+    return v.x != 0 || v.y != 0;
+}
 
 }  // namespace
 
@@ -62,7 +64,9 @@ void RoleController::Start() {
     SetDark();
 }
 
-void RoleController::OnDestroy() { RemoveSkin(); }
+void RoleController::OnDestroy() {
+    RemoveSkin();
+}
 
 const RoleInfo* RoleController::HeldRoleInfo() const {
     const RhythmTheme* theme = mGameModel ? mGameModel->CurrentTheme() : nullptr;
@@ -186,7 +190,9 @@ void RoleController::SetDark() {
     if (mEyes) mEyes->SetDark();
 }
 
-float RoleController::RectHeight() const { return rectTransform ? rectTransform->AnchoredPosition().y : 0; }
+float RoleController::RectHeight() const {
+    return rectTransform ? rectTransform->AnchoredPosition().y : 0;
+}
 
 void RoleController::SetRectHeight(float y) {
     if (!rectTransform) return;
@@ -194,8 +200,8 @@ void RoleController::SetRectHeight(float y) {
 }
 
 plat::TweenHandle RoleController::MoveRectHeight(float target, float seconds) {
-    plat::TweenHandle tween =
-        plat::Tween::To([this] { return RectHeight(); }, [this](float y) { SetRectHeight(y); }, target, seconds);
+    plat::TweenHandle tween = plat::Tween::To([this] { return RectHeight(); },
+                                              [this](float y) { SetRectHeight(y); }, target, seconds);
     tween.SetTarget(this);
     return tween;
 }

@@ -31,6 +31,8 @@ class RoleInfo;
 //
 // Expects children "Body" (a Picture with RoleBodyController), "Eyes" (RoleEyeController) and
 // "Skin" (a Picture), an AudioSource on its own object, and its ring in `roleProgress`.
+// The layout "UI/StageRole" is such a role; its root also carries a clear picture over the skin box
+// so that a role without a body picture still takes drops and drags.
 class RoleController : public RhythmRole, public plat::IPointerDownHandler, public plat::IDragHandler {
   public:
     static constexpr plat::Vec2 kSkinBoxSize{200, 500};

@@ -23,7 +23,8 @@ constexpr float kDegToRad = 0.017453292f;
 
 plat::Rect* ChildRect(const plat::SceneObject& owner, const char* path) {
     plat::SceneObject* child = owner.Find(path);
-    if (!child) plat::Log::Warning(std::string("RoleEyeController: ") + owner.Path() + " has no \"" + path + "\"");
+    if (!child)
+        plat::Log::Warning(std::string("RoleEyeController: ") + owner.Path() + " has no \"" + path + "\"");
     return child ? plat::Rect::Of(*child) : nullptr;
 }
 
@@ -39,7 +40,8 @@ float AngleTo(plat::Vec2 pointer, const plat::Picture* eye) {
 }  // namespace Beatloom
 
 nlohmann::json plat::FieldCodec<Beatloom::EyeImg>::ToJson(const Beatloom::EyeImg& images) {
-    return nlohmann::json::array({FieldCodec<SpritePtr>::ToJson(images.left), FieldCodec<SpritePtr>::ToJson(images.right)});
+    return nlohmann::json::array(
+        {FieldCodec<SpritePtr>::ToJson(images.left), FieldCodec<SpritePtr>::ToJson(images.right)});
 }
 
 std::string plat::FieldCodec<Beatloom::EyeImg>::FromJson(const nlohmann::json& j, Beatloom::EyeImg& images) {
@@ -53,7 +55,9 @@ std::string plat::FieldCodec<Beatloom::EyeImg>::FromJson(const nlohmann::json& j
 
 namespace Beatloom {
 
-plat::Vec2 RealInput::pointerPosition() { return plat::Input::PointerPosition(); }
+plat::Vec2 RealInput::pointerPosition() {
+    return plat::Input::PointerPosition();
+}
 
 void RealInput::RegisterType() {
     plat::Registry::Get().Register<RealInput>("RealInput").ReadOnly("pointerPosition", [](const RealInput&) {
@@ -86,7 +90,8 @@ void RoleEyeController::LoadEyesSprites() {
         theme && mResSystem ? mResSystem->GetDefaultRoleSprite(*theme, "") : ResSystem::SpriteSet{};
     auto pair = [&](const char* look) {
         const std::string base = std::string("Eye") + look;
-        return EyeImg{ResSystem::GetChildSprite(sprites, base + "_1"), ResSystem::GetChildSprite(sprites, base + "_2")};
+        return EyeImg{ResSystem::GetChildSprite(sprites, base + "_1"),
+                      ResSystem::GetChildSprite(sprites, base + "_2")};
     };
     mDownEyeImg = pair("Down");
     mNormalEyeImg = pair("Normal");
@@ -95,12 +100,17 @@ void RoleEyeController::LoadEyesSprites() {
 }
 
 bool RoleEyeController::CanShow() const {
-    return mNormalEyeImg.Complete() && mDownEyeImg.Complete() && mUpEyeImg.Complete() && mOpenEyeImg.Complete();
+    return mNormalEyeImg.Complete() && mDownEyeImg.Complete() && mUpEyeImg.Complete() &&
+           mOpenEyeImg.Complete();
 }
 
-void RoleEyeController::ShowOrHide() { GameObject().SetActive(CanShow()); }
+void RoleEyeController::ShowOrHide() {
+    GameObject().SetActive(CanShow());
+}
 
-void RoleEyeController::Update() { UpdateEyeState(); }
+void RoleEyeController::Update() {
+    UpdateEyeState();
+}
 
 void RoleEyeController::UpdateEyeState() {
     const float angle = CalculateAngle();
@@ -130,10 +140,14 @@ RoleEyeController::Look RoleEyeController::LookFor(float a) {
 
 const EyeImg& RoleEyeController::ImagesOf(Look look) const {
     switch (look) {
-        case Look::Open: return mOpenEyeImg;
-        case Look::Up: return mUpEyeImg;
-        case Look::Down: return mDownEyeImg;
-        case Look::Normal: break;
+        case Look::Open:
+            return mOpenEyeImg;
+        case Look::Up:
+            return mUpEyeImg;
+        case Look::Down:
+            return mDownEyeImg;
+        case Look::Normal:
+            break;
     }
     return mNormalEyeImg;
 }
@@ -166,9 +180,13 @@ void RoleEyeController::Tint(plat::Color color) {
     if (mRightEye) mRightEye->SetColor(color);
 }
 
-void RoleEyeController::SetHighlight() { Tint({1, 1, 1, 1}); }
+void RoleEyeController::SetHighlight() {
+    Tint({1, 1, 1, 1});
+}
 
-void RoleEyeController::SetDark() { Tint({0.7f, 0.7f, 0.7f, 1}); }
+void RoleEyeController::SetDark() {
+    Tint({0.7f, 0.7f, 0.7f, 1});
+}
 
 void RoleEyeController::RegisterType() {
     plat::Registry::Get()

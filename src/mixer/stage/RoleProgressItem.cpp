@@ -68,7 +68,9 @@ void RoleProgressItem::RegisterType() {
     plat::Registry::Get()
         .Register<RoleProgressItem>("RoleProgressItem")
         .Field("mProgressImg", &RoleProgressItem::mProgressImg)
-        .ReadOnly("fillAmount", [](const RoleProgressItem& r) { return r.mProgressImg ? r.mProgressImg->FillAmount() : 0.0f; })
+        .ReadOnly(
+            "fillAmount",
+            [](const RoleProgressItem& r) { return r.mProgressImg ? r.mProgressImg->FillAmount() : 0.0f; })
         .Operation("Show", &RoleProgressItem::Show)
         .Operation("Hide", &RoleProgressItem::Hide);
 }

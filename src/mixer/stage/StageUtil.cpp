@@ -11,7 +11,9 @@ void ShowSpriteOrNothing(plat::Picture& picture, plat::SpritePtr sprite) {
     picture.SetSprite(std::move(sprite));
 }
 
-std::string TaskKeyOf(const plat::SceneObject& object) { return std::to_string(object.InstanceId()); }
+std::string TaskKeyOf(const plat::SceneObject& object) {
+    return std::to_string(object.InstanceId());
+}
 
 plat::Picture* ChildPicture(const plat::SceneObject& owner, const char* path, const char* component) {
     plat::SceneObject* child = owner.Find(path);

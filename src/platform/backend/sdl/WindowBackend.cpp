@@ -3,8 +3,10 @@
 #include <SDL2/SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/audio/Mixer.h"
@@ -227,6 +229,14 @@ int RunWindow(Engine& engine, DesktopHost& host, const WindowOptions& options,
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "No display to open a window on (%s); try --demo for a headless session.\n",
                      SDL_GetError());
+        return 1;
+    }
+    // With no display SDL falls back to drivers that show nothing; only an explicit choice keeps them.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") &&
+        !std::getenv("SDL_VIDEODRIVER")) {
+        std::fprintf(stderr, "No display to open a window on; try --demo for a headless session.\n");
+        SDL_Quit();
         return 1;
     }
     SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,

@@ -9,6 +9,7 @@
 
 #include "app/GameSetup.h"
 #include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/headless/ScriptDriver.h"
@@ -22,6 +23,7 @@
 #include "platform/host/DesktopHost.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/Rect.h"
 
 namespace doorbeat {
 namespace {
@@ -46,7 +48,22 @@ bool ParseSize(const std::string& text, plat::Vec2& size) {
     return true;
 }
 
+// Animator tracks reach UI rects and pictures through these setters; the anim layer sits beside the UI.
+void BindAnimationsToUi() {
+    plat::AnimationBindings& bindings = plat::AnimationBindings::Get();
+    bindings.position = [](plat::SceneObject& obj, plat::Vec3 p) {
+        if (auto* rect = obj.GetComponent<plat::Rect>()) rect->SetAnchoredPosition(p.xy());
+    };
+    bindings.scale = [](plat::SceneObject& obj, plat::Vec3 s) {
+        if (auto* rect = obj.GetComponent<plat::Rect>()) rect->SetLocalScale(s);
+    };
+    bindings.picture = [](plat::SceneObject& obj, const plat::SpritePtr& sprite) {
+        if (auto* picture = obj.GetComponent<plat::Picture>()) picture->SetSprite(sprite);
+    };
+}
+
 void RegisterPlatform(plat::Engine& engine) {
+    BindAnimationsToUi();
     plat::RegisterUiTypes();
     plat::AudioSource::RegisterType();
     plat::RegisterAnimTypes();

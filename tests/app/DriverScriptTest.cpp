@@ -47,7 +47,7 @@ TEST_F(DriverScript, PlaysTheTestSceneEndToEnd) {
     const auto wav = dir_ / "run.wav";
     const RunResult r =
         Run("# a player taps the sound button\n"
-            "start\n"
+            "start TestScene\n"
             "frames 2\n"
             "scene\n"
             "tap TestCanvas/PlayButton\n"
@@ -98,7 +98,7 @@ TEST_F(DriverScript, OutputLinesHaveTheDocumentedShape) {
     EXPECT_EQ(r.lines[0].dump(), R"({"scene":"TestScene"})");
     std::ostringstream out, err;
     std::string error;
-    const auto file = dir_.Write("text.txt", "start\nexists TestCanvas\nscene\n");
+    const auto file = dir_.Write("text.txt", "start TestScene\nexists TestCanvas\nscene\n");
     auto options = doorbeat::ParseArguments({"--script", file.string()}, error);
     ASSERT_TRUE(options);
     ASSERT_EQ(doorbeat::RunApp(*options, out, err), 0);
@@ -111,22 +111,22 @@ TEST_F(DriverScript, BadLinesAreNamedAndStopTheRun) {
         int line;
         const char* message;
     } cases[] = {
-        {"start\njump 3\n", 2, "unknown command 'jump'"},
-        {"start\ntap TestCanvas/Nothing\n", 2, "'TestCanvas/Nothing' matches nothing"},
-        {"start\ndump Nope\n", 2, "'Nope' matches nothing"},
-        {"start\ndrag TestCanvas/Tile Gone\n", 2, "'Gone' matches nothing"},
-        {"start\ntap TestCanvas/B[x]\n", 2, "bad path"},
+        {"start TestScene\njump 3\n", 2, "unknown command 'jump'"},
+        {"start TestScene\ntap TestCanvas/Nothing\n", 2, "'TestCanvas/Nothing' matches nothing"},
+        {"start TestScene\ndump Nope\n", 2, "'Nope' matches nothing"},
+        {"start TestScene\ndrag TestCanvas/Tile Gone\n", 2, "'Gone' matches nothing"},
+        {"start TestScene\ntap TestCanvas/B[x]\n", 2, "bad path"},
         {"frames ten\n", 1, "malformed number 'ten'"},
         {"frames -1\n", 1, "malformed number '-1'"},
         {"wait 0.5s\n", 1, "malformed number '0.5s'"},
-        {"start\npress 10 abc\n", 2, "malformed number 'abc'"},
-        {"start\ndrag TestCanvas/Tile TestCanvas/Note 0\n", 2, "malformed number '0'"},
-        {"start\nmove 1\n", 2, "usage: move X Y"},
+        {"start TestScene\npress 10 abc\n", 2, "malformed number 'abc'"},
+        {"start TestScene\ndrag TestCanvas/Tile TestCanvas/Note 0\n", 2, "malformed number '0'"},
+        {"start TestScene\nmove 1\n", 2, "usage: move X Y"},
         {"start Nowhere\n", 1, "no scene named 'Nowhere'"},
-        {"start\nstart\n", 2, "already started"},
-        {"start\nscreenshot a.png\n", 2, "screenshot needs --render"},
-        {"start\ndump @NoSuchModel\n", 2, "no model or system registered as 'NoSuchModel'"},
-        {"start\nscene extra\n", 2, "usage: scene"},
+        {"start TestScene\nstart\n", 2, "already started"},
+        {"start TestScene\nscreenshot a.png\n", 2, "screenshot needs --render"},
+        {"start TestScene\ndump @NoSuchModel\n", 2, "no model or system registered as 'NoSuchModel'"},
+        {"start TestScene\nscene extra\n", 2, "usage: scene"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -183,8 +183,8 @@ TEST_F(DriverScript, DemoWritesScreenshotsAndTheMixedSound) {
     ASSERT_TRUE(options) << error;
     std::ostringstream out, err;
     ASSERT_EQ(doorbeat::RunApp(*options, out, err), 0) << err.str();
-    EXPECT_TRUE(std::filesystem::exists(dir_ / "demo/01-start.png"));
-    EXPECT_TRUE(std::filesystem::exists(dir_ / "demo/04-loop-resumed.png"));
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "demo/01-loading.png"));
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "demo/11-home.png"));
     EXPECT_GT(std::filesystem::file_size(dir_ / "demo/session.wav"), 48000u * 4u);
 }
 

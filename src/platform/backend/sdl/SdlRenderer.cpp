@@ -1,3 +1,4 @@
+#include <optional>
 #include "platform/backend/sdl/SdlRenderer.h"
 
 #include <SDL2/SDL_image.h>
@@ -55,6 +56,65 @@ float AlignmentShift(TextAlign align, float laidOutWidth, float drawnWidth) {
     }
 }
 
+
+// SDL's software renderer reads past a texture's edge when two textured triangles make a rectangle
+// (it takes a copy path of its own for them). Such quads are drawn as rotated copies here, and other
+// textured shapes one triangle per call, which never takes that path.
+struct TexturedQuad {
+    SDL_Rect source;
+    SDL_FRect target;
+    double angle;
+    SDL_Color color;
+};
+
+std::optional<TexturedQuad> AsTexturedQuad(const SDL_Vertex* vertices, const int* indices, int indexCount,
+                                           SDL_Texture* texture) {
+    if (indexCount != 6) return std::nullopt;
+    int corners[4];
+    int unique = 0;
+    for (int k = 0; k < 6; ++k) {
+        const int v = indices[k];
+        if (std::find(corners, corners + unique, v) != corners + unique) continue;
+        if (unique == 4) return std::nullopt;
+        corners[unique++] = v;
+    }
+    if (unique != 4) return std::nullopt;
+    float u0 = 2, u1 = -1, v0 = 2, v1 = -1;
+    for (int c : corners) {
+        u0 = std::min(u0, vertices[c].tex_coord.x), u1 = std::max(u1, vertices[c].tex_coord.x);
+        v0 = std::min(v0, vertices[c].tex_coord.y), v1 = std::max(v1, vertices[c].tex_coord.y);
+    }
+    const SDL_Vertex* at[2][2] = {};
+    for (int c : corners) {
+        const SDL_FPoint uv = vertices[c].tex_coord;
+        const bool uMin = uv.x == u0, uMax = uv.x == u1, vMin = uv.y == v0, vMax = uv.y == v1;
+        if ((uMin == uMax) || (vMin == vMax)) return std::nullopt;
+        at[uMax][vMax] = &vertices[c];
+    }
+    for (int c = 1; c < 4; ++c) {
+        const SDL_Color a = vertices[corners[0]].color, b = vertices[corners[c]].color;
+        if (a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a) return std::nullopt;
+    }
+    if (!at[0][0] || !at[1][0] || !at[0][1] || !at[1][1]) return std::nullopt;
+    const SDL_FPoint p00 = at[0][0]->position, p10 = at[1][0]->position, p01 = at[0][1]->position,
+                     p11 = at[1][1]->position;
+    const float ax = p10.x - p00.x, ay = p10.y - p00.y, bx = p01.x - p00.x, by = p01.y - p00.y;
+    // Only an unmirrored parallelogram with right angles is a rotated rectangle.
+    if (std::abs(p00.x + p11.x - p10.x - p01.x) > 0.5f || std::abs(p00.y + p11.y - p10.y - p01.y) > 0.5f ||
+        ax * by - ay * bx <= 0 || std::abs(ax * bx + ay * by) > 1e-3f * std::hypot(ax, ay) * std::hypot(bx, by))
+        return std::nullopt;
+    int w = 0, h = 0;
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) != 0) return std::nullopt;
+    TexturedQuad quad;
+    quad.source = {int(std::lround(u0 * w)), int(std::lround(v0 * h)), std::max(1, int(std::lround((u1 - u0) * w))),
+                   std::max(1, int(std::lround((v1 - v0) * h)))};
+    const float width = std::hypot(ax, ay), height = std::hypot(bx, by);
+    const float cx = (p10.x + p01.x) * 0.5f, cy = (p10.y + p01.y) * 0.5f;
+    quad.target = {cx - width * 0.5f, cy - height * 0.5f, width, height};
+    quad.angle = std::atan2(ay, ax) * 180.0 / 3.14159265358979;
+    quad.color = at[0][0]->color;
+    return quad;
+}
 }  // namespace
 
 std::size_t SdlRenderer::PictureKeyHash::operator()(const PictureKey& k) const {
@@ -115,8 +175,26 @@ void SdlRenderer::DrawTriangles(const DrawList& list, const DrawItem& item, floa
         texture = PictureTexture(*item.sprite, ShownPixels(item));
         if (!texture) return;  // already reported; the picture is left out
     }
-    SDL_RenderGeometry(renderer_, texture, vertices_.data(), int(vertices_.size()),
-                       list.indices.data() + item.firstIndex, item.indexCount);
+    DrawShape(texture, vertices_.data(), int(vertices_.size()), list.indices.data() + item.firstIndex,
+              item.indexCount);
+}
+
+void SdlRenderer::DrawShape(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
+                            int indexCount) {
+    if (!texture) {
+        SDL_RenderGeometry(renderer_, nullptr, vertices, vertexCount, indices, indexCount);
+        return;
+    }
+    if (auto quad = AsTexturedQuad(vertices, indices, indexCount, texture)) {
+        SDL_SetTextureColorMod(texture, quad->color.r, quad->color.g, quad->color.b);
+        SDL_SetTextureAlphaMod(texture, quad->color.a);
+        SDL_RenderCopyExF(renderer_, texture, &quad->source, &quad->target, quad->angle, nullptr, SDL_FLIP_NONE);
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+        return;
+    }
+    for (int k = 0; k + 3 <= indexCount; k += 3)
+        SDL_RenderGeometry(renderer_, texture, vertices, vertexCount, indices + k, 3);
 }
 
 void SdlRenderer::DrawTextLines(const DrawList& list, const DrawItem& item, float height) {
@@ -153,7 +231,7 @@ void SdlRenderer::DrawTextLines(const DrawList& list, const DrawItem& item, floa
             quad[k].tex_coord = uvs[k];
         }
         static const int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
-        SDL_RenderGeometry(renderer_, text->texture, quad, 4, kQuadIndices, 6);
+        DrawShape(text->texture, quad, 4, kQuadIndices, 6);
     }
 }
 

@@ -53,6 +53,8 @@ class SdlRenderer {
     SDL_Texture* PictureTexture(const Sprite& sprite, float shownPixels);
     SDL_Texture* DecodePicture(const std::filesystem::path& file, int bucket);
     void DrawTriangles(const DrawList& list, const DrawItem& item, float height);
+    void DrawShape(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
+                   int indexCount);
     void DrawTextLines(const DrawList& list, const DrawItem& item, float height);
     const TextTexture* TextLine(std::string_view text, int pixels);
     void EvictUnusedText();

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Builds and runs every test twice: a plain debug build, then under AddressSanitizer and
-# UndefinedBehaviorSanitizer with warnings as errors.
+# Builds and runs every test three times: a plain debug build, under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the optimised build (which also builds the benchmarks); the last
+# two treat warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 
 jobs=$(nproc)
-for preset in dev ci; do
+for preset in dev ci release; do
   echo "== ${preset}: configure and build"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"

@@ -8,6 +8,7 @@
 #include "mixer/ui/GameUI.h"
 #include "mixer/ui/MixerPanels.h"
 #include "mixer/ui/SceneController.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/data/Prefs.h"
 #include "platform/ui/Graphics.h"
@@ -16,11 +17,25 @@
 namespace Beatloom {
 
 void LoadingSceneController::Start() {
+    // The tables are read here, so a broken one is met on this screen and not halfway into a menu.
+    BeatloomProj::Interface();
+    if (const std::string& reason = BeatloomProj::StartupError(); !reason.empty()) {
+        ShowStartupError(reason);
+        return;
+    }
     mStartedAt = plat::Time::Now();
     StartTask(LoadMainLater());
 }
 
+void LoadingSceneController::ShowStartupError(const std::string& reason) {
+    mFailed = true;
+    if (plat::SceneObject* view = loadingView.Get()) view->SetActive(false);
+    if (plat::SceneObject* view = errorView.Get()) view->SetActive(true);
+    if (plat::Label* detail = errorDetail.Get()) detail->SetText(reason);
+}
+
 void LoadingSceneController::Update() {
+    if (mFailed) return;
     if (plat::Picture* bar = progressBar.Get()) {
         bar->SetFillAmount(static_cast<float>((plat::Time::Now() - mStartedAt) / kSeconds));
     }

@@ -1,15 +1,20 @@
 #pragma once
+#include <string>
+
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Task.h"
 
 namespace plat {
+class Label;
 class Picture;
-}
+class SceneObject;
+}  // namespace plat
 
 namespace Beatloom {
 
-// The mixer's loading scene: shows its bar filling, then opens the main scene.
+// The mixer's loading scene: starts the mixer and shows its bar filling, then opens the main scene.
+// When the mixer cannot start (a broken table), it stays here and shows why instead.
 class LoadingSceneController : public plat::Component {
   public:
     static constexpr float kSeconds = 3;
@@ -18,10 +23,17 @@ class LoadingSceneController : public plat::Component {
 
     // Optional: a horizontally filled picture that shows the wait.
     plat::Handle<plat::Picture> progressBar;
+    // Optional: what shows while loading (hidden on an error), and the error notice (shown on an
+    // error) with the label that receives the technical reason.
+    plat::Handle<plat::SceneObject> loadingView;
+    plat::Handle<plat::SceneObject> errorView;
+    plat::Handle<plat::Label> errorDetail;
 
   private:
     plat::Task LoadMainLater();
+    void ShowStartupError(const std::string& reason);
     double mStartedAt = 0;
+    bool mFailed = false;
 };
 
 // "BeatloomMain": opens the main menu.

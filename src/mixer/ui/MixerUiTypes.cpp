@@ -6,6 +6,7 @@
 #include "mixer/ui/StageSlots.h"
 #include "mixer/ui/TransitionPanel.h"
 #include "platform/core/Registry.h"
+#include "platform/ui/Graphics.h"
 
 namespace Beatloom {
 
@@ -49,7 +50,10 @@ void RegisterMixerUiTypes() {
 
     plat::Registry::Get()
         .Register<LoadingSceneController>("LoadingSceneController")
-        .Field("progressBar", &LoadingSceneController::progressBar);
+        .Field("progressBar", &LoadingSceneController::progressBar)
+        .Field("loadingView", &LoadingSceneController::loadingView)
+        .Field("errorView", &LoadingSceneController::errorView)
+        .Field("errorDetail", &LoadingSceneController::errorDetail);
     plat::Registry::Get()
         .Register<StageSlots>("StageSlots")
         .Field("mTemplate", &StageSlots::mTemplate)

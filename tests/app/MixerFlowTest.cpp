@@ -1,0 +1,364 @@
+// The mixer played end to end through the automation driver: the states after every step, and what
+// the player hears, compared sample for sample with the roles' own loops.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/App.h"
+#include "data/ScratchDir.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Log.h"
+#include "platform/data/Resources.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr std::int64_t kRate = 48000;
+constexpr std::int64_t kFrameSamples = kRate / 60;  // the driver steps 1/60 s
+// The capture is 16-bit: a sample that is the exact sum of the loops lands within one step of it.
+constexpr float kTolerance = 1.0f / 32768.0f;
+
+const std::filesystem::path kFlowScript =
+    std::filesystem::path(__FILE__).parent_path() / "scripts/mixer_flow.txt";
+
+// The script's output lines, read in order; every read names the step it expects.
+class Lines {
+  public:
+    explicit Lines(std::vector<json> lines) : lines_(std::move(lines)) {}
+
+    const json& Next(const std::string& kind, const std::string& path = "") {
+        static const json kMissing;
+        if (next_ >= lines_.size()) {
+            ADD_FAILURE() << "the run ended before " << kind << " " << path;
+            return kMissing;
+        }
+        const json& line = lines_[next_++];
+        if (!line.contains(kind) || (!path.empty() && line[kind] != path)) {
+            ADD_FAILURE() << "line " << next_ << " is " << line.dump().substr(0, 200) << ", expected " << kind
+                          << " " << path;
+        }
+        return line;
+    }
+    std::string Scene() { return Next("scene").value("scene", ""); }
+    bool Exists(const std::string& path) { return Next("exists", path).value("found", false); }
+    const json& Component(const std::string& path, const std::string& type) {
+        static const json kEmpty = json::object();
+        const json& line = Next("dump", path);
+        return line.contains("components") && line["components"].contains(type) ? line["components"][type]
+                                                                                : kEmpty;
+    }
+    const json& Role(const std::string& name) { return Component("**/Stage/" + name, "RoleController"); }
+    std::string Clip(const std::string& name) {
+        return Component("**/Stage/" + name, "AudioSource").value("clip", "");
+    }
+    const json& Clock() { return Component("@RhythmSystem", "RhythmSystem"); }
+    const json& Model() { return Component("@GameModel", "GameModel"); }
+    bool AtEnd() const { return next_ == lines_.size(); }
+
+  private:
+    std::vector<json> lines_;
+    std::size_t next_ = 0;
+};
+
+enum RoleState { Idle = 0, Waiting = 1, Playing = 2, Paused = 3 };
+
+json Paths(std::initializer_list<const char*> roles) {
+    json paths = json::array();
+    for (const char* role : roles) paths.push_back(std::string("GameUI/GamePanel/Stage/") + role);
+    return paths;
+}
+
+// Interleaved stereo floats, as the mixer and the capture hold them.
+using Samples = std::vector<float>;
+
+// The loops of the sounding roles, summed the way the mixer sums them: every loop at `position`
+// frames into its own period, all of one length.
+struct LoopMix {
+    std::vector<std::shared_ptr<const plat::AudioClip>> loops;
+
+    std::int64_t Length() const { return loops.empty() ? 0 : loops.front()->frames; }
+    void At(std::int64_t position, float& left, float& right) const {
+        left = right = 0;
+        for (const auto& loop : loops) {
+            const std::size_t i = std::size_t(position % loop->frames) * 2;
+            left += loop->samples[i];
+            right += loop->samples[i + 1];
+        }
+    }
+    // Frames from `position` on until the mix is first audible.
+    std::int64_t LeadingSilence(std::int64_t position) const {
+        for (std::int64_t n = 0; n < Length(); ++n) {
+            float l, r;
+            At(position + n, l, r);
+            if (l != 0 || r != 0) return n;
+        }
+        return Length();
+    }
+};
+
+class Capture {
+  public:
+    explicit Capture(std::shared_ptr<const plat::AudioClip> clip) : clip_(std::move(clip)) {}
+    std::int64_t Frames() const { return clip_ ? clip_->frames : 0; }
+
+    // What the capture does from `from` on while it plays `mix`, `position` frames into its loop.
+    struct Followed {
+        std::int64_t end = 0;  // the first frame that is not the mix (Frames() if none)
+        // Frames at which every loop jumped back to its start although the loop was not over: a
+        // restart that missed the loop boundary, which a player hears as a stutter.
+        std::vector<std::int64_t> restartsOffTheBoundary;
+    };
+    Followed Follow(const LoopMix& mix, std::int64_t from, std::int64_t position) const {
+        Followed followed;
+        while (true) {
+            const std::int64_t changed = FollowUntilChange(mix, from, position);
+            // Sounds start on a frame's first sample; look for a restart there.
+            const std::int64_t frame = changed - changed % kFrameSamples;
+            if (changed == Frames() || frame <= from ||
+                FollowUntilChange(mix, frame, 0) < frame + kFrameSamples) {
+                followed.end = changed;
+                return followed;
+            }
+            followed.restartsOffTheBoundary.push_back(frame);
+            from = frame;
+            position = 0;
+        }
+    }
+
+    // The first frame at or after `from` where the capture leaves `mix`, played from `position`
+    // frames into its loop at `from` (Frames() if it never does).
+    std::int64_t FollowUntilChange(const LoopMix& mix, std::int64_t from, std::int64_t position) const {
+        for (std::int64_t f = from; f < Frames(); ++f) {
+            float l, r;
+            mix.At(position + (f - from), l, r);
+            if (std::fabs(Left(f) - l) > kTolerance || std::fabs(Right(f) - r) > kTolerance) return f;
+        }
+        return Frames();
+    }
+    // The first audible frame at or after `from` (Frames() if none).
+    std::int64_t NextSound(std::int64_t from) const {
+        for (std::int64_t f = from; f < Frames(); ++f)
+            if (Left(f) != 0 || Right(f) != 0) return f;
+        return Frames();
+    }
+    // Where a mix that begins with silence was started, given where its sound first shows.
+    std::int64_t OnsetOf(const LoopMix& mix, std::int64_t from, std::int64_t position = 0) const {
+        return NextSound(from) - mix.LeadingSilence(position);
+    }
+
+  private:
+    float Left(std::int64_t f) const { return clip_->samples[std::size_t(f) * 2]; }
+    float Right(std::int64_t f) const { return clip_->samples[std::size_t(f) * 2 + 1]; }
+    std::shared_ptr<const plat::AudioClip> clip_;
+};
+
+class MixerFlow : public ::testing::Test {
+  protected:
+    void SetUp() override { plat::Log::SetStderrEnabled(false); }
+    void TearDown() override { plat::Log::SetStderrEnabled(true); }
+
+    std::vector<json> RunFlow(const std::filesystem::path& wav) {
+        std::string error;
+        auto options = doorbeat::ParseArguments(
+            {"--headless", "--script", kFlowScript.string(), "--wav", wav.string()}, error);
+        EXPECT_TRUE(options) << error;
+        std::vector<json> lines;
+        if (!options) return lines;
+        std::ostringstream out, err;
+        EXPECT_EQ(doorbeat::RunApp(*options, out, err), 0) << err.str();
+        std::istringstream text(out.str());
+        for (std::string line; std::getline(text, line);) lines.push_back(json::parse(line));
+        return lines;
+    }
+
+    static LoopMix Mix(std::initializer_list<std::string> clips) {
+        LoopMix mix;
+        for (const std::string& clip : clips) {
+            auto loop = plat::AudioClip::Load(clip);
+            EXPECT_TRUE(loop) << clip;
+            if (!loop) continue;
+            if (!mix.loops.empty()) {
+                EXPECT_EQ(loop->frames, mix.Length()) << clip << ": one loop length per variant";
+            }
+            mix.loops.push_back(std::move(loop));
+        }
+        return mix;
+    }
+
+    plat::testing::ScratchDir dir_;
+};
+
+TEST_F(MixerFlow, PlaysFromLoadingToHomeWithEveryLoopOnTheBoundary) {
+    const auto wav = dir_ / "flow.wav";
+    Lines run(RunFlow(wav));
+
+    // Loading, main menu, theme screen with the visible themes in table order.
+    EXPECT_EQ(run.Scene(), "BeatloomLoading");
+    EXPECT_EQ(run.Scene(), "BeatloomMain");
+    EXPECT_TRUE(run.Exists("GameUI/MainMenuPanel"));
+    EXPECT_TRUE(run.Exists("GameUI/ThemePanel"));
+    const char* listed[] = {"Garden", "Ocean", "Space"};
+    for (int i = 0; i < 3; ++i) {
+        const std::string button = "**/Grid/MiniThemeBtn[" + std::to_string(i) + "]";
+        EXPECT_EQ(run.Component(button, "GameThemeItem").value("Theme", ""), listed[i]);
+    }
+    EXPECT_FALSE(run.Exists("**/Grid/MiniThemeBtn[3]")) << "the hidden theme has no button";
+    const json& chosen = run.Model();
+    EXPECT_EQ(chosen.value("mCurrentTheme", ""), "Ocean");
+    EXPECT_EQ(chosen.value("mCurrentColor", ""), "Light");
+    EXPECT_FALSE(run.Exists("GameUI/MiniThemePanel")) << "choosing a theme closes the list";
+
+    // The game scene with its first-use tutorial, marked as seen while it is still open.
+    EXPECT_EQ(run.Scene(), "BeatloomGame");
+    EXPECT_TRUE(run.Exists("GameUI/TutorialPanel"));
+    EXPECT_EQ(run.Next("prefs")["prefs"],
+              json({{"GameColor", "Light"}, {"GameTheme", "Ocean"}, {"LearnTutorial", 1}}));
+    EXPECT_FALSE(run.Exists("GameUI/TutorialPanel"));
+
+    // Three drops: the first plays at once, the others wait for the boundary.
+    const json& first = run.Role("Role1");
+    EXPECT_EQ(first.value("mRoleState", -1), Playing);
+    EXPECT_EQ(first.value("mRhythmName", ""), "Kick");
+    EXPECT_EQ(run.Role("Role3").value("mRoleState", -1), Waiting);
+    EXPECT_EQ(run.Role("Role5").value("mRoleState", -1), Waiting);
+    const json& waiting = run.Clock();
+    EXPECT_EQ(waiting["mRoleControllers"], Paths({"Role1"}));
+    EXPECT_EQ(waiting["mTempRoleControllers"], Paths({"Role3", "Role5"}));
+    EXPECT_EQ(waiting.value("mCountdownGap", 0.0), 7.5);
+    const std::string kick = run.Clip("Role1"), bubble = run.Clip("Role3"), pluck = run.Clip("Role5");
+    EXPECT_EQ(kick, "Themes/OceanLight/Sounds/Kick");
+    EXPECT_EQ(bubble, "Themes/OceanLight/Sounds/Bubble");
+    EXPECT_EQ(pluck, "Themes/OceanLight/Sounds/Pluck");
+    const json& joined = run.Clock();
+    EXPECT_EQ(joined["mRoleControllers"], Paths({"Role1", "Role3", "Role5"}));
+    EXPECT_EQ(joined["mTempRoleControllers"], json::array());
+
+    // The night icon: the stage is cleared, the colour is Dark and the clock takes Dark's loop.
+    const json& night = run.Model();
+    EXPECT_EQ(night.value("mCurrentTheme", ""), "Ocean");
+    EXPECT_EQ(night.value("mCurrentColor", ""), "Dark");
+    const json& cleared = run.Clock();
+    EXPECT_EQ(cleared["mRoleControllers"], json::array());
+    EXPECT_EQ(cleared.value("mCountdownGap", 0.0), 10.0);
+    const json& emptied = run.Role("Role1");
+    EXPECT_EQ(emptied.value("mRoleState", -1), Idle);
+    EXPECT_EQ(emptied.value("mRhythmName", "?"), "");
+
+    // Two roles in the dark, paused and resumed.
+    const std::string drum = run.Clip("Role4"), bass = run.Clip("Role6");
+    EXPECT_EQ(drum, "Themes/OceanDark/Sounds/Drum");
+    EXPECT_EQ(bass, "Themes/OceanDark/Sounds/Bass");
+    const json& paused = run.Clock();
+    EXPECT_TRUE(paused.value("mIsPaused", false));
+    EXPECT_EQ(run.Role("Role4").value("mRoleState", -1), Paused);
+    const json& resumed = run.Clock();
+    EXPECT_FALSE(resumed.value("mIsPaused", true));
+    EXPECT_EQ(resumed["mRoleControllers"], Paths({"Role4", "Role6"}));
+    EXPECT_LT(resumed.value("mCountdown", 0.0), paused.value("mCountdown", 0.0)) << "the clock runs again";
+    EXPECT_EQ(run.Role("Role6").value("mRoleState", -1), Playing);
+
+    // Remove all, then home: an idle clock and the main menu.
+    const json& removed = run.Clock();
+    EXPECT_EQ(removed["mRoleControllers"], json::array());
+    EXPECT_EQ(removed["mTempRoleControllers"], json::array());
+    EXPECT_EQ(run.Role("Role4").value("mRoleState", -1), Idle);
+    EXPECT_EQ(run.Scene(), "BeatloomMain");
+    EXPECT_TRUE(run.Exists("GameUI/MainMenuPanel"));
+    EXPECT_EQ(run.Clock()["mRoleControllers"], json::array());
+    EXPECT_EQ(run.Next("prefs")["prefs"],
+              json({{"GameColor", "Dark"}, {"GameTheme", "Ocean"}, {"LearnTutorial", 1}}));
+    EXPECT_TRUE(run.AtEnd());
+
+    // What was heard. Light: the kick alone for one loop, then all three from the boundary on, until
+    // the night icon clears the stage. A loop that restarts exactly at its end sounds seamless; one
+    // that restarts a frame early or late repeats or skips a piece and shows as a restart off the
+    // boundary.
+    const Capture heard(plat::AudioClip::FromFile(wav));
+    ASSERT_GT(heard.Frames(), 0);
+    const LoopMix solo = Mix({kick}), trio = Mix({kick, bubble, pluck});
+    const std::int64_t loop = solo.Length();
+    ASSERT_EQ(loop, 360000) << "7.5 s at 48 kHz";
+    const std::int64_t clockStart = heard.OnsetOf(solo, 0);
+    EXPECT_EQ(clockStart % kFrameSamples, 0) << "sounds start on a frame's first sample";
+    EXPECT_EQ(heard.FollowUntilChange(solo, clockStart, 0), clockStart + loop)
+        << "the kick plays alone, from its first sample, for exactly one loop";
+    const Capture::Followed light = heard.Follow(trio, clockStart + loop, 0);
+    EXPECT_GT(light.end, clockStart + 2 * loop + kRate)
+        << "the waiting roles join on the boundary's sample and play on through the next boundary";
+    EXPECT_EQ(light.restartsOffTheBoundary, std::vector<std::int64_t>{})
+        << "boundaries fall every " << loop << " samples from " << clockStart;
+
+    // Dark: silence through the transition, the drum alone for one loop, then drum and bass.
+    const LoopMix drumSolo = Mix({drum}), duo = Mix({drum, bass});
+    const std::int64_t darkLoop = drumSolo.Length();
+    ASSERT_EQ(darkLoop, 480000) << "10 s at 48 kHz";
+    const std::int64_t darkStart = heard.OnsetOf(drumSolo, light.end);
+    EXPECT_GT(darkStart - light.end, kRate) << "the stage stays silent while the colour changes";
+    EXPECT_EQ(darkStart % kFrameSamples, 0);
+    EXPECT_EQ(heard.FollowUntilChange(drumSolo, darkStart, 0), darkStart + darkLoop);
+    const Capture::Followed beforePause = heard.Follow(duo, darkStart + darkLoop, 0);
+    EXPECT_GT(beforePause.end, darkStart + darkLoop + kRate / 2)
+        << "drum and bass play together until the pause";
+    EXPECT_EQ(beforePause.restartsOffTheBoundary, std::vector<std::int64_t>{});
+
+    // The pause silences both and the resume goes on from the very sample it stopped at.
+    const std::int64_t playedBeforePause = beforePause.end - (darkStart + darkLoop);
+    const std::int64_t resumedAt = heard.OnsetOf(duo, beforePause.end, playedBeforePause);
+    EXPECT_GE(resumedAt - beforePause.end, kRate) << "a second of silence while paused";
+    EXPECT_EQ(resumedAt % kFrameSamples, 0);
+    const Capture::Followed afterPause = heard.Follow(duo, resumedAt, playedBeforePause);
+    EXPECT_GT(afterPause.end, resumedAt + 2 * kRate) << "the loops continue where the pause left them";
+    EXPECT_EQ(afterPause.restartsOffTheBoundary, std::vector<std::int64_t>{});
+    EXPECT_EQ(heard.NextSound(afterPause.end), heard.Frames()) << "nothing sounds after remove all";
+}
+
+// The mixer starts once per process, so this runs in a fresh one ("threadsafe" death tests start
+// the test binary anew), with a theme table that has a bad cell in front of the packaged one.
+void PlayWithABrokenThemeTable() {
+    plat::Log::SetStderrEnabled(false);
+    auto roots = plat::Resources::Get().Roots();
+    roots.insert(roots.begin(), std::filesystem::path(__FILE__).parent_path() / "fixtures/broken_tables");
+    plat::Resources::Get().SetRoots(roots);
+    const plat::testing::ScratchDir dir;
+    const auto script = dir.Write("script.txt",
+                                  "start\nwait 5\nscene\ndump Canvas/Loading\ndump Canvas/Error\n"
+                                  "dump Canvas/Error/Card/Title\ndump Canvas/Error/Card/Detail\n");
+    std::string error;
+    auto options = doorbeat::ParseArguments({"--headless", "--script", script.string()}, error);
+    std::ostringstream out, err;
+    if (!options || doorbeat::RunApp(*options, out, err) != 0) {
+        std::cerr << "the run failed: " << error << err.str();
+        std::exit(2);
+    }
+    std::vector<json> lines;
+    std::istringstream text(out.str());
+    for (std::string line; std::getline(text, line);) lines.push_back(json::parse(line));
+    const auto label = [&](std::size_t i) { return lines[i]["components"]["Label"].value("text", ""); };
+    const bool shown =
+        lines.size() == 5 && lines[0]["scene"] == "BeatloomLoading" && lines[1]["active"] == false &&
+        lines[2]["active"] == true && label(3).find("坏掉了") != std::string::npos &&
+        label(4) == "Themes/theme line 3: cell 3 (IsHide) \"maybe\": not a boolean (true or false)";
+    if (!shown) {
+        for (const json& line : lines) std::cerr << line.dump().substr(0, 400) << "\n";
+        std::exit(1);
+    }
+    std::cerr << "shown on the loading screen\n";
+    std::exit(0);
+}
+
+TEST(MixerStartup, ABrokenTableIsShownOnTheLoadingScreenWhichStays) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(PlayWithABrokenThemeTable(), ::testing::ExitedWithCode(0), "shown on the loading screen");
+}
+
+}  // namespace

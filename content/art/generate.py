@@ -637,7 +637,7 @@ def background(theme, mood):
     svg = Svg(1080, 1920)
     scenery(svg, theme, mood, 1080, 1920, False)
     pal = PALETTES[(theme["id"], mood)]
-    for part in word_mark(theme["word"], 540, 150, 80, pal["accent"] if mood == "Light" else GLOW[theme["id"]], pal["ink"]):
+    for part in word_mark(theme["word"], 540, 300, 80, pal["accent"] if mood == "Light" else GLOW[theme["id"]], pal["ink"]):
         svg.add(part)
     return svg
 

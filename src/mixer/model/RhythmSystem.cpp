@@ -90,8 +90,10 @@ void RhythmSystem::InvokeRhythm() {
                                 mTempRoleControllers.end());
         mTempRoleControllers.clear();
     }
-    // A role may leave the lists while it starts; walk the roles as they were.
-    const RoleList roles = mRoleControllers;
+    // A role may leave the lists while it starts; walk the roles as they were. A boundary reached
+    // from inside the walk takes a fresh list.
+    RoleList roles = std::move(mBoundaryRoles);
+    roles.assign(mRoleControllers.begin(), mRoleControllers.end());
     for (const plat::Handle<RhythmRole>& handle : roles) {
         RhythmRole* role = handle.Get();
         if (!role) continue;
@@ -101,6 +103,8 @@ void RhythmSystem::InvokeRhythm() {
             role->ReStartAudio();
         }
     }
+    roles.clear();
+    mBoundaryRoles = std::move(roles);
 }
 
 bool RhythmSystem::TryUnRegister(RhythmRole& role, bool containExclude) {

@@ -58,6 +58,8 @@ class RhythmSystem : public plat::ISystem {
     RoleList excludeRoleControllers;
     GameModel* mGameModel = nullptr;
     bool mNeedReStartAudio = false;
+    // The roles a boundary walks, kept between boundaries so the walk allocates nothing.
+    RoleList mBoundaryRoles;
 };
 
 }  // namespace Beatloom

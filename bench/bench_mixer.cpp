@@ -1,0 +1,183 @@
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "alloc_counter.h"
+#include "app/GameSetup.h"
+#include "mixer/model/RhythmRole.h"
+#include "mixer/stage/RhythmItem.h"
+#include "mixer/stage/RhythmItemController.h"
+#include "mixer/stage/RoleController.h"
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/backend/headless/ScriptDriver.h"
+#include "platform/backend/sdl/PlatformSetup.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/data/Prefs.h"
+#include "platform/host/DesktopHost.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Rect.h"
+
+namespace {
+
+constexpr int kStageRoles = 7;
+constexpr int kDragSteps = 6;
+
+// From the loading screen through the first theme's tutorial into the game, as a player taps it.
+constexpr const char* kOpenGame[] = {
+    "start",
+    "wait 3.7",
+    "tap GameUI/MainMenuPanel/Panel/StartBtn",
+    "wait 0.6",
+    "tap **/Grid/MiniThemeBtn[1]",
+    "wait 1.0",
+    "tap GameUI/ThemePanel/Panel/StartBtn",
+    "wait 0.6",
+    "tap **/Page_1/NextBtn",
+    "wait 0.2",
+    "tap **/Page_2/AgreeBtn",
+    "wait 0.5",
+};
+
+plat::Vec2 ScreenOf(const plat::Component& component) {
+    return plat::Rect::Of(component.GameObject())->LocalToScreen({0, 0});
+}
+
+// The real game as the headless app runs it (no drawing), opened on the game screen with a sound icon
+// on every stage role and all of them singing.
+class MixerGame {
+  public:
+    MixerGame() {
+        plat::Log::SetStderrEnabled(false);
+        plat::Prefs::Get().InMemory();
+        plat::Random::Seed(0);
+        plat::ChannelHost::Install(host_);
+        backend_ = std::make_unique<plat::HeadlessBackend>(*engine_);
+        plat::RegisterPlatform(*engine_);
+        doorbeat::RegisterGames(*engine_);
+        std::ostringstream ignored;
+        plat::ScriptDriver driver(*backend_, *host_, doorbeat::LaunchGame, ignored);
+        for (const char* line : kOpenGame) {
+            if (std::string error = driver.Execute(line); !error.empty()) {
+                error_ = std::string(line) + ": " + error;
+                return;
+            }
+        }
+        FillStage();
+    }
+    ~MixerGame() {
+        backend_.reset();
+        engine_.reset();
+        plat::Input::Reset();
+        plat::Log::SetStderrEnabled(true);
+    }
+
+    // Empty when the stage is full and every role plays.
+    const std::string& Error() const { return error_; }
+    const std::vector<plat::Vec2>& RoleScreenPositions() const { return rolePositions_; }
+    void Step() { backend_->StepFrames(1); }
+    std::int64_t MixedFrames() const { return backend_->MixedFrames(); }
+
+  private:
+    void FillStage() {
+        auto* palette = engine_->FindComponent<Beatloom::RhythmItemController>();
+        std::vector<Beatloom::RoleController*> roles;
+        for (int i = 1; i <= kStageRoles; ++i) {
+            plat::SceneObject* role = engine_->Find("GameUI/GamePanel/Stage/Role" + std::to_string(i));
+            if (auto* controller = role ? role->GetComponent<Beatloom::RoleController>() : nullptr) {
+                roles.push_back(controller);
+                rolePositions_.push_back(ScreenOf(*controller));
+            }
+        }
+        if (!palette || roles.size() != kStageRoles) {
+            error_ = "the game screen has no palette or not seven stage roles";
+            return;
+        }
+        std::vector<Beatloom::RhythmItem*> icons;
+        palette->GameObject().GetComponentsInChildren<Beatloom::RhythmItem>(icons, false);
+        std::size_t next = 0;
+        for (Beatloom::RoleController* role : roles) {
+            while (next < icons.size() && icons[next]->IsLocked()) ++next;
+            if (next == icons.size()) {
+                error_ = "fewer than seven unlocked sound icons in the palette";
+                return;
+            }
+            // The upper half of a role, where no other icon is.
+            Drag(ScreenOf(*icons[next++]), ScreenOf(*role) + plat::Vec2{0, 100});
+        }
+        // Every role starts singing at the clock's next boundary.
+        for (int frame = 0; frame < 20 * 60 && !AllPlaying(roles); ++frame) Step();
+        if (!AllPlaying(roles)) error_ = "not every stage role plays after the drops";
+    }
+
+    void Drag(plat::Vec2 from, plat::Vec2 to) {
+        plat::Input::SetMouse(from, true);
+        Step();
+        for (int i = 1; i <= kDragSteps; ++i) {
+            plat::Input::SetMouse(plat::Vec2::Lerp(from, to, float(i) / kDragSteps), true);
+            Step();
+        }
+        plat::Input::SetMouse(to, false);
+        Step();
+    }
+
+    static bool AllPlaying(const std::vector<Beatloom::RoleController*>& roles) {
+        for (const Beatloom::RoleController* role : roles) {
+            if (role->RoleState() != Beatloom::RoleState::Playing) return false;
+        }
+        return true;
+    }
+
+    std::shared_ptr<plat::DesktopHost> host_ = std::make_shared<plat::DesktopHost>();
+    std::unique_ptr<plat::Engine> engine_ = std::make_unique<plat::Engine>();
+    std::unique_ptr<plat::HeadlessBackend> backend_;
+    std::vector<plat::Vec2> rolePositions_;
+    std::string error_;
+};
+
+// One headless frame of the game screen: seven roles singing, the palette full, the pointer (button up)
+// gliding back and forth over the stage. The frame includes mixing its 1/60 s of sound (800 frames at
+// 48 kHz); nothing is drawn.
+void BM_MixerGameFrame(benchmark::State& state) {
+    MixerGame game;
+    if (!game.Error().empty()) {
+        state.SkipWithError(game.Error().c_str());
+        return;
+    }
+    // A sweep from the first role to the last one and back, two seconds each way.
+    const plat::Vec2 first = game.RoleScreenPositions().front();
+    const plat::Vec2 last = game.RoleScreenPositions().back();
+    std::vector<plat::Vec2> sweep;
+    constexpr int kSweepFrames = 240;
+    for (int i = 0; i < kSweepFrames; ++i) {
+        const float t = 0.5f - 0.5f * std::cos(6.2831853f * float(i) / kSweepFrames);
+        sweep.push_back(plat::Vec2::Lerp(first, last, t) + plat::Vec2{0, 150});
+    }
+    // Buffers that grow on first use settle during one full sweep.
+    std::size_t next = 0;
+    for (int i = 0; i < kSweepFrames; ++i) {
+        plat::Input::SetMouse(sweep[next++ % sweep.size()], false);
+        game.Step();
+    }
+    const std::uint64_t allocationsBefore = bench::AllocationCount();
+    const std::int64_t mixedBefore = game.MixedFrames();
+    for (auto _ : state) {
+        plat::Input::SetMouse(sweep[next++ % sweep.size()], false);
+        game.Step();
+    }
+    // Read before the counters themselves allocate.
+    const double allocations = double(bench::AllocationCount() - allocationsBefore);
+    const double mixed = double(game.MixedFrames() - mixedBefore);
+    state.counters["allocs_per_frame"] = benchmark::Counter(allocations, benchmark::Counter::kAvgIterations);
+    // 800 at 48 kHz: the frame did mix its sound.
+    state.counters["mixed_per_frame"] = benchmark::Counter(mixed, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_MixerGameFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include "mixer/model/GameModel.h"
 #include "mixer/model/ResSystem.h"
 #include "mixer/model/RhythmSystem.h"
+#include "mixer_model/ContentFiles.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/data/Prefs.h"
@@ -59,34 +60,15 @@ class MixerFixture : public ::testing::Test {
     }
 
     void Write(std::string_view relative, std::string_view content) const {
-        std::filesystem::path file = root_ / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << content;
+        PutFile(root_, relative, content);
     }
     // A picture the store can read the size of.
     void Picture(std::string_view relativeWithoutExtension) const {
-        Write(std::string(relativeWithoutExtension) + ".svg",
-              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"></svg>");
+        Write(std::string(relativeWithoutExtension) + ".svg", SvgPicture(8, 8));
     }
-    // A short mono 16-bit sound at 48 kHz.
+    // A short silent mono 16-bit sound at 48 kHz.
     void Sound(std::string_view relativeWithoutExtension, int frames = 480) const {
-        auto le = [](std::string& out, std::uint32_t value, int bytes) {
-            for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-        };
-        std::string wav = "RIFF";
-        le(wav, 36 + frames * 2, 4);
-        wav += "WAVEfmt ";
-        le(wav, 16, 4);
-        le(wav, 1, 2);
-        le(wav, 1, 2);
-        le(wav, 48000, 4);
-        le(wav, 96000, 4);
-        le(wav, 2, 2);
-        le(wav, 16, 2);
-        wav += "data";
-        le(wav, frames * 2, 4);
-        wav.append(static_cast<std::size_t>(frames) * 2, '\0');
-        Write(std::string(relativeWithoutExtension) + ".wav", wav);
+        Write(std::string(relativeWithoutExtension) + ".wav", MonoWav(frames));
     }
     void Tables(std::string_view themeRows, std::string_view roleRows) const {
         Write("Themes/theme.csv", std::string(kThemeHeader) + std::string(themeRows));

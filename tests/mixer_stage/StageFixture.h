@@ -22,6 +22,7 @@
 #include "mixer/stage/RoleProgressItem.h"
 #include "mixer/stage/StageTypes.h"
 #include "mixer/ui/MixerUiTypes.h"
+#include "mixer_model/ContentFiles.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/Engine.h"
@@ -57,36 +58,15 @@ class StageContent {
 
   private:
     static void Put(const std::filesystem::path& root, std::string_view relative, std::string_view content) {
-        const std::filesystem::path file = root / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << content;
+        PutFile(root, relative, content);
     }
     static void Picture(const std::filesystem::path& root, const std::string& relative, int w = 8,
                         int h = 8) {
-        Put(root, relative + ".svg",
-            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) + "\" height=\"" +
-                std::to_string(h) + "\"></svg>");
+        Put(root, relative + ".svg", SvgPicture(w, h));
     }
-    // Mono 16-bit 48 kHz: one click of the given level on the first frame, silence after it.
+    // One click of the given level on the first frame, silence after it.
     static void Click(const std::filesystem::path& root, const std::string& relative, float level) {
-        auto le = [](std::string& out, std::uint32_t value, int bytes) {
-            for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-        };
-        std::string wav = "RIFF";
-        le(wav, 36 + kClipFrames * 2, 4);
-        wav += "WAVEfmt ";
-        le(wav, 16, 4);
-        le(wav, 1, 2);
-        le(wav, 1, 2);
-        le(wav, 48000, 4);
-        le(wav, 96000, 4);
-        le(wav, 2, 2);
-        le(wav, 16, 2);
-        wav += "data";
-        le(wav, kClipFrames * 2, 4);
-        le(wav, static_cast<std::uint32_t>(static_cast<std::int16_t>(level * 32767)) & 0xFFFF, 2);
-        wav.append(static_cast<std::size_t>(kClipFrames - 1) * 2, '\0');
-        Put(root, relative + ".wav", wav);
+        Put(root, relative + ".wav", MonoWav(kClipFrames, level));
     }
 
     static std::filesystem::path Write() {

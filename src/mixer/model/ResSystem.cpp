@@ -61,14 +61,18 @@ ResSystem::SpriteSet ResSystem::GetDefaultRoleSprite(const RhythmTheme& theme, s
     return LoadSpriteSet(VariantRoot(theme, ColorOrCurrent(color)) + "/Sprites/polo");
 }
 
+const RoleInfo* ResSystem::FindRole(std::string_view roleName, const RhythmTheme& theme,
+                                    std::string_view color, void (*report)(std::string_view)) const {
+    const RoleInfo* role = mGameModel->GetRoleInfo(roleName, theme, color);
+    if (!role) report("ResSystem: Role " + std::string(roleName) + " not found");
+    return role;
+}
+
 plat::SpritePtr ResSystem::GetRoleSkin(std::string_view roleName, const RhythmTheme& theme,
                                        std::string_view color) const {
     color = ColorOrCurrent(color);
-    const RoleInfo* role = mGameModel->GetRoleInfo(roleName, theme, color);
-    if (!role) {
-        plat::Log::Error("ResSystem: Role " + std::string(roleName) + " not found");
-        return nullptr;
-    }
+    const RoleInfo* role = FindRole(roleName, theme, color, plat::Log::Error);
+    if (!role) return nullptr;
     std::string path = RoleResourcePath(theme, color, "Anim", role->SpritePath());
     if (role->SpritePath().starts_with(kLocalPrefix)) return GetChildSprite(LoadSpriteSet(path), "Body");
     return LoadSprite(path);
@@ -77,11 +81,8 @@ plat::SpritePtr ResSystem::GetRoleSkin(std::string_view roleName, const RhythmTh
 ResSystem::SpriteSet ResSystem::GetRoleAnimSkin(std::string_view roleName, const RhythmTheme& theme,
                                                 std::string_view color) const {
     color = ColorOrCurrent(color);
-    const RoleInfo* role = mGameModel->GetRoleInfo(roleName, theme, color);
-    if (!role) {
-        plat::Log::Warning("ResSystem: Role " + std::string(roleName) + " not found");
-        return {};
-    }
+    const RoleInfo* role = FindRole(roleName, theme, color, plat::Log::Warning);
+    if (!role) return {};
     std::string path = RoleResourcePath(theme, color, "Anim", role->SpritePath());
     SpriteSet frames = LoadSpriteSet(path);
     if (!frames.empty()) return frames;
@@ -93,11 +94,8 @@ ResSystem::SpriteSet ResSystem::GetRoleAnimSkin(std::string_view roleName, const
 ResSystem::SoundPtr ResSystem::GetRoleSound(std::string_view roleName, const RhythmTheme& theme,
                                             std::string_view color) const {
     color = ColorOrCurrent(color);
-    const RoleInfo* role = mGameModel->GetRoleInfo(roleName, theme, color);
-    if (!role) {
-        plat::Log::Error("ResSystem: Role " + std::string(roleName) + " not found");
-        return nullptr;
-    }
+    const RoleInfo* role = FindRole(roleName, theme, color, plat::Log::Error);
+    if (!role) return nullptr;
     return plat::AudioClip::Load(RoleResourcePath(theme, color, "Sounds", role->ASoundPath()));
 }
 

@@ -13,6 +13,7 @@
 namespace Beatloom {
 
 class GameModel;
+class RoleInfo;
 
 // Turns a theme, a colour variant and a role name into the mixer's pictures and sounds. Every path
 // starts with "Themes/" and the variant's folder; nothing is cached here (the resource store caches).
@@ -55,6 +56,9 @@ class ResSystem : public plat::ISystem {
   private:
     // The colour to use: the given one, else the model's current one.
     std::string_view ColorOrCurrent(std::string_view color) const;
+    // The role's row of the variant, or null after reporting the missing role through `report`.
+    const RoleInfo* FindRole(std::string_view roleName, const RhythmTheme& theme, std::string_view color,
+                             void (*report)(std::string_view)) const;
 
     GameModel* mGameModel = nullptr;
 };

@@ -125,6 +125,26 @@ void PaletteItem::OnPointerUp(const plat::PointerEvent&) {
     mIsUnlocking = false;
 }
 
+void PaletteItem::OnDrag(const plat::PointerEvent& e) {
+    if (!mCanDrag) return;
+    if (mIsLocked) {
+        Unlock();
+        return;
+    }
+    FollowPointer(e);
+}
+
+void PaletteItem::OnEndDrag(const plat::PointerEvent& e) {
+    mIsUnlocking = false;
+    DarkenHighlighted();
+    RoleController* target = nullptr;
+    if (mIsLocked || !TryGetRoleController(e.position, target)) {
+        StartReturnHome();
+        return;
+    }
+    DropOn(*target);
+}
+
 void PaletteItem::FollowPointer(const plat::PointerEvent& e) {
     plat::Rect* space = canvas ? canvas->GetRect() : nullptr;
     plat::Vec2 pointer;
@@ -210,24 +230,8 @@ bool RhythmItem::TryGetRoleController(plat::Vec2 screenPosition, RoleController*
     return PaletteItem::TryGetRoleController(screenPosition, target);
 }
 
-void RhythmItem::OnDrag(const plat::PointerEvent& e) {
-    if (!mCanDrag) return;
-    if (mIsLocked) {
-        Unlock();
-        return;
-    }
-    FollowPointer(e);
-}
-
-void RhythmItem::OnEndDrag(const plat::PointerEvent& e) {
-    mIsUnlocking = false;
-    DarkenHighlighted();
-    RoleController* target = nullptr;
-    if (mIsLocked || !TryGetRoleController(e.position, target)) {
-        StartReturnHome();
-        return;
-    }
-    target->ChangeSkin(mRhythmName);
+void RhythmItem::DropOn(RoleController& target) {
+    target.ChangeSkin(mRhythmName);
     if (rectTransform) rectTransform->SetAnchoredPosition(parentPosition);
     HideRhythmItem();
 }
@@ -271,23 +275,7 @@ void CommandItem::Unlock() {
     SetIsLocked(false);
 }
 
-void CommandItem::OnDrag(const plat::PointerEvent& e) {
-    if (!mCanDrag) return;
-    if (mIsLocked) {
-        Unlock();
-        return;
-    }
-    FollowPointer(e);
-}
-
-void CommandItem::OnEndDrag(const plat::PointerEvent& e) {
-    mIsUnlocking = false;
-    DarkenHighlighted();
-    RoleController* target = nullptr;
-    if (mIsLocked || !TryGetRoleController(e.position, target)) {
-        StartReturnHome();
-        return;
-    }
+void CommandItem::DropOn(RoleController&) {
     if (mCommands) mCommands();
 }
 

@@ -66,12 +66,18 @@ class PaletteItem : public plat::Component,
 
     void OnPointerDown(const plat::PointerEvent& e) override;
     void OnPointerUp(const plat::PointerEvent& e) override;
+    // A locked icon asks to be unlocked instead of moving.
+    void OnDrag(const plat::PointerEvent& e) override;
+    // Dropped on an idle role the icon acts on it; anywhere else it glides home.
+    void OnEndDrag(const plat::PointerEvent& e) override;
 
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
 
   protected:
+    // What a drop on an idle stage role does.
+    virtual void DropOn(RoleController& target) = 0;
     // Shows the pictogram pair of the current theme and colour for the name (no-op without a name).
     void LoadPictograms();
     // The icon follows the pointer and lights the role under it.
@@ -95,11 +101,12 @@ class RhythmItem : public PaletteItem {
     void Unlock() override;
     bool TryGetRoleController(plat::Vec2 screenPosition, RoleController*& target) override;
 
-    void OnDrag(const plat::PointerEvent& e) override;
-    void OnEndDrag(const plat::PointerEvent& e) override;
     void OnPointerClick(const plat::PointerEvent& e) override;
 
     static void RegisterType();
+
+  protected:
+    void DropOn(RoleController& target) override;
 };
 
 // A palette icon carrying a command (a colour switch) instead of a sound.
@@ -116,11 +123,12 @@ class CommandItem : public PaletteItem {
     // Unlocks at once; no video is asked for.
     void Unlock() override;
 
-    void OnDrag(const plat::PointerEvent& e) override;
-    void OnEndDrag(const plat::PointerEvent& e) override;
     void OnPointerClick(const plat::PointerEvent& e) override;
 
     static void RegisterType();
+
+  protected:
+    void DropOn(RoleController& target) override;
 };
 
 }  // namespace Beatloom

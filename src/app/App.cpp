@@ -8,22 +8,16 @@
 #include <sstream>
 
 #include "app/GameSetup.h"
-#include "platform/anim/Animator.h"
-#include "platform/anim/AnimatorController.h"
-#include "platform/audio/AudioSource.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/headless/ScriptDriver.h"
+#include "platform/backend/sdl/PlatformSetup.h"
 #include "platform/backend/sdl/WindowBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/data/Layout.h"
 #include "platform/data/Prefs.h"
 #include "platform/data/Resources.h"
 #include "platform/host/DesktopHost.h"
-#include "platform/ui/Controls.h"
-#include "platform/ui/Graphics.h"
-#include "platform/ui/Rect.h"
 
 namespace doorbeat {
 namespace {
@@ -46,29 +40,6 @@ bool ParseSize(const std::string& text, plat::Vec2& size) {
     if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide) return false;
     size = {float(w), float(h)};
     return true;
-}
-
-// Animator tracks reach UI rects and pictures through these setters; the anim layer sits beside the UI.
-void BindAnimationsToUi() {
-    plat::AnimationBindings& bindings = plat::AnimationBindings::Get();
-    bindings.position = [](plat::SceneObject& obj, plat::Vec3 p) {
-        if (auto* rect = obj.GetComponent<plat::Rect>()) rect->SetAnchoredPosition(p.xy());
-    };
-    bindings.scale = [](plat::SceneObject& obj, plat::Vec3 s) {
-        if (auto* rect = obj.GetComponent<plat::Rect>()) rect->SetLocalScale(s);
-    };
-    bindings.picture = [](plat::SceneObject& obj, const plat::SpritePtr& sprite) {
-        if (auto* picture = obj.GetComponent<plat::Picture>()) picture->SetSprite(sprite);
-    };
-}
-
-void RegisterPlatform(plat::Engine& engine) {
-    BindAnimationsToUi();
-    plat::RegisterUiTypes();
-    plat::AudioSource::RegisterType();
-    plat::RegisterAnimTypes();
-    plat::Layout::InstallTemplateLoader(engine);
-    plat::Layout::RegisterScenes(engine, "Scenes");
 }
 
 // Automation and demos must not touch the player's saved progress unless asked to.
@@ -99,7 +70,7 @@ int RunHeadless(const AppOptions& options, std::istream& script, const std::stri
     headless.render = options.render;
     headless.wavFile = options.wav;
     plat::HeadlessBackend backend(engine, headless);
-    RegisterPlatform(engine);
+    plat::RegisterPlatform(engine);
     RegisterGames(engine);
     plat::ScriptDriver driver(backend, *host, LaunchGame, out);
     driver.SetOutputFolder(outputFolder);
@@ -142,7 +113,7 @@ int RunDemo(AppOptions options, std::ostream& out, std::ostream& err) {
 int RunInWindow(const AppOptions& options) {
     plat::Engine engine;
     auto host = MakeHost(options);
-    RegisterPlatform(engine);
+    plat::RegisterPlatform(engine);
     RegisterGames(engine);
     plat::WindowOptions window;
     window.size = options.size.value_or(kWindowSize);

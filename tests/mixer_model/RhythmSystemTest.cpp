@@ -131,6 +131,18 @@ TEST_F(RhythmSystemTest, SixSecondGapFirstPlaysAtOnceLaterOnesWaitForTheZero) {
     EXPECT_EQ(clockEvents_, (std::vector<std::string>{"start"}));
 }
 
+// Game time is summed frame by frame; a boundary that falls exactly on a frame must be reached on that
+// frame every time, or the loops drift a frame (800 samples) late and stutter.
+TEST_F(RhythmSystemTest, BoundariesOnAFrameAreReachedOnThatFrameForManyPeriods) {
+    Use("Six");
+    TestRole& role = Take("A");
+    const double start = role.plays.at(0);
+    engine_.StepSeconds(60.0 + kFrame / 2);
+    ASSERT_EQ(role.restarts.size(), 10u);
+    for (std::size_t k = 0; k < role.restarts.size(); ++k)
+        EXPECT_NEAR(role.restarts[k] - start, 6.0 * double(k + 1), kFrame / 2) << "boundary " << k + 1;
+}
+
 TEST_F(RhythmSystemTest, NewLoopLengthTakesEffectAfterTheRunningPeriod) {
     Use("Six");
     TestRole& role = Take("A");

@@ -172,6 +172,10 @@ TEST_F(RhythmSystemTest, ZeroGapStartsEveryNewRoleOnTheNextFrameAndNeverRestarts
     EXPECT_TRUE(first.restarts.empty());
     EXPECT_TRUE(second.restarts.empty());
     EXPECT_EQ(first.plays.size(), 1u);
+    // Nothing to count down: the progress reads full, for a negative loop length too.
+    EXPECT_FLOAT_EQ(Rhythm().CountdownProgress(), 1.0f);
+    Model().SetCurrentColor("Dark");
+    EXPECT_FLOAT_EQ(Rhythm().CountdownProgress(), 1.0f);
 }
 
 TEST_F(RhythmSystemTest, RoleRegisteredDuringAPauseStartsWhenTheInterruptedPeriodEnds) {

@@ -232,15 +232,14 @@ TEST_F(StageRoleTest, AnimatedRoleWithoutFramesShowsNothingAndStillPlays) {
 
 TEST(StageFillTest, LoopLengthsOfZeroOrLessGiveAFixedFill) {
     struct Case {
-        float countdown, gap, ring, face;
+        float countdown, gap, ring;
     };
     const Case cases[] = {
-        {1.0f, 1.0f, 0.0f, 1.0f}, {0.25f, 1.0f, 0.75f, 0.25f}, {0.0f, 1.0f, 1.0f, 0.0f},
-        {0.0f, 0.0f, 1.0f, 1.0f}, {-1.0f, -1.0f, 1.0f, 1.0f},  {0.0f, -2.0f, 1.0f, 1.0f},
+        {1.0f, 1.0f, 0.0f}, {0.25f, 1.0f, 0.75f}, {0.0f, 1.0f, 1.0f},
+        {0.0f, 0.0f, 1.0f}, {-1.0f, -1.0f, 1.0f}, {0.0f, -2.0f, 1.0f},
     };
     for (const Case& c : cases) {
         EXPECT_FLOAT_EQ(RoleProgressItem::FillFor(c.countdown, c.gap), c.ring) << c.countdown << "/" << c.gap;
-        EXPECT_FLOAT_EQ(EffectPauseBtn::FillFor(c.countdown, c.gap), c.face) << c.countdown << "/" << c.gap;
     }
 }
 

@@ -38,8 +38,9 @@ class RhythmSystem : public plat::ISystem {
     float Countdown() const { return mCountdown; }
     // The loop length: what the countdown is reset to.
     float CountdownGap() const { return mCountdownGap; }
-    // 1 at the start of a period, falling to 0 at the zero.
-    float CountdownProgress() const { return mCountdownGap != 0 ? mCountdown / mCountdownGap : 0.0f; }
+    // 1 at the start of a period, falling to 0 at the zero. A loop length of 0 or less has nothing
+    // to count down, so it reads full.
+    float CountdownProgress() const { return mCountdownGap > 0 ? mCountdown / mCountdownGap : 1.0f; }
     bool IsPaused() const { return mIsPaused; }
 
     static void RegisterType();

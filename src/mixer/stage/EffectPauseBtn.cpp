@@ -12,11 +12,6 @@
 
 namespace Beatloom {
 
-float EffectPauseBtn::FillFor(float countdown, float loopLength) {
-    if (!(loopLength > 0)) return 1;
-    return countdown / loopLength;
-}
-
 void EffectPauseBtn::Awake() {
     mPauseImg = GetComponent<plat::Picture>();
     mIconImg = ChildPicture(GameObject(), "Icon", "EffectPauseBtn");
@@ -62,7 +57,7 @@ void EffectPauseBtn::OnRhythmEnd() {
 plat::Task EffectPauseBtn::IconSync() {
     while (true) {
         if (mPauseImg && mRhythmSystem) {
-            mPauseImg->SetFillAmount(FillFor(mRhythmSystem->Countdown(), mRhythmSystem->CountdownGap()));
+            mPauseImg->SetFillAmount(mRhythmSystem->CountdownProgress());
         }
         co_await plat::WaitFrame{};
     }

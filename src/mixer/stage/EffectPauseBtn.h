@@ -29,10 +29,6 @@ class EffectPauseBtn : public plat::Component {
     void OnRhythmEnd();
     plat::Task IconSync();
 
-    // The face's fill for the clock's state: a loop length of 0 or less has nothing to drain, so
-    // the face stays full.
-    static float FillFor(float countdown, float loopLength);
-
     void Awake() override;
     void Start() override;
 

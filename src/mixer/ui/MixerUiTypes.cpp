@@ -11,10 +11,12 @@
 namespace Beatloom {
 
 namespace {
+// A panel type with the fields every panel shares; the caller adds its own.
 template <class T>
-void RegisterPanel() {
+plat::TypeBuilder<T> RegisterPanel() {
     auto type = plat::Registry::Get().Register<T>(T::kTypeName);
     UI::BasicPanel::RegisterPanelFields(type);
+    return type;
 }
 }  // namespace
 
@@ -22,23 +24,16 @@ void RegisterMixerUiTypes() {
     plat::Registry::Get().Register<UI::GameUI>("GameUI").ReadOnly(
         "panelDic", [](const UI::GameUI& ui) { return ui.OpenPanelNames(); });
     RegisterPanel<UI::TransitionPanel>();
-
-    auto mainMenu = plat::Registry::Get().Register<UI::MainMenuPanel>(UI::MainMenuPanel::kTypeName);
-    UI::BasicPanel::RegisterPanelFields(mainMenu);
-    auto theme = plat::Registry::Get().Register<UI::ThemePanel>(UI::ThemePanel::kTypeName);
-    UI::BasicPanel::RegisterPanelFields(theme);
-    auto list = plat::Registry::Get().Register<UI::MiniThemePanel>(UI::MiniThemePanel::kTypeName);
-    UI::BasicPanel::RegisterPanelFields(list).Field("gridTransform", &UI::MiniThemePanel::gridTransform);
-    auto game = plat::Registry::Get().Register<UI::GamePanel>(UI::GamePanel::kTypeName);
-    UI::BasicPanel::RegisterPanelFields(game)
+    RegisterPanel<UI::MainMenuPanel>();
+    RegisterPanel<UI::ThemePanel>();
+    RegisterPanel<UI::MiniThemePanel>().Field("gridTransform", &UI::MiniThemePanel::gridTransform);
+    RegisterPanel<UI::GamePanel>()
         .Operation("Click_Home", &UI::GamePanel::Click_Home)
         .Operation("Click_Theme", &UI::GamePanel::Click_Theme)
         .Operation("Click_Remove", &UI::GamePanel::Click_Remove)
         .Operation("Click_Pause", &UI::GamePanel::Click_Pause);
-    auto special = plat::Registry::Get().Register<UI::SuperGlimboPanel>(UI::SuperGlimboPanel::kTypeName);
-    UI::BasicPanel::RegisterPanelFields(special).Operation("Click_Start", &UI::SuperGlimboPanel::Click_Start);
-    auto tutorial = plat::Registry::Get().Register<UI::TutorialPanel>(UI::TutorialPanel::kTypeName);
-    UI::BasicPanel::RegisterPanelFields(tutorial)
+    RegisterPanel<UI::SuperGlimboPanel>().Operation("Click_Start", &UI::SuperGlimboPanel::Click_Start);
+    RegisterPanel<UI::TutorialPanel>()
         .Operation("Click_Next", &UI::TutorialPanel::Click_Next)
         .Operation("Click_Prev", &UI::TutorialPanel::Click_Prev)
         .Operation("Click_Agree", &UI::TutorialPanel::Click_Agree);

@@ -187,6 +187,51 @@ TEST_F(TaskTest, ATaskCanStopItselfAndStartOthers) {
     EXPECT_EQ(engine.Tasks().RunningCount(), 0u);
 }
 
+TEST_F(TaskTest, ATaskStartedInsideAnotherTasksFirstStepLeavesBothIntact) {
+    struct Chain : Component {
+        std::vector<std::string> trace;
+        Task Quick() {
+            trace.push_back("quick");
+            co_return;
+        }
+        Task Outer() {
+            StartTask(Quick());
+            trace.push_back("outer");
+            co_return;
+        }
+        Task Waiting() {
+            StartTask(Quick());
+            co_await WaitFrame{};
+            trace.push_back("waiting-after");
+        }
+    };
+    auto* c = obj->AddComponent<Chain>();
+    // A stopped task waits in the list to be compacted; the quick task's start must not compact it away
+    // while the outer task's first step is still running.
+    runner->StopTask(runner->StartTask(runner->Forever("stopped")));
+    EXPECT_FALSE(engine.Tasks().IsRunning(c->StartTask(c->Outer())));
+    EXPECT_EQ(engine.Tasks().RunningCount(), 0u);
+    runner->StopTask(runner->StartTask(runner->Forever("stopped")));
+    EXPECT_TRUE(engine.Tasks().IsRunning(c->StartTask(c->Waiting())));
+    engine.StepFrames(2);
+    EXPECT_EQ(c->trace, (std::vector<std::string>{"quick", "outer", "quick", "waiting-after"}));
+    EXPECT_EQ(engine.Tasks().RunningCount(), 0u);
+}
+
+TEST_F(TaskTest, AChildThrowingInTheFirstStepIsLogged) {
+    struct Failing : Component {
+        Task Child() {
+            throw std::runtime_error("at once");
+            co_return;
+        }
+        Task Parent() { co_await Child(); }
+    };
+    auto* f = obj->AddComponent<Failing>();
+    EXPECT_FALSE(engine.Tasks().IsRunning(f->StartTask(f->Parent(), "parent")));
+    EXPECT_TRUE(log.ContainsText("Task 'parent' of"));
+    EXPECT_TRUE(log.ContainsText("failed and was stopped: at once"));
+}
+
 // The documented order inside one frame: Start, FixedUpdate, Update, tasks, delayed calls, hooks.
 TEST_F(TaskTest, FrameOrderIsStartFixedUpdateUpdateTasksDelayedCallsThenHooks) {
     static std::vector<std::string>* order;

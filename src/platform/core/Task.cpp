@@ -73,18 +73,19 @@ TaskHandle TaskScheduler::Start(Task task, Component* owner, std::string name) {
     entries_.push_back(Entry{nextId_++, h, owner, owner ? owner->LifeToken() : nullptr, std::move(name)});
     if (owner) ++owner->taskCount_;
     TaskHandle result{entries_.back().id};
-    // The first step runs inside the starting call.
+    // The first step runs inside the starting call, children it awaits included. Counted as stepping so
+    // that tasks it starts do not compact the list under this entry's index.
     std::size_t index = entries_.size() - 1;
     entries_[index].running = true;
-    h.resume();
-    entries_[index].running = false;
+    ++stepping_;
+    bool finished = ResumeAndFollow(h);
+    --stepping_;
     Entry& entry = entries_[index];
+    entry.running = false;
     if (h.promise().error) {
         ReportFailure(entry, h.promise().error);
         Finish(entry);
-    } else if (h.done() || entry.stopped) {
-        Finish(entry);
-    } else if (h.promise().wait == Task::WaitKind::Child && StepChain(h)) {
+    } else if (finished || entry.stopped) {
         Finish(entry);
     }
     if (stepping_ == 0) Compact();

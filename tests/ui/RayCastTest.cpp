@@ -1,4 +1,5 @@
 #include "UiFixture.h"
+#include "platform/ui/DrawList.h"
 #include "platform/ui/Events.h"
 
 using namespace plat;
@@ -60,6 +61,21 @@ TEST_F(UiFixture, RayCastSkipsWhatCannotBeHit) {
     EXPECT_EQ(HitNames(Screen({540, 960})), (Names{"Transparent", "InGroup", "GroupParent"}));
     group->SetEnabled(false);
     EXPECT_EQ(HitNames(Screen({540, 960})).size(), 3u) << "a disabled group does not filter";
+}
+
+// Built in code, a group may come before the rect that its graphic adds.
+TEST_F(UiFixture, AGroupAddedBeforeItsRectStillFiltersAndFades) {
+    SceneObject* panel = SceneObject::Create("Panel", canvasObject_);
+    GroupOpacity* group = panel->AddComponent<GroupOpacity>();
+    group->SetAlpha(0.5f);
+    group->SetBlocksRaycasts(false);
+    panel->AddComponent<Picture>();
+
+    EXPECT_EQ(HitNames(Screen({540, 960})), Names{});
+    DrawList list;
+    CollectDrawItems(list);
+    ASSERT_EQ(list.items.size(), 1u);
+    EXPECT_FLOAT_EQ(list.vertices[0].color.a, 0.5f);
 }
 
 TEST_F(UiFixture, RayCastFollowsRotationAndScale) {

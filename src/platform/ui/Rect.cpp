@@ -51,6 +51,10 @@ Rect* Rect::Of(const SceneObject& object) {
     return nullptr;
 }
 
+void Rect::Awake() {
+    if (GroupOpacity* group = GameObject().GetComponent<GroupOpacity>()) group_ = group;
+}
+
 Rect* Rect::ParentRect() const {
     SceneObject* parent = GameObject().Parent();
     return parent ? Of(*parent) : nullptr;

@@ -112,6 +112,9 @@ class Rect final : public Component {
 
     static Rect* Of(const SceneObject& object);
 
+    // Picks up a group opacity that was on the object before this rect.
+    void Awake() override;
+
   private:
     friend void RegisterUiTypes();
     friend class Graphic;

@@ -4,14 +4,13 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/audio/Mixer.h"
 #include "platform/backend/sdl/FontLibrary.h"
 #include "platform/backend/sdl/MixClock.h"
+#include "platform/backend/sdl/SdlInput.h"
 #include "platform/backend/sdl/SdlRenderer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -77,13 +76,6 @@ class AudioOutput {
     std::unique_ptr<MixClock> clock_;
 };
 
-// Window points to drawable pixels, flipped so that y grows upward.
-struct PixelMapper {
-    Vec2 scale{1, 1};
-    float height = 0;
-    Vec2 FromWindow(float x, float y) const { return {x * scale.x, height - y * scale.y}; }
-};
-
 class WindowLoop {
   public:
     WindowLoop(Engine& engine, DesktopHost& host, SDL_Window* window, SDL_Renderer* renderer,
@@ -136,14 +128,12 @@ class WindowLoop {
         SDL_GetRendererOutputSize(sdlRenderer_, &outW, &outH);
         SDL_GetWindowSize(window_, &winW, &winH);
         screen_ = {float(outW), float(outH)};
-        mapper_.scale = {winW > 0 ? float(outW) / winW : 1, winH > 0 ? float(outH) / winH : 1};
-        mapper_.height = float(outH);
+        input_.SetSizes(screen_, {float(winW), float(winH)});
         Canvas::SetScreenSize(screen_);
     }
 
     void ReadEvents() {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
+        input_.ReadEvents([this](const SDL_Event& e) {
             switch (e.type) {
                 case SDL_QUIT:
                     running_ = false;
@@ -152,47 +142,13 @@ class WindowLoop {
                     if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Mixer::Main().SetPaused(true);
                     if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Mixer::Main().SetPaused(false);
                     break;
-                case SDL_MOUSEMOTION:
-                    if (e.motion.which != SDL_TOUCH_MOUSEID) {
-                        Input::SetMouse(mapper_.FromWindow(float(e.motion.x), float(e.motion.y)),
-                                        (e.motion.state & SDL_BUTTON_LMASK) != 0);
-                    }
-                    break;
-                case SDL_MOUSEBUTTONDOWN:
-                case SDL_MOUSEBUTTONUP:
-                    if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
-                        Input::SetMouse(mapper_.FromWindow(float(e.button.x), float(e.button.y)),
-                                        e.type == SDL_MOUSEBUTTONDOWN);
-                    }
-                    break;
-                case SDL_FINGERDOWN:
-                case SDL_FINGERMOTION:
-                    fingers_[e.tfinger.fingerId] = {e.tfinger.x * screen_.x,
-                                                    (1.0f - e.tfinger.y) * screen_.y};
-                    PublishTouches();
-                    break;
-                case SDL_FINGERUP:
-                    fingers_.erase(e.tfinger.fingerId);
-                    PublishTouches();
-                    break;
                 case SDL_KEYDOWN:
-                    if (e.key.repeat) break;
-                    if (e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
-                    Input::PressKey(SDL_GetKeyName(e.key.keysym.sym));
-                    break;
-                case SDL_KEYUP:
-                    Input::ReleaseKey(SDL_GetKeyName(e.key.keysym.sym));
+                    if (!e.key.repeat && e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
                     break;
                 default:
                     break;
             }
-        }
-    }
-
-    void PublishTouches() {
-        std::vector<Touch> touches;
-        for (const auto& [id, position] : fingers_) touches.push_back({int(id), position});
-        Input::SetTouches(std::move(touches));
+        });
     }
 
     void ToggleFullscreen() {
@@ -213,9 +169,8 @@ class WindowLoop {
     std::shared_ptr<FontLibrary> fonts_;
     std::unique_ptr<SdlRenderer> renderer_;
     AudioOutput audio_;
-    PixelMapper mapper_;
+    SdlInput input_;
     Vec2 screen_;
-    std::map<SDL_FingerID, Vec2> fingers_;
     int inputHook_ = 0;
     int audioHook_ = 0;
     bool running_ = true;

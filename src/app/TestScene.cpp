@@ -5,7 +5,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
-#include "platform/ui/Controls.h"
 
 namespace doorbeat {
 
@@ -21,10 +20,15 @@ void SoundButton::RegisterType() {
 
 void SoundButton::Start() {
     if (auto* button = GetComponent<plat::Button>()) {
-        button->OnClick().Add([this] { Clicked(); });
+        button_ = button;
+        clickHandler_ = button->OnClick().Add([this] { Clicked(); });
     } else {
         plat::Log::Warning("SoundButton on '" + GameObject().Path() + "' has no Button to listen to");
     }
+}
+
+void SoundButton::OnDestroy() {
+    if (plat::Button* button = button_.Get()) button->OnClick().Remove(clickHandler_);
 }
 
 void SoundButton::Clicked() {

@@ -2,6 +2,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
 
 namespace doorbeat {
@@ -14,9 +15,14 @@ class SoundButton : public plat::Component {
 
     int Taps() const { return taps_; }
     void Start() override;
+    void OnDestroy() override;
 
   private:
     void Clicked();
+
+    // The button it listens to, so a button that outlives it stops calling it.
+    plat::Handle<plat::Button> button_;
+    int clickHandler_ = 0;
 
     plat::Handle<plat::AudioSource> source_;
     plat::Handle<plat::Label> counter_;

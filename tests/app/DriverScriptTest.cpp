@@ -5,8 +5,11 @@
 #include <sstream>
 
 #include "app/App.h"
+#include "app/TestScene.h"
 #include "data/ScratchDir.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
 
 namespace {
 
@@ -189,3 +192,18 @@ TEST_F(DriverScript, DemoWritesScreenshotsAndTheMixedSound) {
 }
 
 }  // namespace
+
+TEST(SoundButtonTest, ADestroyedSoundButtonIsNoLongerCalledByItsButton) {
+    plat::Engine engine;
+    plat::SceneObject* object = plat::SceneObject::Create("Button");
+    object->AddComponent<plat::Picture>();
+    plat::Button* button = object->AddComponent<plat::Button>();
+    doorbeat::SoundButton* sound = object->AddComponent<doorbeat::SoundButton>();
+    engine.StepFrames(1);
+    ASSERT_EQ(button->OnClick().Count(), 1u);
+
+    plat::SceneObject::Destroy(sound);
+    engine.StepFrames(1);
+    EXPECT_EQ(button->OnClick().Count(), 0u);
+    button->Press();  // must not reach the freed component
+}

@@ -149,6 +149,18 @@ TEST_F(CoreTest, SceneLoadReplacesObjectsButKeepsSurvivors) {
     EXPECT_EQ(std::find(events.begin(), events.end(), "k.OnDestroy"), events.end());
 }
 
+TEST_F(CoreTest, AChildTakenOffASurvivorStaysInTheSurvivingScene) {
+    engine.RegisterScene("Two", [](Scene&) {});
+    SceneObject* keeper = SceneObject::Create("Keeper");
+    SceneObject* child = SceneObject::Create("Child", keeper);
+    keeper->MarkSurviveLoads();
+    child->SetParent(nullptr);
+    EXPECT_EQ(child->GetScene(), &engine.SurvivingScene());
+    engine.LoadScene("Two");
+    engine.Step(1.0 / 60);
+    EXPECT_EQ(engine.Find("Child"), child);
+}
+
 TEST_F(CoreTest, BackgroundLoadWaitsUntilActivationIsAllowed) {
     engine.RegisterScene("Next", [](Scene&) { SceneObject::Create("N"); });
     auto load = engine.LoadSceneAsync("Next");

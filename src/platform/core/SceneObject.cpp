@@ -95,7 +95,8 @@ void SceneObject::SetParent(SceneObject* newParent) {
     std::unique_ptr<SceneObject> self = std::move(*it);
     from.erase(it);
     parent_ = newParent;
-    Scene* scene = newParent ? newParent->scene_ : &Engine::Current().ActiveScene();
+    // Unparented, an object stays in its own scene: a survivor's child must not be lost on the next load.
+    Scene* scene = newParent ? newParent->scene_ : scene_;
     Visit([scene](SceneObject& o) {
         o.scene_ = scene;
         return true;

@@ -97,7 +97,7 @@ TEST_P(LayoutErrors, NameTheFileAndPositionAndKeepTheRest) {
         found = found || (line.level == c.level && line.text.rfind(c.message, 0) == 0);
     EXPECT_TRUE(found) << "expected a line starting with: " << c.message
                        << "\nlogged: " << (log_.Lines().empty() ? "" : log_.Lines().front().text);
-    if (std::string(c.name) == "syntax") {
+    if (std::string_view(c.name).starts_with("syntax")) {
         EXPECT_EQ(root, nullptr);
         return;
     }
@@ -114,6 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadInputCase{"syntax", "{\"name\": \"A\",\n  \"children\": [}", LogLevel::Error,
                      "Invalid JSON in UI/Test.json:2:16: "},
+        BadInputCase{"syntax_after_bom", "\xEF\xBB\xBF{\"name\": ,}", LogLevel::Error,
+                     "Invalid JSON in UI/Test.json:1:10: "},
         BadInputCase{
             "unknown_type",
             R"({"name": "A", "children": [{"name": "B"}, {"name": "Keep", "components": {"Nope": {}, "Picture": {}}}]})",

@@ -65,6 +65,21 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& file, std:
     return content;
 }
 
+std::string TextPosition(std::string_view text, size_t offset) {
+    offset = std::min(offset, text.size());
+    const size_t begin = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+    int line = 1, column = 1;
+    for (size_t i = begin; i < offset; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            ++column;  // UTF-8 continuation bytes do not start a new character
+        }
+    }
+    return std::to_string(line) + ":" + std::to_string(column);
+}
+
 std::filesystem::path DurableWriteTempFile(const std::filesystem::path& file) {
     std::filesystem::path temp = file;
     temp += ".tmp";

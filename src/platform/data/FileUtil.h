@@ -21,6 +21,10 @@ bool WriteFileDurably(const std::filesystem::path& file, std::string_view conten
 // Puts the folder's entries (files created, renamed or removed in it) on disk.
 bool SyncFolder(const std::filesystem::path& folder, std::string& error);
 
+// "line:column" (1-based, in characters) of the byte at `offset` of a text file's content, for parse
+// errors; a leading UTF-8 byte-order mark is not a character.
+std::string TextPosition(std::string_view text, size_t offset);
+
 // The temporary file WriteFileDurably uses for `file`; a leftover one is a write that never finished.
 std::filesystem::path DurableWriteTempFile(const std::filesystem::path& file);
 

@@ -60,21 +60,6 @@ std::string PointerToken(std::string_view key) {
     return out;
 }
 
-// Line and column (1-based) of a byte offset.
-std::string LineColumn(std::string_view text, std::size_t offset) {
-    offset = std::min(offset, text.size());
-    int line = 1, column = 1;
-    for (std::size_t i = 0; i < offset; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-            ++column;
-        }
-    }
-    return std::to_string(line) + ":" + std::to_string(column);
-}
-
 struct LayoutDocument {
     Ordered json;
 };
@@ -86,7 +71,7 @@ std::shared_ptr<const LayoutDocument> Parse(std::string_view text, std::string_v
         std::string detail = e.what();
         if (std::size_t at = detail.find(": "); at != std::string::npos) detail.erase(0, at + 2);
         Log::Error("Invalid JSON in " + std::string(fileName) + ":" +
-                   LineColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + detail);
+                   TextPosition(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + detail);
         return nullptr;
     }
 }

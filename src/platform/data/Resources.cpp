@@ -53,21 +53,6 @@ std::string_view WithoutBom(std::string_view text) {
     return text;
 }
 
-// Line and column (1-based, in characters) of the byte at `offset`; a leading BOM is not a character.
-std::string LineColumn(std::string_view text, size_t offset) {
-    offset = std::min(offset, text.size());
-    int line = 1, column = 1;
-    for (size_t i = text.size() - WithoutBom(text).size(); i < offset; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-            ++column;  // UTF-8 continuation bytes do not start a new character
-        }
-    }
-    return std::to_string(line) + ":" + std::to_string(column);
-}
-
 std::shared_ptr<const CachedJson> ParseJson(const std::filesystem::path& file, const std::string& text) {
     try {
         return std::make_shared<const CachedJson>(CachedJson{nlohmann::json::parse(text)});
@@ -76,7 +61,7 @@ std::shared_ptr<const CachedJson> ParseJson(const std::filesystem::path& file, c
         std::string detail = e.what();
         if (size_t at = detail.find(": "); at != std::string::npos) detail.erase(0, at + 2);
         const size_t offset = e.byte > 0 ? e.byte - 1 : 0;
-        Log::Error("Invalid JSON in " + file.string() + ":" + LineColumn(text, offset) + ": " + detail);
+        Log::Error("Invalid JSON in " + file.string() + ":" + TextPosition(text, offset) + ": " + detail);
         return nullptr;
     }
 }

@@ -27,8 +27,14 @@ struct SystemA : ISystem {
         g_trace.push_back(GetModel<ModelA>() ? "SystemA sees ModelA" : "SystemA alone");
     }
 };
+struct Later : ISystem {
+    void OnInit() override { g_trace.push_back("Later"); }
+};
 struct Late : ISystem {
-    void OnInit() override { g_trace.push_back("Late"); }
+    void OnInit() override {
+        g_trace.push_back("Late");
+        GetArchitecture().RegisterSystem(std::make_unique<Later>());
+    }
 };
 struct Bump : ICommand {
     int* counter;
@@ -49,9 +55,10 @@ TEST(Architecture, ModelsThenSystemsInitOnceInRegistrationOrderAndLateOnesAtOnce
     arch.Init();
     arch.Init();
     EXPECT_EQ(g_trace, (std::vector<std::string>{"ModelA", "ModelB", "SystemA sees ModelA"}));
-    arch.RegisterSystem(std::make_unique<Late>());
-    EXPECT_EQ(g_trace.back(), "Late");
-    EXPECT_NE(arch.GetSystem<Late>(), nullptr);
+    Late* late = arch.RegisterSystem(std::make_unique<Late>());
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"ModelA", "ModelB", "SystemA sees ModelA", "Late", "Later"}));
+    EXPECT_EQ(arch.GetSystem<Late>(), late);  // not the member its OnInit registered
+    EXPECT_NE(arch.GetSystem<Later>(), nullptr);
     EXPECT_EQ(arch.GetModel<Late>(), nullptr);
 }
 

@@ -29,9 +29,11 @@ ArchitectureMember* Architecture::Add(std::vector<Slot>& slots, std::unique_ptr<
         return Lookup(slots, type);
     }
     object->SetArchitecture(this);
+    ArchitectureMember* added = object.get();
     slots.push_back(Slot{std::type_index(type), std::move(object)});
+    // Its OnInit may register more members behind it.
     if (initialized_) InitSlot(slots.back());
-    return slots.back().object.get();
+    return added;
 }
 
 ArchitectureMember* Architecture::Lookup(const std::vector<Slot>& slots, const std::type_info& type) {

@@ -230,6 +230,11 @@ TEST_F(CoreTest, DelayedCallsRunNamedOperationsInGameTime) {
     EXPECT_FALSE(c->IsInvoking("Ping"));
     engine.StepSeconds(1.0);
     EXPECT_EQ(c->calls, 1);
+    c->Invoke("Ping", 0.5f);  // thirty frames of 1/60 s sum to a hair under 0.5 s
+    engine.StepFrames(29);
+    EXPECT_EQ(c->calls, 1);
+    engine.Step(1.0 / 60);
+    EXPECT_EQ(c->calls, 2);
     c->Invoke("Missing", 0);
     engine.Step(1.0 / 60);
     EXPECT_TRUE(log.ContainsText("No operation 'Missing' on Counter"));

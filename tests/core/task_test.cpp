@@ -96,6 +96,31 @@ TEST_F(TaskTest, GameSecondsFollowTheTimeScaleAndRealSecondsDoNot) {
     EXPECT_TRUE(game);
 }
 
+TEST_F(TaskTest, TimedWaitsEndOnTheFrameThatReachesThem) {
+    struct Timed : Component {
+        Task Wait(float seconds, bool game, bool& done) {
+            if (game) {
+                co_await WaitSeconds{seconds};
+            } else {
+                co_await WaitRealSeconds{seconds};
+            }
+            done = true;
+        }
+    };
+    auto* t = obj->AddComponent<Timed>();
+    for (float seconds : {0.1f, 0.25f, 0.5f}) {
+        for (bool game : {true, false}) {
+            bool done = false;
+            t->StartTask(t->Wait(seconds, game, done));
+            const int frames = static_cast<int>(seconds * 60 + 0.5f);
+            engine.StepFrames(frames - 1);
+            EXPECT_FALSE(done) << seconds << (game ? " game" : " real");
+            engine.Step(1.0 / 60);
+            EXPECT_TRUE(done) << seconds << (game ? " game" : " real") << " s ended late";
+        }
+    }
+}
+
 TEST_F(TaskTest, WaitUntilChecksItsConditionEachFrame) {
     int value = 0;
     bool done = false;

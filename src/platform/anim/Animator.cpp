@@ -11,7 +11,6 @@
 namespace plat {
 
 namespace {
-constexpr double kTimeEpsilon = 1e-6;
 // A chain of clips that end at once (zero length, each naming the next) goes on next frame.
 constexpr int kMaxChainPerFrame = 8;
 
@@ -199,7 +198,7 @@ void Animator::Advance(double delta, int chainDepth) {
     fresh_ = false;
 
     if (state.loop && state.length > 0) {
-        while (time_ + kTimeEpsilon >= state.length) {
+        while (time_ + kTimeTolerance >= state.length) {
             time_ = std::max(0.0, time_ - state.length);
             if (!FireEvents(state, from, state.length)) return;
             from = -1;
@@ -209,7 +208,7 @@ void Animator::Advance(double delta, int chainDepth) {
         return;
     }
 
-    const bool finished = time_ + kTimeEpsilon >= state.length;
+    const bool finished = time_ + kTimeTolerance >= state.length;
     if (finished) time_ = state.length;
     Apply(time_);
     if (!FireEvents(state, from, time_) || !finished) return;
@@ -266,7 +265,7 @@ bool Animator::FireEvents(const AnimationState& state, double from, double to) {
     for (std::size_t i = 0; i < state.events.size(); ++i) {
         const AnimationEvent& event = state.events[i];
         if (event.time <= from) continue;
-        if (event.time > to + kTimeEpsilon) break;
+        if (event.time > to + kTimeTolerance) break;
         CallOperation(state, event.operation);
         if (!self || serial != serial_) return false;
     }

@@ -10,11 +10,6 @@
 
 namespace plat {
 
-namespace {
-// Frame deltas are floats; their sum may fall a hair short of a duration they should reach.
-constexpr double kTimeEpsilon = 1e-6;
-}  // namespace
-
 float EaseValue(Ease ease, float t) {
     if (t <= 0) return 0;
     if (t >= 1) return 1;
@@ -53,7 +48,7 @@ void TweenBase::Seek(double time) {
         return;
     }
     time_ = std::max(0.0, time);
-    if (time_ + kTimeEpsilon < delay_) return;
+    if (time_ + kTimeTolerance < delay_) return;
     if (!started_) {
         started_ = true;
         OnStart();
@@ -67,7 +62,7 @@ void TweenBase::Seek(double time) {
         loopIndex = loops_ < 0 ? 0 : loops_ - 1;
         finished = loops_ >= 0;
     } else {
-        const double passed = std::floor((active + kTimeEpsilon) / duration_);
+        const double passed = std::floor((active + kTimeTolerance) / duration_);
         if (loops_ >= 0 && passed >= loops_) {
             loopIndex = loops_ - 1;
             finished = true;

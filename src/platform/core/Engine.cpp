@@ -151,7 +151,7 @@ void Engine::RunDelayedCalls() {
     double now = Time::Now();
     for (std::size_t i = 0; i < delayed_.size(); ++i) {
         DelayedCall& call = delayed_[i];
-        if (call.cancelled || !call.life->alive || now < call.due) continue;
+        if (call.cancelled || !call.life->alive || now + kTimeTolerance < call.due) continue;
         call.cancelled = true;
         Component* target = call.target;
         std::string operation = std::move(call.operation);

@@ -97,8 +97,8 @@ bool WaitIsOver(const Task::promise_type& p) {
     // Never in the frame that suspended it.
     if (p.suspendedOnFrame >= Time::FrameCount()) return false;
     switch (p.wait) {
-        case Task::WaitKind::GameTime: return Time::Now() >= p.until;
-        case Task::WaitKind::RealTime: return Time::RealNow() >= p.until;
+        case Task::WaitKind::GameTime: return Time::Now() + kTimeTolerance >= p.until;
+        case Task::WaitKind::RealTime: return Time::RealNow() + kTimeTolerance >= p.until;
         case Task::WaitKind::Condition: return !p.condition || p.condition();
         case Task::WaitKind::Frame:
         case Task::WaitKind::None:

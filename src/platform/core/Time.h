@@ -14,6 +14,10 @@ struct TimeState {
     std::int64_t frameCount = 0;
 };
 
+// Frame deltas are floats summed into doubles; the sum may fall a hair short of a time it should reach
+// (six frames of 1/60 s read 0.0999...). Waits and timelines count a time reached within this tolerance.
+inline constexpr double kTimeTolerance = 1e-6;
+
 // The frame clock, advanced by the engine. Game time is real time scaled by the time scale.
 class Time {
 public:

@@ -54,18 +54,14 @@ void RhythmSystem::StartRhythm() {
     MonoSingleton::Instance().RunSync(CountdownSync(), kTaskKey);
 }
 
-namespace {
-constexpr double kReachedWithin = 1e-6;
-}  // namespace
-
 plat::Task RhythmSystem::CountdownSync() {
     double target = plat::Time::Now() + mCountdown;
     while (true) {
         double now = plat::Time::Now();
         // Game time is a running sum of frame times; a boundary that falls on a frame can come out a
-        // hair after it. Anything under a microsecond (far below one sample) counts as reached.
+        // hair after it, so what is left within the engine's time tolerance counts as reached.
         const double left = target - now;
-        mCountdown = left < kReachedWithin ? 0.0f : static_cast<float>(left);
+        mCountdown = left < plat::kTimeTolerance ? 0.0f : static_cast<float>(left);
         if (mCountdown <= 0) {
             InvokeRhythm();
             target = now + mCountdownGap;

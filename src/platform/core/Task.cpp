@@ -78,16 +78,9 @@ TaskHandle TaskScheduler::Start(Task task, Component* owner, std::string name) {
     std::size_t index = entries_.size() - 1;
     entries_[index].running = true;
     ++stepping_;
-    bool finished = ResumeAndFollow(h);
+    const bool finished = ResumeAndFollow(h);
     --stepping_;
-    Entry& entry = entries_[index];
-    entry.running = false;
-    if (h.promise().error) {
-        ReportFailure(entry, h.promise().error);
-        Finish(entry);
-    } else if (finished || entry.stopped) {
-        Finish(entry);
-    }
+    AfterStep(index, h, finished);
     if (stepping_ == 0) Compact();
     return result;
 }
@@ -225,18 +218,22 @@ void TaskScheduler::StepAll() {
         }
         entries_[i].running = true;
         Task::Handle h = entries_[i].handle;
-        bool finished = StepChain(h);
-        Entry& entry = entries_[i];
-        entry.running = false;
-        if (h.promise().error) {
-            ReportFailure(entry, h.promise().error);
-            Finish(entry);
-        } else if (finished || entry.stopped) {
-            Finish(entry);
-        }
+        AfterStep(i, h, StepChain(h));
     }
     --stepping_;
     if (stepping_ == 0) Compact();
+}
+
+// The entry is looked up by index again: the step may have grown the list.
+void TaskScheduler::AfterStep(std::size_t index, Task::Handle h, bool finished) {
+    Entry& entry = entries_[index];
+    entry.running = false;
+    if (h.promise().error) {
+        ReportFailure(entry, h.promise().error);
+        Finish(entry);
+    } else if (finished || entry.stopped) {
+        Finish(entry);
+    }
 }
 
 void TaskScheduler::Compact() {

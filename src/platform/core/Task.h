@@ -106,6 +106,7 @@ private:
 
     bool StepChain(Task::Handle h);
     bool ResumeAndFollow(Task::Handle h);
+    void AfterStep(std::size_t index, Task::Handle h, bool finished);
     void Finish(Entry& entry);
     void Compact();
     void ReportFailure(const Entry& entry, std::exception_ptr error);

@@ -90,9 +90,9 @@ struct LoopMix {
     void At(std::int64_t position, float& left, float& right) const {
         left = right = 0;
         for (const auto& loop : loops) {
-            const std::size_t i = std::size_t(position % loop->frames) * 2;
-            left += loop->samples[i];
-            right += loop->samples[i + 1];
+            const std::int64_t frame = position % loop->frames;
+            left += loop->Sample(frame, 0);
+            right += loop->Sample(frame, 1);
         }
     }
     // Frames from `position` on until the mix is first audible.
@@ -157,8 +157,8 @@ class Capture {
     }
 
   private:
-    float Left(std::int64_t f) const { return clip_->samples[std::size_t(f) * 2]; }
-    float Right(std::int64_t f) const { return clip_->samples[std::size_t(f) * 2 + 1]; }
+    float Left(std::int64_t f) const { return clip_->Sample(f, 0); }
+    float Right(std::int64_t f) const { return clip_->Sample(f, 1); }
     std::shared_ptr<const plat::AudioClip> clip_;
 };
 

@@ -22,7 +22,7 @@ float Right(const std::vector<float>& out, std::int64_t frame) {
     return out[std::size_t(frame) * 2 + 1];
 }
 float ClipLeft(const plat::AudioClip& clip, std::int64_t frame) {
-    return clip.samples[std::size_t(frame) * 2];
+    return clip.Sample(frame, 0);
 }
 
 std::int64_t FirstNonZero(const std::vector<float>& out, int channel) {
@@ -81,7 +81,7 @@ TEST(Mixer, CommandsOfOneFrameStartOnTheSameSample) {
     EXPECT_EQ(FirstNonZero(capture, 1), start);
     for (std::int64_t k = start; k < total; ++k) {
         ASSERT_EQ(Left(capture, k), ClipLeft(*left, (k - start) % 480)) << k;
-        ASSERT_EQ(Right(capture, k), right->samples[std::size_t((k - start) % 480) * 2 + 1]) << k;
+        ASSERT_EQ(Right(capture, k), right->Sample((k - start) % 480, 1)) << k;
     }
 }
 
@@ -238,7 +238,9 @@ TEST(MixerLimiter, QuietMixPassesThroughBitExact) {
     mixer.EndFrame();
     const auto out = MixFrames(mixer, 4800, 480);
     for (std::size_t i = 0; i < out.size(); ++i) {
-        const float sum = 0.0f + a->samples[i] + b->samples[i] + c->samples[i];
+        const auto frame = std::int64_t(i / 2);
+        const int channel = int(i % 2);
+        const float sum = 0.0f + a->Sample(frame, channel) + b->Sample(frame, channel) + c->Sample(frame, channel);
         ASSERT_EQ(out[i], sum) << i;
     }
 }

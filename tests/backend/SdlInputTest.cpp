@@ -86,3 +86,15 @@ TEST_F(SdlInputTest, AQuickTouchIsSeenForOneFrame) {
 }
 
 }  // namespace
+
+TEST(KeyNames, AreSpeltAsSdlSpellsThem) {
+    // The driver and the game name keys as the window backend reports them.
+    for (std::string_view name : plat::Input::KeyNames()) {
+        SCOPED_TRACE(name);
+        const SDL_Keycode key = SDL_GetKeyFromName(std::string(name).c_str());
+        ASSERT_NE(key, SDLK_UNKNOWN);
+        EXPECT_EQ(SDL_GetKeyName(key), name);
+        EXPECT_EQ(plat::Input::KnownKeyName(std::string(name) + "x"), std::nullopt);
+    }
+    EXPECT_EQ(plat::Input::KnownKeyName("pageup"), "PageUp");
+}

@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -22,6 +24,11 @@ class Input {
     // Key names follow SDL's key names ("Delete", "F11", "A", "Space", "Escape"...).
     static void PressKey(std::string_view name);
     static void ReleaseKey(std::string_view name);
+    // The keys a game may ask for by name: letters, digits, F1-F12, and the named keys of a desktop
+    // keyboard, each spelt as SDL spells it.
+    static std::span<const std::string_view> KeyNames();
+    // The known key a name stands for, whatever its letter case ("space" is "Space"); nothing if none.
+    static std::optional<std::string_view> KnownKeyName(std::string_view name);
     // Called by the engine's input phase: keys pressed last frame stop counting as "down this frame".
     static void BeginFrame();
     static void Reset();

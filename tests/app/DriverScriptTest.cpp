@@ -6,10 +6,10 @@
 
 #include "app/App.h"
 #include "app/TestScene.h"
-#include "data/ScratchDir.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "support/ScratchDir.h"
 
 namespace {
 

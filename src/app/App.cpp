@@ -123,24 +123,23 @@ int RunInWindow(const AppOptions& options) {
 
 }  // namespace
 
-const char* UsageText() {
-    return "usage: doorbeat [options]\n"
-           "  (no mode)             play in a window (F11: fullscreen)\n"
-           "  --headless --script FILE  run an automation script without a window\n"
-           "  --demo [FOLDER]       play a scripted session headless; write screenshots and\n"
-           "                        session.wav to FOLDER (default doorbeat-demo)\n"
-           "options:\n"
-           "  --seed N              seed of random draws (headless default 0)\n"
-           "  --data-dir DIR        folder of saved progress (headless default: in memory only,\n"
-           "                        unless DOORBEAT_DATA_DIR is set)\n"
-           "  --channel NAME        distribution channel the host reports (default none)\n"
-           "  --size WxH            screen size (default 1080x1920 headless, 540x960 in a window)\n"
-           "  --render              draw offscreen so 'screenshot' writes PNG files (headless)\n"
-           "  --wav FILE            write everything mixed to FILE (headless)\n"
-           "script commands, one a line:\n"
-           "  start [SCENE] | frames N | wait SECONDS | tap PATH | drag FROM TO [STEPS]\n"
-           "  press X Y | move X Y | release X Y | key NAME | dump PATH | dump @TYPE\n"
-           "  exists PATH | scene | prefs | log | reward | screenshot FILE\n";
+std::string UsageText() {
+    return std::string(
+               "usage: doorbeat [options]\n"
+               "  (no mode)             play in a window (F11: fullscreen)\n"
+               "  --headless --script FILE  run an automation script without a window\n"
+               "  --demo [FOLDER]       play a scripted session headless; write screenshots and\n"
+               "                        session.wav to FOLDER (default doorbeat-demo)\n"
+               "options:\n"
+               "  --seed N              seed of random draws (headless default 0)\n"
+               "  --data-dir DIR        folder of saved progress (headless default: in memory only,\n"
+               "                        unless DOORBEAT_DATA_DIR is set)\n"
+               "  --channel NAME        distribution channel the host reports (default none)\n"
+               "  --size WxH            screen size (default 1080x1920 headless, 540x960 in a window)\n"
+               "  --render              draw offscreen so 'screenshot' writes PNG files (headless)\n"
+               "  --wav FILE            write everything mixed to FILE (headless)\n"
+               "script commands, one a line:\n") +
+           plat::ScriptDriver::CommandUsage();
 }
 
 std::optional<AppOptions> ParseArguments(const std::vector<std::string>& args, std::string& error) {

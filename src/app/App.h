@@ -26,7 +26,7 @@ struct AppOptions {
 
 // Reads the command line (without the program name). On a mistake returns nothing and says why.
 std::optional<AppOptions> ParseArguments(const std::vector<std::string>& args, std::string& error);
-const char* UsageText();
+std::string UsageText();
 
 // Runs the game as the options say; returns the process exit code.
 int RunApp(const AppOptions& options, std::ostream& out, std::ostream& err);

@@ -6,10 +6,10 @@
 
 #include "app/App.h"
 #include "app/TestScene.h"
-#include "data/ScratchDir.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "support/ScratchDir.h"
 
 namespace {
 
@@ -139,6 +139,24 @@ TEST_F(DriverScript, BadLinesAreNamedAndStopTheRun) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         for (const auto& line : r.lines) EXPECT_FALSE(line.contains("scene")) << "ran past the bad line";
     }
+}
+
+TEST_F(DriverScript, UsageListsEveryCommandTheDriverRuns) {
+    const std::string usage = doorbeat::UsageText();
+    const std::size_t commands = usage.find("script commands");
+    ASSERT_NE(commands, std::string::npos);
+    std::istringstream lines(usage.substr(commands));
+    std::string line;
+    std::getline(lines, line);
+    int listed = 0;
+    for (std::string name; lines >> name; std::getline(lines, line), ++listed) {
+        SCOPED_TRACE(name);
+        // More arguments than any command takes: each answers with its own synopsis.
+        const RunResult r = Run(name + " a b c d\n");
+        EXPECT_NE(r.code, 0);
+        EXPECT_NE(r.err.find("usage: " + name), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(listed, 16);
 }
 
 TEST(AppArguments, AcceptsTheDocumentedOptionsAndNamesMistakes) {

@@ -116,93 +116,116 @@ int ScriptDriver::Run(std::istream& script, std::string_view scriptName, std::os
     return 0;
 }
 
+std::span<const ScriptDriver::Command> ScriptDriver::Commands() {
+    using D = ScriptDriver;
+    static const Command commands[] = {
+        {"start", "[SCENE]", "launch as a player would, or open SCENE alone", 0, 1,
+         [](D& d, const Args& a) { return d.Start(a); }},
+        {"frames", "N", "step N frames", 1, 1, [](D& d, const Args& a) { return d.Frames(a); }},
+        {"wait", "SECONDS", "step the whole frames closest to SECONDS", 1, 1,
+         [](D& d, const Args& a) { return d.Wait(a); }},
+        {"tap", "PATH", "press and release at the centre of the object", 1, 1,
+         [](D& d, const Args& a) { return d.Tap(a[0]); }},
+        {"drag", "FROM TO [STEPS]", "drag from one object to another", 2, 3,
+         [](D& d, const Args& a) { return d.Drag(a); }},
+        {"press", "X Y", "press the pointer at window pixels (y up)", 2, 2,
+         [](D& d, const Args& a) { return d.Pointer("press", a, true); }},
+        {"move", "X Y", "move the pointer, held down", 2, 2,
+         [](D& d, const Args& a) { return d.Pointer("move", a, true); }},
+        {"release", "X Y", "release the pointer", 2, 2,
+         [](D& d, const Args& a) { return d.Pointer("release", a, false); }},
+        {"key", "NAME", "press and release a key", 1, 1, [](D& d, const Args& a) { return d.Key(a[0]); }},
+        {"dump", "PATH | @TYPE", "print an object's rect and fields, or a model's or system's", 1, 1,
+         [](D& d, const Args& a) {
+             return a[0][0] == '@' ? d.DumpArchitectureMember(a[0].substr(1)) : d.Dump(a[0]);
+         }},
+        {"exists", "PATH", "print whether PATH names an object", 1, 1,
+         [](D& d, const Args& a) { return d.Exists(a[0]); }},
+        {"scene", "", "print the active scene", 0, 0, [](D& d, const Args&) { return d.PrintScene(); }},
+        {"prefs", "", "print the saved values", 0, 0, [](D& d, const Args&) { return d.PrintPrefs(); }},
+        {"log", "", "print the lines logged since the last log", 0, 0,
+         [](D& d, const Args&) { return d.PrintLog(); }},
+        {"reward", "", "the host reports a finished rewarded video", 0, 0,
+         [](D& d, const Args&) { return d.Reward(); }},
+        {"screenshot", "FILE", "write the screen as PNG (needs --render)", 1, 1,
+         [](D& d, const Args& a) { return d.Screenshot(a[0]); }},
+    };
+    return commands;
+}
+
+std::string ScriptDriver::Synopsis(const Command& command) {
+    std::string synopsis(command.name);
+    if (!command.arguments.empty()) synopsis.append(" ").append(command.arguments);
+    return synopsis;
+}
+
+std::string ScriptDriver::CommandUsage() {
+    std::size_t width = 0;
+    for (const Command& command : Commands()) width = std::max(width, Synopsis(command).size());
+    std::string usage;
+    for (const Command& command : Commands()) {
+        const std::string synopsis = Synopsis(command);
+        usage.append("  ").append(synopsis).append(width + 2 - synopsis.size(), ' ');
+        usage.append(command.summary).append("\n");
+    }
+    return usage;
+}
+
 std::string ScriptDriver::Execute(std::string_view line) {
     const std::vector<std::string> words = SplitWords(line);
     if (words.empty() || words[0][0] == '#') return {};
-    const std::string& command = words[0];
-    const std::vector<std::string> args(words.begin() + 1, words.end());
-    auto expect = [&](std::size_t min, std::size_t max, const char* usage) -> std::string {
-        if (args.size() < min || args.size() > max) return std::string("usage: ") + usage;
-        return {};
-    };
-
-    if (command == "start") {
-        if (auto e = expect(0, 1, "start [SCENE]"); !e.empty()) return e;
-        return Start(args);
+    const Args args(words.begin() + 1, words.end());
+    for (const Command& command : Commands()) {
+        if (command.name != words[0]) continue;
+        if (args.size() < command.minArgs || args.size() > command.maxArgs)
+            return "usage: " + Synopsis(command);
+        return command.run(*this, args);
     }
-    if (command == "frames") {
-        if (auto e = expect(1, 1, "frames N"); !e.empty()) return e;
-        auto n = ParseNumber<int>(args[0]);
-        if (!n || *n < 0) return NotANumber("frames (a whole number >= 0)", args[0]);
-        backend_.StepFrames(*n);
-        return {};
-    }
-    if (command == "wait") {
-        if (auto e = expect(1, 1, "wait SECONDS"); !e.empty()) return e;
-        auto seconds = ParseNumber<double>(args[0]);
-        if (!seconds || *seconds < 0) return NotANumber("wait (seconds >= 0)", args[0]);
-        backend_.StepSeconds(*seconds);
-        return {};
-    }
-    if (command == "tap") {
-        if (auto e = expect(1, 1, "tap PATH"); !e.empty()) return e;
-        return Tap(args[0]);
-    }
-    if (command == "drag") {
-        if (auto e = expect(2, 3, "drag FROM TO [STEPS]"); !e.empty()) return e;
-        return Drag(args);
-    }
-    if (command == "press" || command == "move" || command == "release") {
-        if (auto e = expect(2, 2, (command + " X Y").c_str()); !e.empty()) return e;
-        return Pointer(command, args);
-    }
-    if (command == "key") {
-        if (auto e = expect(1, 1, "key NAME"); !e.empty()) return e;
-        return Key(args[0]);
-    }
-    if (command == "dump") {
-        if (auto e = expect(1, 1, "dump PATH | dump @TYPE"); !e.empty()) return e;
-        return args[0][0] == '@' ? DumpArchitectureMember(args[0].substr(1)) : Dump(args[0]);
-    }
-    if (command == "exists") {
-        if (auto e = expect(1, 1, "exists PATH"); !e.empty()) return e;
-        // Never an error: a malformed path simply names nothing.
-        const bool found = ObjectPath::Match(engine_, args[0]) != nullptr;
-        Print({{"exists", args[0]}, {"found", found}});
-        return {};
-    }
-    if (command == "scene") {
-        if (auto e = expect(0, 0, "scene"); !e.empty()) return e;
-        Print({{"scene", engine_.ActiveSceneName()}});
-        return {};
-    }
-    if (command == "prefs") {
-        if (auto e = expect(0, 0, "prefs"); !e.empty()) return e;
-        nlohmann::ordered_json values = nlohmann::ordered_json::object();
-        for (const auto& [key, value] : Prefs::Get().All()) values[key] = value;
-        Print({{"prefs", values}});
-        return {};
-    }
-    if (command == "log") {
-        if (auto e = expect(0, 0, "log"); !e.empty()) return e;
-        nlohmann::ordered_json lines = nlohmann::ordered_json::array();
-        for (const LogLine& l : log_.Take())
-            lines.push_back({{"level", LogLevelName(l.level)}, {"text", l.text}});
-        Print({{"log", lines}});
-        return {};
-    }
-    if (command == "reward") {
-        if (auto e = expect(0, 0, "reward"); !e.empty()) return e;
-        return Reward();
-    }
-    if (command == "screenshot") {
-        if (auto e = expect(1, 1, "screenshot FILE"); !e.empty()) return e;
-        return Screenshot(args[0]);
-    }
-    return "unknown command '" + command + "'";
+    return "unknown command '" + words[0] + "'";
 }
 
-std::string ScriptDriver::Start(const std::vector<std::string>& args) {
+std::string ScriptDriver::Frames(const Args& args) {
+    auto n = ParseNumber<int>(args[0]);
+    if (!n || *n < 0) return NotANumber("frames (a whole number >= 0)", args[0]);
+    backend_.StepFrames(*n);
+    return {};
+}
+
+std::string ScriptDriver::Wait(const Args& args) {
+    auto seconds = ParseNumber<double>(args[0]);
+    if (!seconds || *seconds < 0) return NotANumber("wait (seconds >= 0)", args[0]);
+    backend_.StepSeconds(*seconds);
+    return {};
+}
+
+std::string ScriptDriver::Exists(const std::string& path) {
+    // Never an error: a malformed path simply names nothing.
+    const bool found = ObjectPath::Match(engine_, path) != nullptr;
+    Print({{"exists", path}, {"found", found}});
+    return {};
+}
+
+std::string ScriptDriver::PrintScene() {
+    Print({{"scene", engine_.ActiveSceneName()}});
+    return {};
+}
+
+std::string ScriptDriver::PrintPrefs() {
+    nlohmann::ordered_json values = nlohmann::ordered_json::object();
+    for (const auto& [key, value] : Prefs::Get().All()) values[key] = value;
+    Print({{"prefs", values}});
+    return {};
+}
+
+std::string ScriptDriver::PrintLog() {
+    nlohmann::ordered_json lines = nlohmann::ordered_json::array();
+    for (const LogLine& l : log_.Take())
+        lines.push_back({{"level", LogLevelName(l.level)}, {"text", l.text}});
+    Print({{"log", lines}});
+    return {};
+}
+
+std::string ScriptDriver::Start(const Args& args) {
     if (started_) return "the game is already started";
     if (args.empty()) {
         launch_(engine_);
@@ -253,7 +276,7 @@ std::string ScriptDriver::Tap(const std::string& path) {
     return {};
 }
 
-std::string ScriptDriver::Drag(const std::vector<std::string>& args) {
+std::string ScriptDriver::Drag(const Args& args) {
     int steps = kDefaultDragSteps;
     if (args.size() == 3) {
         auto parsed = ParseNumber<int>(args[2]);
@@ -271,12 +294,12 @@ std::string ScriptDriver::Drag(const std::vector<std::string>& args) {
     return {};
 }
 
-std::string ScriptDriver::Pointer(std::string_view command, const std::vector<std::string>& args) {
+std::string ScriptDriver::Pointer(std::string_view command, const Args& args, bool down) {
     auto x = ParseNumber<float>(args[0]);
     if (!x) return NotANumber(std::string(command) + " X", args[0]);
     auto y = ParseNumber<float>(args[1]);
     if (!y) return NotANumber(std::string(command) + " Y", args[1]);
-    PointerTo({*x, *y}, command != "release");
+    PointerTo({*x, *y}, down);
     return {};
 }
 

@@ -5,7 +5,9 @@
 #include "checkpoint/services/MusicManager.h"
 #include "checkpoint/services/RouterButtons.h"
 #include "checkpoint/services/SoundMgr.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/SceneObject.h"
+#include "platform/data/Prefs.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
 
@@ -82,16 +84,16 @@ TEST_F(ServicesTest, ANegativeStoredValueIsReadAgainOnEveryAccess) {
 }
 
 TEST_F(ServicesTest, PlayerDataSurvivesSceneLoadsAndASecondCopyRemovesItself) {
-    engine_->RegisterScene("Other",
+    engine().RegisterScene("Other",
                            [](plat::Scene&) { SceneObject::Create("DataMgr")->AddComponent<DataMgr>(); });
     DataMgr* first = SceneObject::Create("DataMgr")->AddComponent<DataMgr>();
     DataMgr::SetSound(3);
-    engine_->LoadScene("Other");
-    Frames(2);
+    engine().LoadScene("Other");
+    Step(2);
 
     EXPECT_EQ(DataMgr::Instance.Get(), first);
     int copies = 0;
-    engine_->ForEachRoot([&](SceneObject& root) { copies += root.GetComponent<DataMgr>() ? 1 : 0; });
+    engine().ForEachRoot([&](SceneObject& root) { copies += root.GetComponent<DataMgr>() ? 1 : 0; });
     EXPECT_EQ(copies, 1) << "the second copy removed its object";
     EXPECT_EQ(DataMgr::Sound(), 3);
 }
@@ -192,7 +194,7 @@ TEST_F(ServicesTest, SoundSwitchDrivesTheMasterVolumeFromTheStoredKey) {
     music->music_on = on;
     music->music_off = off;
     EXPECT_EQ(plat::Prefs::Get().GetInt("music", -1), 1) << "a missing key becomes 1";
-    Frames(1);
+    Step(1);
     EXPECT_FLOAT_EQ(plat::Mixer::Main().MasterVolume(), 1.0f);
     EXPECT_TRUE(on->ActiveSelf());
     EXPECT_FALSE(off->ActiveSelf());
@@ -206,7 +208,7 @@ TEST_F(ServicesTest, SoundSwitchDrivesTheMasterVolumeFromTheStoredKey) {
     for (const Case c :
          {Case{0, 0, false}, Case{2, 0, false}, Case{-1, 0, false}, Case{1, 1, true}, Case{7, 1, true}}) {
         music->setMusic(c.stored);
-        Frames(1);
+        Step(1);
         EXPECT_FLOAT_EQ(plat::Mixer::Main().MasterVolume(), c.master) << "music " << c.stored;
         EXPECT_EQ(on->ActiveSelf(), c.onShown) << "music " << c.stored;
         EXPECT_EQ(off->ActiveSelf(), !c.onShown) << "music " << c.stored;
@@ -216,7 +218,7 @@ TEST_F(ServicesTest, SoundSwitchDrivesTheMasterVolumeFromTheStoredKey) {
 TEST_F(ServicesTest, AStoredSwitchIsKept) {
     plat::Prefs::Get().SetInt("music", 0);
     SceneObject::Create("MusicManager")->AddComponent<MusicManager>();
-    Frames(1);
+    Step(1);
     EXPECT_EQ(plat::Prefs::Get().GetInt("music", -1), 0);
     EXPECT_FLOAT_EQ(plat::Mixer::Main().MasterVolume(), 0.0f);
 }

@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
@@ -71,6 +72,10 @@ int RunHeadless(const AppOptions& options, std::istream& script, const std::stri
     if (options.render) headless.offscreen = plat::OffscreenTarget::Make;
     headless.wavFile = options.wav;
     plat::HeadlessBackend backend(engine, headless);
+    if (backend.CaptureFailed()) {
+        err << "Cannot write the sound capture '" << headless.wavFile.string() << "'\n";
+        return 1;
+    }
     plat::RegisterPlatform(engine);
     RegisterGames(engine);
     plat::ScriptDriver driver(backend, *host, LaunchGame, out);
@@ -81,9 +86,15 @@ int RunHeadless(const AppOptions& options, std::istream& script, const std::stri
 }
 
 int RunScript(const AppOptions& options, std::ostream& out, std::ostream& err) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(options.script, ec)) {
+        err << "The script '" << options.script.string() << "' is a folder, not a file\n";
+        return 1;
+    }
     std::ifstream script(options.script);
     if (!script) {
-        err << "Cannot read the script '" << options.script.string() << "'\n";
+        err << "Cannot read the script '" << options.script.string()
+            << "': " << std::generic_category().message(errno) << '\n';
         return 1;
     }
     return RunHeadless(options, script, options.script.string(), std::filesystem::current_path(), out, err);
@@ -139,6 +150,7 @@ std::string UsageText() {
                "  --size WxH            screen size (default 1080x1920 headless, 540x960 in a window)\n"
                "  --render              draw offscreen so 'screenshot' writes PNG files (headless)\n"
                "  --wav FILE            write everything mixed to FILE (headless)\n"
+               "  --verbose             print information lines too, not only warnings and errors\n"
                "script commands, one a line:\n") +
            plat::ScriptDriver::CommandUsage();
 }
@@ -164,6 +176,8 @@ std::optional<AppOptions> ParseArguments(const std::vector<std::string>& args, s
             headless = true;
         } else if (a == "--render") {
             options.render = true;
+        } else if (a == "--verbose") {
+            options.verbose = true;
         } else if (a == "--demo") {
             demo = true;
             if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) options.demoFolder = args[++i];
@@ -221,6 +235,9 @@ int RunApp(const AppOptions& options, std::ostream& out, std::ostream& err) {
         out << UsageText();
         return 0;
     }
+    // The log keeps every line for its sinks (the driver's `log` among them); the terminal only what a
+    // player should see.
+    plat::Log::SetStderrLevel(options.verbose ? plat::LogLevel::Info : plat::LogLevel::Warning);
     const bool headless = options.mode != AppOptions::Mode::Window;
     OpenPrefs(options, headless);
     if (options.seed) {

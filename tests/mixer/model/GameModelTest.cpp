@@ -191,7 +191,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BrokenTable{"WiderLine", kGoodTheme,
                                   testing::RoleLine("PopL", "Drum") + "\n" +
                                       "PopL,Bass,./b,./b,,false,false,NULL,0-0,0-0,false,false,0.1,extra\n",
-                                  "Themes/role line 4: 14 cells, but the header line has 13"},
+                                  "Themes/role line 4 has 14 cells, the header 13"},
+                      BrokenTable{"MissingColumns", kGoodTheme,
+                                  testing::RoleLine("PopL", "Drum") + "\n" +
+                                      "PopL,Bass,./b,./b,,false,false,NULL,0-0\n",
+                                  "Themes/role line 4 has 9 cells, the header 13"},
+                      BrokenTable{"NotUtf8", "Pop,P\xE9p,false,PopL,PopD,1-1,0-0,4,8,White,Black\n", "",
+                                  "Themes/theme line 2, cell 2: not valid UTF-8 text (byte 0xE9)"},
                       BrokenTable{"BadRoleVector", kGoodTheme,
                                   "PopL,Bass,./b,./b,,false,false,NULL,2-3-4,0-0,false,false,0.1\n",
                                   "Themes/role line 2: cell 9 (Scale) \"2-3-4\": Invalid format for Vector2"},

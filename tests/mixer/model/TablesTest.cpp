@@ -49,7 +49,12 @@ TEST(CsvUtilityTest, ForEachRowMatchesTheColumnReader) {
         }
     }
     EXPECT_EQ(FailureOf([] { CsvUtility::ForEachRow("a\n1,2\n", [](const RowCsvItems&, int) {}); }),
-              "line 2: 2 cells, but the header line has 1");
+              "line 2 has 2 cells, the header 1");
+    EXPECT_EQ(FailureOf([] {
+                  CsvUtility::ForEachRow(
+                      "a,b,c\n1,2,3\n\n4,5\n", [](const RowCsvItems&, int) {}, ShortLines::Refused);
+              }),
+              "line 4 has 2 cells, the header 3");
 }
 
 TEST(CsvUtilityTest, LoneCarriageReturnIsNoLineBreakAndBlankLineCounts) {
@@ -81,7 +86,25 @@ TEST(CsvUtilityTest, ShortLineGetsEmptyTrailingCellsInItsOwnRow) {
 
 TEST(CsvUtilityTest, LineWiderThanHeaderFailsNamingTheLine) {
     EXPECT_EQ(FailureOf([] { CsvUtility::ParseCSV("a,b\n1,2\n\n1,2,3\n"); }),
-              "line 4: 3 cells, but the header line has 2");
+              "line 4 has 3 cells, the header 2");
+}
+
+TEST(CsvUtilityTest, TextThatIsNotUtf8FailsNamingLineAndCell) {
+    const struct {
+        const char* text;
+        const char* failure;
+    } cases[] = {
+        {"a,b\nx,\xFF\n", "line 2, cell 2: not valid UTF-8 text (byte 0xFF)"},
+        {"a,b\n\xC3\x28,y\n", "line 2, cell 1: not valid UTF-8 text (byte 0xC3)"},         // cut short
+        {"a,b\nx,y\n\nz,\xC0\xAF\n", "line 4, cell 2: not valid UTF-8 text (byte 0xC0)"},  // overlong
+        {"a,b\nx,\xED\xA0\x80\n", "line 2, cell 2: not valid UTF-8 text (byte 0xED)"},     // surrogate
+        {"\xF5,b\n", "line 1, cell 1: not valid UTF-8 text (byte 0xF5)"},
+        {"名前,説明\n主題,\xE2\x80\x9C引用\xE2\x80\x9D\n", "no failure"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FailureOf([&] { CsvUtility::ParseCSV(c.text); }), c.failure);
+    }
 }
 
 TEST(CsvUtilityTest, EmptyTextAndByteOrderMark) {

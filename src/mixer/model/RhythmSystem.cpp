@@ -6,9 +6,9 @@
 #include "mixer/model/Events.h"
 #include "mixer/model/GameModel.h"
 #include "mixer/model/MonoSingleton.h"
+#include "platform/audio/Mixer.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
-#include "platform/audio/Mixer.h"
 
 namespace Beatloom {
 

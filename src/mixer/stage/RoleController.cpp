@@ -179,7 +179,7 @@ void RoleController::ReStartAudio() {
     const std::int64_t zero = ZeroSample();
     // A loop as long as the clock's wraps on the zero by itself; restarting it would only cut it.
     if (mAudioSource->TimeSamplesAt(zero) == 0) return;
-    mAudioSource->SetTime(0);
+    // A playing source restarts from its beginning; moving the old voice first would jump it early.
     mAudioSource->PlayAt(zero);
 }
 

@@ -220,12 +220,13 @@ std::vector<float> Resample(std::span<const float> interleaved, int channels, st
 
 float AudioClip::Sample(std::int64_t frame, int channel) const {
     if (frame < 0 || frame >= frames) return 0.0f;
-    const std::size_t at = std::size_t(frame) * std::size_t(channels) + std::size_t(channels == 2 ? channel : 0);
+    const std::size_t at =
+        std::size_t(frame) * std::size_t(channels) + std::size_t(channels == 2 ? channel : 0);
     return format == SampleFormat::Int16 ? float(int16Samples[at]) * (1.0f / 32768.0f) : floatSamples[at];
 }
 
-std::shared_ptr<AudioClip> AudioClip::FromFloat(std::string name, int channels, std::vector<float> interleaved,
-                                                int sampleRate) {
+std::shared_ptr<AudioClip> AudioClip::FromFloat(std::string name, int channels,
+                                                std::vector<float> interleaved, int sampleRate) {
     auto clip = std::make_shared<AudioClip>();
     clip->name = std::move(name);
     clip->channels = channels == 1 ? 1 : 2;
@@ -269,10 +270,14 @@ std::shared_ptr<AudioClip> AudioClip::FromWavBytes(std::span<const std::uint8_t>
     const std::size_t count = std::size_t(inFrames) * std::size_t(f.channels);
     const int bytesPerSample = f.bitsPerSample / 8;
     const bool narrow = f.tag == kFormatPcm && f.bitsPerSample <= 16;
-    auto sampleAt = [&](std::size_t i) { return DecodeSample(wav->data.data() + i * std::size_t(bytesPerSample), f); };
+    auto sampleAt = [&](std::size_t i) {
+        return DecodeSample(wav->data.data() + i * std::size_t(bytesPerSample), f);
+    };
     // Sources of 16 bits or fewer stay 16-bit: every decoded value is exact, and a resampled one is
     // rounded back to the grid it came from.
-    auto toInt16 = [](float v) { return std::int16_t(std::clamp(std::lround(v * 32768.0f), -32768L, 32767L)); };
+    auto toInt16 = [](float v) {
+        return std::int16_t(std::clamp(std::lround(v * 32768.0f), -32768L, 32767L));
+    };
     if (f.sampleRate == outputRate && narrow) {
         std::vector<std::int16_t> samples(count);
         for (std::size_t i = 0; i < count; ++i) samples[i] = toInt16(sampleAt(i));
@@ -281,8 +286,8 @@ std::shared_ptr<AudioClip> AudioClip::FromWavBytes(std::span<const std::uint8_t>
     std::vector<float> decoded(count);
     for (std::size_t i = 0; i < count; ++i) decoded[i] = sampleAt(i);
     if (f.sampleRate != outputRate) {
-        const std::int64_t outFrames =
-            std::max<std::int64_t>(1, std::llround(double(inFrames) * double(outputRate) / double(f.sampleRate)));
+        const std::int64_t outFrames = std::max<std::int64_t>(
+            1, std::llround(double(inFrames) * double(outputRate) / double(f.sampleRate)));
         decoded = Resample(decoded, f.channels, outFrames);
     }
     if (!narrow) return FromFloat(std::move(name), f.channels, std::move(decoded), outputRate);

@@ -36,7 +36,8 @@ class AudioClip {
         return int16Samples.size() * sizeof(std::int16_t) + floatSamples.size() * sizeof(float);
     }
 
-    static std::shared_ptr<AudioClip> FromFloat(std::string name, int channels, std::vector<float> interleaved,
+    static std::shared_ptr<AudioClip> FromFloat(std::string name, int channels,
+                                                std::vector<float> interleaved,
                                                 int sampleRate = kDefaultOutputRate);
     static std::shared_ptr<AudioClip> FromInt16(std::string name, int channels,
                                                 std::vector<std::int16_t> interleaved,

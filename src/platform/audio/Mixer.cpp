@@ -121,7 +121,7 @@ void Mixer::Notify(MixerCommandType type, VoiceId voice, const std::string& clip
 }
 
 VoiceId Mixer::Play(std::shared_ptr<const AudioClip> clip, bool loop, float volume, std::int64_t startFrame,
-                     std::int64_t atSample) {
+                    std::int64_t atSample) {
     if (!clip || clip->frames <= 0) return 0;
     if (clip->sampleRate != outputRate_)
         Log::Warning("Mixer: clip '" + clip->name + "' is at " + std::to_string(clip->sampleRate) +
@@ -241,7 +241,8 @@ std::optional<std::int64_t> Mixer::PositionAt(VoiceId voice, std::int64_t sample
     if (!record || !record->origin || EffectiveState(*record) != VoiceState::Playing) return std::nullopt;
     const std::int64_t frame = sample - *record->origin;
     if (!record->loop) return frame;
-    return record->clipFrames > 0 ? ((frame % record->clipFrames) + record->clipFrames) % record->clipFrames : 0;
+    return record->clipFrames > 0 ? ((frame % record->clipFrames) + record->clipFrames) % record->clipFrames
+                                  : 0;
 }
 
 void Mixer::BeginFrame(std::int64_t nextSample, std::int64_t nextFrameSample) {
@@ -291,8 +292,12 @@ void Mixer::SetCommandListener(std::function<void(const MixerCommandRecord&)> li
 
 namespace {
 
-inline float ToFloat(float v) { return v; }
-inline float ToFloat(std::int16_t v) { return float(v) * (1.0f / 32768.0f); }
+inline float ToFloat(float v) {
+    return v;
+}
+inline float ToFloat(std::int16_t v) {
+    return float(v) * (1.0f / 32768.0f);
+}
 
 // Adds `frames` frames of a clip in its own format to the stereo output at one gain.
 template <class Sample, int Channels>
@@ -334,9 +339,11 @@ void AddClip(const Sample* samples, int channels, std::int64_t position, float* 
              float gain, Ramp volume, Ramp fade) {
     const Sample* src = samples + std::size_t(position) * std::size_t(channels);
     if (channels == 1) {
-        ramped ? AddRamped<Sample, 1>(src, dst, frames, volume, fade) : AddSteady<Sample, 1>(src, dst, frames, gain);
+        ramped ? AddRamped<Sample, 1>(src, dst, frames, volume, fade)
+               : AddSteady<Sample, 1>(src, dst, frames, gain);
     } else {
-        ramped ? AddRamped<Sample, 2>(src, dst, frames, volume, fade) : AddSteady<Sample, 2>(src, dst, frames, gain);
+        ramped ? AddRamped<Sample, 2>(src, dst, frames, volume, fade)
+               : AddSteady<Sample, 2>(src, dst, frames, gain);
     }
 }
 
@@ -471,9 +478,11 @@ void Mixer::MixVoice(Voice& voice, float* out, int frames) {
         float* dst = out + std::size_t(done) * 2;
         const float gain = voice.gain * voice.fade;
         if (clip.format == SampleFormat::Int16) {
-            AddClip(clip.int16Samples.data(), clip.channels, voice.position, dst, run, ramped, gain, volume, fade);
+            AddClip(clip.int16Samples.data(), clip.channels, voice.position, dst, run, ramped, gain, volume,
+                    fade);
         } else {
-            AddClip(clip.floatSamples.data(), clip.channels, voice.position, dst, run, ramped, gain, volume, fade);
+            AddClip(clip.floatSamples.data(), clip.channels, voice.position, dst, run, ramped, gain, volume,
+                    fade);
         }
         voice.position += run;
         done += run;

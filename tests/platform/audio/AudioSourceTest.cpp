@@ -109,8 +109,9 @@ TEST_F(AudioSourceTest, DisablingOrDestroyingStops) {
     EndFrameAndMix(10);
     plat::SceneObject::Destroy(&other->GameObject());
     engine.StepFrames(1);
-    const auto out = EndFrameAndMix(100);
-    for (float v : out) ASSERT_EQ(v, 0.0f);
+    // Silent once the stops have faded out.
+    const auto out = EndFrameAndMix(mixer.FadeFrames() + 100);
+    for (std::size_t i = 2 * std::size_t(mixer.FadeFrames()); i < out.size(); ++i) ASSERT_EQ(out[i], 0.0f);
 }
 
 TEST_F(AudioSourceTest, ClipChangeStopsAndNoClipPlaysNothing) {

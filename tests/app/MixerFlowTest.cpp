@@ -250,7 +250,7 @@ TEST_F(MixerFlow, PlaysFromLoadingToHomeWithEveryLoopOnTheBoundary) {
     EXPECT_EQ(night.value("mCurrentColor", ""), "Dark");
     const json& cleared = run.Clock();
     EXPECT_EQ(cleared["mRoleControllers"], json::array());
-    EXPECT_EQ(cleared.value("mCountdownGap", 0.0), 10.0);
+    EXPECT_EQ(cleared.value("mCountdownGap", 0.0), 5.0);
     const json& emptied = run.Role("Role1");
     EXPECT_EQ(emptied.value("mRoleState", -1), Idle);
     EXPECT_EQ(emptied.value("mRhythmName", "?"), "");
@@ -302,7 +302,7 @@ TEST_F(MixerFlow, PlaysFromLoadingToHomeWithEveryLoopOnTheBoundary) {
     // Dark: silence through the transition, the drum alone for one loop, then drum and bass.
     const LoopMix drumSolo = Mix({drum}), duo = Mix({drum, bass});
     const std::int64_t darkLoop = drumSolo.Length();
-    ASSERT_EQ(darkLoop, 480000) << "10 s at 48 kHz";
+    ASSERT_EQ(darkLoop, 240000) << "5 s at 48 kHz";
     // Every stop fades out over a few milliseconds; the onset of what follows is looked for after it.
     const std::int64_t fade = plat::Mixer::Main().FadeFrames();
     const std::int64_t darkStart = heard.OnsetOf(drumSolo, light.end + fade);

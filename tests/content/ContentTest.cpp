@@ -56,7 +56,9 @@ std::optional<fs::path> FindFile(const std::string& path, std::initializer_list<
     return std::nullopt;
 }
 
-bool HasPicture(const std::string& path) { return FindFile(path, {".svg", ".png"}).has_value(); }
+bool HasPicture(const std::string& path) {
+    return FindFile(path, {".svg", ".png"}).has_value();
+}
 
 std::vector<std::string> PicturesIn(const std::string& folder) {
     std::vector<std::string> names;
@@ -104,8 +106,8 @@ std::vector<Role> Roles() {
     for (const auto& cells : ReadTable(kSource / "Themes/role.csv")) {
         EXPECT_EQ(cells.size(), 13u) << "role row of " << (cells.empty() ? "" : cells[0]);
         if (cells.size() < 13) continue;
-        roles.push_back({cells[0], cells[1], cells[2], cells[3], cells[7], cells[5] == "true", cells[6] == "true",
-                         cells[10] == "true", std::stof(cells[12])});
+        roles.push_back({cells[0], cells[1], cells[2], cells[3], cells[7], cells[5] == "true",
+                         cells[6] == "true", cells[10] == "true", std::stof(cells[12])});
     }
     return roles;
 }
@@ -127,6 +129,8 @@ TEST(Content, TablesDescribeEveryThemeTheGameNeeds) {
         std::set<float> gaps;
         for (const auto& [variant, gap] : theme.gapByVariant) {
             EXPECT_GT(gap, 0.0f) << variant;
+            // A dropped sound waits up to one loop before it is heard.
+            EXPECT_LE(gap, 8.0f) << variant << ": loops longer than about 8 s keep a player waiting";
             gaps.insert(gap);
             int sounds = 0, colourCommands = 0;
             std::set<std::string> names;
@@ -158,8 +162,8 @@ TEST(Content, EveryPictureAndSoundTheTablesNameExists) {
                 EXPECT_TRUE(HasPicture(base + ui)) << base + ui;
             }
             std::vector<std::string> polo = PicturesIn(base + "/Sprites/polo");
-            for (const char* name : {"Body", "EyeDown_1", "EyeDown_2", "EyeNormal_1", "EyeNormal_2", "EyeOpen_1",
-                                     "EyeOpen_2", "EyeUp_1", "EyeUp_2"}) {
+            for (const char* name : {"Body", "EyeDown_1", "EyeDown_2", "EyeNormal_1", "EyeNormal_2",
+                                     "EyeOpen_1", "EyeOpen_2", "EyeUp_1", "EyeUp_2"}) {
                 EXPECT_TRUE(std::ranges::count(polo, name)) << base << "/Sprites/polo lacks " << name;
             }
         }
@@ -167,7 +171,9 @@ TEST(Content, EveryPictureAndSoundTheTablesNameExists) {
     for (const Role& role : Roles()) {
         SCOPED_TRACE(role.variant + " " + role.name);
         std::vector<std::string> picto = PicturesIn("Themes/" + role.variant + "/Sprites/picto");
-        auto inSet = [&](const std::string& suffix) { return std::ranges::count(picto, role.name + suffix) > 0; };
+        auto inSet = [&](const std::string& suffix) {
+            return std::ranges::count(picto, role.name + suffix) > 0;
+        };
         std::string pictos = "Themes/" + role.variant + "/Sprites/pictos/" + role.name;
         EXPECT_TRUE((inSet("_1") && inSet("_2")) || (inSet("_0") && inSet("_1")) ||
                     (HasPicture(pictos + "_0") && HasPicture(pictos + "_1")));
@@ -197,7 +203,8 @@ struct Wav {
 Wav ReadWav(const fs::path& file) {
     std::string bytes = ReadFile(file);
     auto u32 = [&](size_t at) {
-        return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8 |
+        return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at]) |
+                                     static_cast<uint8_t>(bytes[at + 1]) << 8 |
                                      static_cast<uint8_t>(bytes[at + 2]) << 16 |
                                      static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24);
     };
@@ -217,7 +224,8 @@ Wav ReadWav(const fs::path& file) {
             wav.bits = u16(at + 22);
         } else if (id == "data") {
             wav.samples.resize(size / 2);
-            for (size_t i = 0; i < wav.samples.size(); ++i) wav.samples[i] = static_cast<int16_t>(u16(at + 8 + 2 * i));
+            for (size_t i = 0; i < wav.samples.size(); ++i)
+                wav.samples[i] = static_cast<int16_t>(u16(at + 8 + 2 * i));
         }
         at += 8 + size + (size & 1);
     }
@@ -268,8 +276,8 @@ TEST(Content, LoopsHaveTheirVariantsLengthHeadroomAndSmoothSeams) {
 }
 
 // Minimal well-formedness check: balanced tags, quoted attributes. Returns the root's attributes.
-bool ParseXml(const std::string& text, std::map<std::string, std::string>& root, std::set<std::string>& elements,
-              std::string& error) {
+bool ParseXml(const std::string& text, std::map<std::string, std::string>& root,
+              std::set<std::string>& elements, std::string& error) {
     std::vector<std::string> open;
     bool seenRoot = false;
     for (size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at)) {
@@ -288,7 +296,8 @@ bool ParseXml(const std::string& text, std::map<std::string, std::string>& root,
         std::string tag = text.substr(at + 1, end - at - 1);
         at = end + 1;
         if (!tag.empty() && tag[0] == '/') {
-            if (open.empty() || open.back() != tag.substr(1)) return error = "mismatched </" + tag.substr(1) + ">", false;
+            if (open.empty() || open.back() != tag.substr(1))
+                return error = "mismatched </" + tag.substr(1) + ">", false;
             open.pop_back();
             continue;
         }
@@ -303,7 +312,8 @@ bool ParseXml(const std::string& text, std::map<std::string, std::string>& root,
             p = tag.find_first_not_of(" \t\n", p);
             if (p == std::string::npos) break;
             size_t eq = tag.find('=', p);
-            if (eq == std::string::npos || eq + 1 >= tag.size() || (tag[eq + 1] != '"' && tag[eq + 1] != '\'')) {
+            if (eq == std::string::npos || eq + 1 >= tag.size() ||
+                (tag[eq + 1] != '"' && tag[eq + 1] != '\'')) {
                 return error = "unquoted attribute in <" + name + ">", false;
             }
             size_t close = tag.find(tag[eq + 1], eq + 2);
@@ -325,9 +335,9 @@ bool ParseXml(const std::string& text, std::map<std::string, std::string>& root,
 }
 
 TEST(Content, EverySvgIsWellFormedSizedAndUsesOnlyWhatTheRendererDraws) {
-    const std::set<std::string> drawable = {"svg",    "defs",     "g",        "path",           "rect",
-                                            "circle", "ellipse",  "polygon",  "polyline",       "line",
-                                            "stop",   "linearGradient", "radialGradient"};
+    const std::set<std::string> drawable = {
+        "svg",     "defs",     "g",    "path", "rect",           "circle",        "ellipse",
+        "polygon", "polyline", "line", "stop", "linearGradient", "radialGradient"};
     int count = 0;
     ASSERT_TRUE(fs::is_directory(kGenerated / "Themes")) << "build the content target first";
     for (const auto& entry : fs::recursive_directory_iterator(kGenerated / "Themes")) {
@@ -341,7 +351,8 @@ TEST(Content, EverySvgIsWellFormedSizedAndUsesOnlyWhatTheRendererDraws) {
         EXPECT_EQ(root["<name>"], "svg");
         EXPECT_GT(std::atof(root["width"].c_str()), 0.0);
         EXPECT_GT(std::atof(root["height"].c_str()), 0.0);
-        for (const std::string& element : elements) EXPECT_TRUE(drawable.contains(element)) << "<" << element << ">";
+        for (const std::string& element : elements)
+            EXPECT_TRUE(drawable.contains(element)) << "<" << element << ">";
     }
     EXPECT_GT(count, 0);
 }

@@ -59,7 +59,7 @@ class AudioSource : public Component {
     void SetTime(double seconds);
     std::int64_t TimeSamples() const;
     // The clip frame the playing source reaches at an output sample if nothing changes it; empty when
-    // that cannot be told (not playing, or the frames are not clocked).
+    // it is not playing.
     std::optional<std::int64_t> TimeSamplesAt(std::int64_t outputSample) const;
     void SetTimeSamples(std::int64_t frame);
 

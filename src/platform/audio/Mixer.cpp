@@ -88,7 +88,7 @@ Mixer::VoiceState Mixer::EffectiveState(const VoiceRecord& record) const {
     return snapshot.state;
 }
 
-std::optional<std::int64_t> Mixer::IssueSample(std::int64_t atSample) const {
+std::int64_t Mixer::IssueSample(std::int64_t atSample) const {
     return atSample != kNow ? atSample : NextSample();
 }
 
@@ -137,8 +137,14 @@ VoiceId Mixer::Play(std::shared_ptr<const AudioClip> clip, bool loop, float volu
     volume = SanitizeVolume(volume);
     const std::int64_t start = NormalizePosition(startFrame, clip->frames, loop);
     VoiceRecord& record = records_[std::size_t(slot)];
-    record = VoiceRecord{id, clip->frames, loop, VoiceState::Playing, 0, start, currentBatch_};
-    if (const std::optional<std::int64_t> at = IssueSample(atSample)) record.origin = *at - start;
+    record = VoiceRecord{};
+    record.id = id;
+    record.clipFrames = clip->frames;
+    record.loop = loop;
+    record.expected = VoiceState::Playing;
+    record.pendingPosition = start;
+    record.positionBatch = currentBatch_;
+    record.origin = IssueSample(atSample) - start;
     if (listener_) Notify(MixerCommandType::Play, id, clip->name, loop, volume, start);
     Command play = MakeCommand(Command::Type::Play, id, start, volume);
     play.at = atSample;
@@ -166,7 +172,7 @@ void Mixer::Resume(VoiceId voice) {
     if (!record || EffectiveState(*record) != VoiceState::Paused) return;
     record->expected = VoiceState::Playing;
     // The voice goes on from where it paused, so its frame 0 moves by the length of the pause.
-    if (record->origin) *record->origin += NextSample() - record->pausedAt;
+    record->origin += NextSample() - record->pausedAt;
     Notify(MixerCommandType::Resume, voice, {}, record->loop, 0, 0);
     Issue(MakeCommand(Command::Type::Resume, voice), *record);
 }
@@ -238,8 +244,8 @@ std::int64_t Mixer::Position(VoiceId voice) const {
 
 std::optional<std::int64_t> Mixer::PositionAt(VoiceId voice, std::int64_t sample) const {
     const VoiceRecord* record = Find(voice);
-    if (!record || !record->origin || EffectiveState(*record) != VoiceState::Playing) return std::nullopt;
-    const std::int64_t frame = sample - *record->origin;
+    if (!record || EffectiveState(*record) != VoiceState::Playing) return std::nullopt;
+    const std::int64_t frame = sample - record->origin;
     if (!record->loop) return frame;
     return record->clipFrames > 0 ? ((frame % record->clipFrames) + record->clipFrames) % record->clipFrames
                                   : 0;

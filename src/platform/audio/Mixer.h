@@ -89,7 +89,7 @@ class Mixer {
     // Frames into the clip; 0 for a stopped or finished voice.
     std::int64_t Position(VoiceId voice) const;
     // The clip frame a playing voice reaches at output sample `sample` if nothing changes it; empty
-    // while the backend does not clock the frames or the voice is not playing.
+    // when the voice is not playing.
     std::optional<std::int64_t> PositionAt(VoiceId voice, std::int64_t sample) const;
 
     // Backend, at the start of a frame: this frame's commands take effect at `nextSample`; commands for
@@ -168,9 +168,9 @@ class Mixer {
         std::uint64_t lastBatch = 0;
         std::int64_t pendingPosition = 0;
         std::uint64_t positionBatch = 0;
-        // The output sample at which the clip's frame 0 plays (or would have played), known while every
-        // command of the voice named its sample; a pause remembers its own sample until the resume.
-        std::optional<std::int64_t> origin;
+        // The output sample at which the clip's frame 0 plays (or would have played); a pause remembers
+        // its own sample until the resume moves the origin by the pause's length.
+        std::int64_t origin = 0;
         std::int64_t pausedAt = 0;
     };
 
@@ -187,8 +187,8 @@ class Mixer {
     VoiceSnapshot ReadPublished(int slot) const;
     static Command MakeCommand(Command::Type type, VoiceId voice, std::int64_t frame = 0, float volume = 0);
     VoiceState EffectiveState(const VoiceRecord& record) const;
-    // The sample a command issued now takes effect at, when the frames are clocked.
-    std::optional<std::int64_t> IssueSample(std::int64_t atSample) const;
+    // The sample a command issued now takes effect at.
+    std::int64_t IssueSample(std::int64_t atSample) const;
     void Issue(Command command, VoiceRecord& record);
     void Notify(MixerCommandType type, VoiceId voice, const std::string& clip, bool loop, float volume,
                 std::int64_t frame);

@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
@@ -70,6 +71,10 @@ int RunHeadless(const AppOptions& options, std::istream& script, const std::stri
     headless.render = options.render;
     headless.wavFile = options.wav;
     plat::HeadlessBackend backend(engine, headless);
+    if (backend.CaptureFailed()) {
+        err << "Cannot write the sound capture '" << headless.wavFile.string() << "'\n";
+        return 1;
+    }
     plat::RegisterPlatform(engine);
     RegisterGames(engine);
     plat::ScriptDriver driver(backend, *host, LaunchGame, out);
@@ -80,9 +85,15 @@ int RunHeadless(const AppOptions& options, std::istream& script, const std::stri
 }
 
 int RunScript(const AppOptions& options, std::ostream& out, std::ostream& err) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(options.script, ec)) {
+        err << "The script '" << options.script.string() << "' is a folder, not a file\n";
+        return 1;
+    }
     std::ifstream script(options.script);
     if (!script) {
-        err << "Cannot read the script '" << options.script.string() << "'\n";
+        err << "Cannot read the script '" << options.script.string()
+            << "': " << std::generic_category().message(errno) << '\n';
         return 1;
     }
     return RunHeadless(options, script, options.script.string(), std::filesystem::current_path(), out, err);
@@ -123,24 +134,24 @@ int RunInWindow(const AppOptions& options) {
 
 }  // namespace
 
-const char* UsageText() {
-    return "usage: doorbeat [options]\n"
-           "  (no mode)             play in a window (F11: fullscreen)\n"
-           "  --headless --script FILE  run an automation script without a window\n"
-           "  --demo [FOLDER]       play a scripted session headless; write screenshots and\n"
-           "                        session.wav to FOLDER (default doorbeat-demo)\n"
-           "options:\n"
-           "  --seed N              seed of random draws (headless default 0)\n"
-           "  --data-dir DIR        folder of saved progress (headless default: in memory only,\n"
-           "                        unless DOORBEAT_DATA_DIR is set)\n"
-           "  --channel NAME        distribution channel the host reports (default none)\n"
-           "  --size WxH            screen size (default 1080x1920 headless, 540x960 in a window)\n"
-           "  --render              draw offscreen so 'screenshot' writes PNG files (headless)\n"
-           "  --wav FILE            write everything mixed to FILE (headless)\n"
-           "script commands, one a line:\n"
-           "  start [SCENE] | frames N | wait SECONDS | tap PATH | drag FROM TO [STEPS]\n"
-           "  press X Y | move X Y | release X Y | key NAME | dump PATH | dump @TYPE\n"
-           "  exists PATH | scene | prefs | log | reward | screenshot FILE\n";
+std::string UsageText() {
+    return std::string(
+               "usage: doorbeat [options]\n"
+               "  (no mode)             play in a window (F11: fullscreen)\n"
+               "  --headless --script FILE  run an automation script without a window\n"
+               "  --demo [FOLDER]       play a scripted session headless; write screenshots and\n"
+               "                        session.wav to FOLDER (default doorbeat-demo)\n"
+               "options:\n"
+               "  --seed N              seed of random draws (headless default 0)\n"
+               "  --data-dir DIR        folder of saved progress (headless default: in memory only,\n"
+               "                        unless DOORBEAT_DATA_DIR is set)\n"
+               "  --channel NAME        distribution channel the host reports (default none)\n"
+               "  --size WxH            screen size (default 1080x1920 headless, 540x960 in a window)\n"
+               "  --render              draw offscreen so 'screenshot' writes PNG files (headless)\n"
+               "  --wav FILE            write everything mixed to FILE (headless)\n"
+               "  --verbose             print information lines too, not only warnings and errors\n"
+               "script commands, one a line:\n") +
+           plat::ScriptDriver::CommandUsage();
 }
 
 std::optional<AppOptions> ParseArguments(const std::vector<std::string>& args, std::string& error) {
@@ -164,6 +175,8 @@ std::optional<AppOptions> ParseArguments(const std::vector<std::string>& args, s
             headless = true;
         } else if (a == "--render") {
             options.render = true;
+        } else if (a == "--verbose") {
+            options.verbose = true;
         } else if (a == "--demo") {
             demo = true;
             if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) options.demoFolder = args[++i];
@@ -221,6 +234,9 @@ int RunApp(const AppOptions& options, std::ostream& out, std::ostream& err) {
         out << UsageText();
         return 0;
     }
+    // The log keeps every line for its sinks (the driver's `log` among them); the terminal only what a
+    // player should see.
+    plat::Log::SetStderrLevel(options.verbose ? plat::LogLevel::Info : plat::LogLevel::Warning);
     const bool headless = options.mode != AppOptions::Mode::Window;
     OpenPrefs(options, headless);
     if (options.seed) {

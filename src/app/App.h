@@ -19,6 +19,8 @@ struct AppOptions {
     std::optional<std::string> channel;
     std::optional<plat::Vec2> size;
     bool render = false;
+    // Information lines on the terminal too, not only warnings and errors.
+    bool verbose = false;
     std::filesystem::path wav;
     std::filesystem::path demoFolder = "doorbeat-demo";
     std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
@@ -26,7 +28,7 @@ struct AppOptions {
 
 // Reads the command line (without the program name). On a mistake returns nothing and says why.
 std::optional<AppOptions> ParseArguments(const std::vector<std::string>& args, std::string& error);
-const char* UsageText();
+std::string UsageText();
 
 // Runs the game as the options say; returns the process exit code.
 int RunApp(const AppOptions& options, std::ostream& out, std::ostream& err);

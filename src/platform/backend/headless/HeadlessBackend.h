@@ -46,6 +46,8 @@ class HeadlessBackend {
 
     // Output frames this backend has mixed.
     std::int64_t MixedFrames() const;
+    // The WAV capture asked for could not be created or written.
+    bool CaptureFailed() const { return capture_.Failed(); }
     // Completes the WAV capture; later frames are mixed but not written. False if writing failed.
     bool FinishCapture();
 

@@ -2,6 +2,7 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/backend/sdl/OffscreenTarget.h"
 #include "platform/core/Time.h"
 #include "platform/data/Layout.h"
 #include "platform/data/Prefs.h"
@@ -27,7 +28,7 @@ HeadlessFixture::HeadlessFixture(FixtureOptions options) : options_(options) {
     HeadlessOptions headless;
     headless.screenSize = options_.screenSize;
     headless.frameSeconds = options_.frameSeconds;
-    headless.render = options_.render;
+    if (options_.render) headless.offscreen = OffscreenTarget::Make;
     if (options_.captureMix) headless.wavFile = MixFile();
     backend_ = std::make_unique<HeadlessBackend>(*engine_, std::move(headless));
     Layout::InstallTemplateLoader(*engine_);

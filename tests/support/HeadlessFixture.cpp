@@ -21,6 +21,9 @@ HeadlessFixture::HeadlessFixture(FixtureOptions options) : options_(options) {
     Prefs::Get().Open(scratch_ / "data");
     Resources::Get().SetRoots(Resources::DefaultRoots());
     ChannelHost::Install(host_);
+    Mixer::Main().SetMasterVolume(1);
+    Mixer::Main().SetCommandListener(
+        [this](const MixerCommandRecord& command) { mixerCommands_.push_back(command); });
     RegisterUiTypes();
     AudioSource::RegisterType();
     RegisterAnimTypes();
@@ -37,6 +40,8 @@ HeadlessFixture::HeadlessFixture(FixtureOptions options) : options_(options) {
 HeadlessFixture::~HeadlessFixture() {
     backend_.reset();
     engine_.reset();
+    Mixer::Main().SetCommandListener(nullptr);
+    Mixer::Main().SetMasterVolume(1);
     ChannelHost::Install(nullptr);
     Input::Reset();
     Time::SetScale(1);
@@ -96,6 +101,14 @@ int HeadlessFixture::LogCount(std::string_view text) const {
     int count = 0;
     for (const LogLine& line : log_.Lines()) count += line.text == text ? 1 : 0;
     return count;
+}
+
+std::vector<MixerCommandRecord> HeadlessFixture::MixerCommands(MixerCommandType type) const {
+    std::vector<MixerCommandRecord> matching;
+    for (const MixerCommandRecord& command : mixerCommands_) {
+        if (command.type == type) matching.push_back(command);
+    }
+    return matching;
 }
 
 std::vector<std::array<float, 2>> HeadlessFixture::MixedSound() {

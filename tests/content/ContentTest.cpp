@@ -2,6 +2,8 @@
 // exists, every loop has its variant's exact length and headroom, every picture is SVG we can render.
 #include <gtest/gtest.h>
 
+#include "ContentFiles.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -17,16 +19,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-const fs::path kGenerated = DOORBEAT_GENERATED_RESOURCES;
-const fs::path kSource = DOORBEAT_SOURCE_RESOURCES;
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using namespace content_test;
 
 // Plain comma split: the packaged tables use neither quotes nor blank lines.
 std::vector<std::vector<std::string>> ReadTable(const fs::path& file) {
@@ -43,21 +36,6 @@ std::vector<std::vector<std::string>> ReadTable(const fs::path& file) {
     }
     if (!rows.empty()) rows.erase(rows.begin());  // header
     return rows;
-}
-
-// The resource store searches the generated root first, then the source root.
-std::optional<fs::path> FindFile(const std::string& path, std::initializer_list<const char*> extensions) {
-    for (const fs::path& root : {kGenerated, kSource}) {
-        for (const char* extension : extensions) {
-            fs::path candidate = root / (path + extension);
-            if (fs::is_regular_file(candidate)) return candidate;
-        }
-    }
-    return std::nullopt;
-}
-
-bool HasPicture(const std::string& path) {
-    return FindFile(path, {".svg", ".png"}).has_value();
 }
 
 std::vector<std::string> PicturesIn(const std::string& folder) {
@@ -195,43 +173,6 @@ TEST(Content, EveryPictureAndSoundTheTablesNameExists) {
     }
 }
 
-struct Wav {
-    int channels = 0, rate = 0, bits = 0, format = 0;
-    std::vector<int16_t> samples;
-};
-
-Wav ReadWav(const fs::path& file) {
-    std::string bytes = ReadFile(file);
-    auto u32 = [&](size_t at) {
-        return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at]) |
-                                     static_cast<uint8_t>(bytes[at + 1]) << 8 |
-                                     static_cast<uint8_t>(bytes[at + 2]) << 16 |
-                                     static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24);
-    };
-    auto u16 = [&](size_t at) {
-        return static_cast<int>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
-    };
-    Wav wav;
-    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) return wav;
-    for (size_t at = 12; at + 8 <= bytes.size();) {
-        std::string id = bytes.substr(at, 4);
-        size_t size = u32(at + 4);
-        if (at + 8 + size > bytes.size()) break;
-        if (id == "fmt ") {
-            wav.format = u16(at + 8);
-            wav.channels = u16(at + 10);
-            wav.rate = static_cast<int>(u32(at + 12));
-            wav.bits = u16(at + 22);
-        } else if (id == "data") {
-            wav.samples.resize(size / 2);
-            for (size_t i = 0; i < wav.samples.size(); ++i)
-                wav.samples[i] = static_cast<int16_t>(u16(at + 8 + 2 * i));
-        }
-        at += 8 + size + (size & 1);
-    }
-    return wav;
-}
-
 TEST(Content, LoopsHaveTheirVariantsLengthHeadroomAndSmoothSeams) {
     std::map<std::string, float> gaps;
     for (const Theme& theme : Themes()) gaps.insert(theme.gapByVariant.begin(), theme.gapByVariant.end());
@@ -249,19 +190,12 @@ TEST(Content, LoopsHaveTheirVariantsLengthHeadroomAndSmoothSeams) {
         size_t expected = static_cast<size_t>(std::lround(gaps.at(role.variant) * 48000.0));
         ASSERT_EQ(wav.samples.size(), expected);
 
-        int peak = 0;
-        for (int16_t s : wav.samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
-        EXPECT_LE(peak, static_cast<int>(32767 * std::pow(10.0, -8.9 / 20.0))) << "loop peaks above -9 dBFS";
+        EXPECT_LE(Peak(wav.samples), FullScaleAt(-8.9)) << "loop peaks above -9 dBFS";
 
         // The seam step must look like the steps around it, or the loop clicks every time it wraps.
         const auto& s = wav.samples;
         size_t n = s.size();
-        int local = 0;
-        for (size_t i = 1; i < 256; ++i) {
-            local = std::max(local, std::abs(s[i] - s[i - 1]));
-            local = std::max(local, std::abs(s[n - i] - s[n - i - 1]));
-        }
-        EXPECT_LE(std::abs(s[0] - s[n - 1]), 4 * local + 16);
+        EXPECT_LE(SeamStep(s), 4 * LargestStepNearSeam(s, 256) + 16);
 
         auto& mix = mixes[role.variant];
         mix.resize(n, 0);
@@ -338,23 +272,27 @@ TEST(Content, EverySvgIsWellFormedSizedAndUsesOnlyWhatTheRendererDraws) {
     const std::set<std::string> drawable = {
         "svg",     "defs",     "g",    "path", "rect",           "circle",        "ellipse",
         "polygon", "polyline", "line", "stop", "linearGradient", "radialGradient"};
-    int count = 0;
-    ASSERT_TRUE(fs::is_directory(kGenerated / "Themes")) << "build the content target first";
-    for (const auto& entry : fs::recursive_directory_iterator(kGenerated / "Themes")) {
-        if (entry.path().extension() != ".svg") continue;
-        ++count;
-        SCOPED_TRACE(entry.path().string());
-        std::map<std::string, std::string> root;
-        std::set<std::string> elements;
-        std::string error;
-        ASSERT_TRUE(ParseXml(ReadFile(entry.path()), root, elements, error)) << error;
-        EXPECT_EQ(root["<name>"], "svg");
-        EXPECT_GT(std::atof(root["width"].c_str()), 0.0);
-        EXPECT_GT(std::atof(root["height"].c_str()), 0.0);
-        for (const std::string& element : elements)
-            EXPECT_TRUE(drawable.contains(element)) << "<" << element << ">";
+    // The mixer's art and the neighbours' faces (generated by our own scripts).
+    for (const char* folder : {"Themes", "Checkpoint/Faces"}) {
+        int count = 0;
+        ASSERT_TRUE(fs::is_directory(kGenerated / folder)) << "build the content target first";
+        for (const auto& entry : fs::recursive_directory_iterator(kGenerated / folder)) {
+            if (entry.path().extension() != ".svg") continue;
+            ++count;
+            SCOPED_TRACE(entry.path().string());
+            std::map<std::string, std::string> root;
+            std::set<std::string> elements;
+            std::string error;
+            ASSERT_TRUE(ParseXml(ReadFile(entry.path()), root, elements, error)) << error;
+            EXPECT_EQ(root["<name>"], "svg");
+            EXPECT_GT(std::atof(root["width"].c_str()), 0.0);
+            EXPECT_GT(std::atof(root["height"].c_str()), 0.0);
+            for (const std::string& element : elements) {
+                EXPECT_TRUE(drawable.contains(element)) << "<" << element << ">";
+            }
+        }
+        EXPECT_GT(count, 0) << folder;
     }
-    EXPECT_GT(count, 0);
 }
 
 TEST(Content, XmlCheckRejectsBrokenPictures) {

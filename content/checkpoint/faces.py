@@ -820,7 +820,8 @@ NEIGHBOURS = [
         "face": dict(shape="square", skin="deep", hair="crew", hair_colour="black", brows="thick", nose="broad",
                      mouth="smile", cloth="blue", collar="lapel", collar_colour="cream", stubble=True),
         "doppels": [
-            dict(change=dict(brows="none"), tell="没有眉毛", name_Doppel="刘智强", id_Doppel="1102-7753-62"),
+            dict(change=dict(brows="none"), tell="没有眉毛；申请理由说得颠三倒四", name_Doppel="刘智强", id_Doppel="1102-7753-62",
+                 reason="下班，回家，睡觉，下班，回家"),
             dict(change=dict(collar="stand"), tell="衣领不对（立领而不是翻领）；申请书上的房间号不存在",
                  apartment="212室", name_Doppel="柳志强", id_Doppel="1102-7735-26"),
         ],
@@ -880,7 +881,8 @@ NEIGHBOURS = [
         "doppels": [
             dict(change=dict(freckles=False), tell="脸上没有雀斑", name_Doppel="郑秋声", id_Doppel="1104-0163-90",
                  todays=True),
-            dict(change=dict(pointed_ears=True), tell="耳朵是尖的", name_Doppel="郑球生", id_Doppel="1104-0136-09"),
+            dict(change=dict(pointed_ears=True), tell="耳朵是尖的；申请理由古怪", name_Doppel="郑球生", id_Doppel="1104-0136-09",
+                 reason="我一直都住在这里"),
         ],
     },
     {

@@ -527,8 +527,8 @@ def hair_bald(f, hd, colour):
 def hair_bob(f, hd, colour):
     """Chin-length bob with straight bangs."""
     L, R = hd.left - 16, hd.right + 16
-    back = path(P("M", (L + 4, hd.temple_y), "C", (L - 10, hd.top - 10), (CX - 80, hd.top - 30), (CX, hd.top - 30),
-                  "C", (CX + 80, hd.top - 30), (R + 10, hd.top - 10), (R - 4, hd.temple_y),
+    back = path(P("M", (L + 4, hd.temple_y), "C", (L - 4, hd.top - 4), (CX - 80, hd.top - 18), (CX, hd.top - 18),
+                  "C", (CX + 80, hd.top - 18), (R + 4, hd.top - 4), (R - 4, hd.temple_y),
                   "C", (R + 6, hd.jaw_y - 20), (R + 4, hd.jaw_y + 10), (R - 10, hd.jaw_y + 22),
                   "L", (L + 10, hd.jaw_y + 22), "C", (L - 4, hd.jaw_y + 10), (L - 6, hd.jaw_y - 20), (L + 4, hd.temple_y), "Z"),
                 fill=colour)
@@ -631,10 +631,10 @@ def hair_slick(f, hd, colour):
           "C", (part_x - 30, hd.top + 18), (L + 14, hd.top + 40), (L + 8, hd.temple_y + 14), "Z")
     out = [path(d, fill=colour)]
     for k in range(3):
-        out.append(path(P("M", (part_x + 8 + k * 22, hd.top + 8 - k * 6), "C", (part_x + 40 + k * 22, hd.top - 26 - k * 4),
-                          (CX + 60 + k * 10, hd.top - 30 + k * 6), (R - 20 - k * 4, hd.top + 10 + k * 10)),
+        out.append(path(P("M", (part_x + 10 + k * 20, hd.top + 10 - k * 4), "C", (part_x + 40 + k * 20, hd.top - 12 - k * 2),
+                          (CX + 50 + k * 6, hd.top - 14 + k * 6), (R - 34 - k * 2, hd.top + 14 + k * 10)),
                         stroke=light(colour, 0.25), sw=3))
-    out.append(path(P("M", (part_x, hd.top + 18), "L", (part_x - 4, hd.top - 22)), stroke=light(colour, 0.4), sw=4))
+    out.append(path(P("M", (part_x, hd.top + 18), "L", (part_x - 3, hd.top - 16)), stroke=light(colour, 0.4), sw=4))
     return "", "".join(out)
 
 
@@ -666,6 +666,7 @@ def hair_fringe(f, hd, colour):
 HAIRS = {"side_part": hair_side_part, "crew": hair_crew, "bald": hair_bald, "bob": hair_bob, "braids": hair_braids,
          "bun": hair_bun, "waves": hair_waves, "slick": hair_slick, "long": hair_long, "fringe": hair_fringe}
 ASYMMETRIC_HAIR = {"side_part", "slick"}
+HAIR_OVER_EARS = {"bob", "long"}
 
 
 def draw_hat(f, hd):
@@ -733,6 +734,8 @@ def render(f, album=False):
         back, front = "", path(P("M", (hd.left + 22, hd.top + 62), "Q", (CX, hd.top + 30), (hd.right - 22, hd.top + 62),
                                  "L", (hd.right - 26, hd.top + 74), "Q", (CX, hd.top + 48), (hd.left + 26, hd.top + 74), "Z"),
                                fill=hair_colour)
+        f["no_ear"] = (-1, 1)
+    if f["hair"] in HAIR_OVER_EARS:
         f["no_ear"] = (-1, 1)
     if f["hair"] in ASYMMETRIC_HAIR and f.get("part") == "right":
         back, front = mirror(back) if back else "", mirror(front)
@@ -817,7 +820,8 @@ NEIGHBOURS = [
         "face": dict(shape="square", skin="deep", hair="crew", hair_colour="black", brows="thick", nose="broad",
                      mouth="smile", cloth="blue", collar="lapel", collar_colour="cream", stubble=True),
         "doppels": [
-            dict(change=dict(brows="none"), tell="没有眉毛", name_Doppel="刘智强", id_Doppel="1102-7753-62"),
+            dict(change=dict(brows="none"), tell="没有眉毛；申请理由说得颠三倒四", name_Doppel="刘智强", id_Doppel="1102-7753-62",
+                 reason="下班，回家，睡觉，下班，回家"),
             dict(change=dict(collar="stand"), tell="衣领不对（立领而不是翻领）；申请书上的房间号不存在",
                  apartment="212室", name_Doppel="柳志强", id_Doppel="1102-7735-26"),
         ],
@@ -841,7 +845,7 @@ NEIGHBOURS = [
                      nose="button", mouth="smile", cloth="sky", collar="round", freckles=False, lashes=True),
         "doppels": [
             dict(change=dict(no_ribbon=(1,)), tell="右边辫子上没有红头绳", name_Doppel="孙玉贞", id_Doppel="1103-6042-81"),
-            dict(change=dict(iris="amber", no_ear=(-1,)), tell="眼睛是黄色的，少了左耳", name_Doppel="孙雨珍",
+            dict(change=dict(iris="amber", moles=(("chin", "left"),)), tell="眼睛是黄色的，下巴上多了一颗痣", name_Doppel="孙雨珍",
                  id_Doppel="1103-6024-18"),
         ],
     },
@@ -877,7 +881,8 @@ NEIGHBOURS = [
         "doppels": [
             dict(change=dict(freckles=False), tell="脸上没有雀斑", name_Doppel="郑秋声", id_Doppel="1104-0163-90",
                  todays=True),
-            dict(change=dict(pointed_ears=True), tell="耳朵是尖的", name_Doppel="郑球生", id_Doppel="1104-0136-09"),
+            dict(change=dict(pointed_ears=True), tell="耳朵是尖的；申请理由古怪", name_Doppel="郑球生", id_Doppel="1104-0136-09",
+                 reason="我一直都住在这里"),
         ],
     },
     {

@@ -10,10 +10,16 @@ namespace plat {
 
 std::int64_t MixClock::DueBy(double nowSeconds) const {
     const double elapsed = nowSeconds - startSeconds_;
-    return static_cast<std::int64_t>(std::floor(elapsed * mixer_.OutputRate() + 1e-6));
+    const auto due =
+        static_cast<std::int64_t>(std::floor(elapsed * pull_.speed * mixer_.OutputRate() + 1e-6));
+    return pull_.bufferFrames > 0 ? due - due % pull_.bufferFrames : due;
 }
 
-void MixClock::BeginFrame(double nowSeconds) {
+void MixClock::BeginFrame(double nowSeconds, double frameSeconds) {
+    if (pull_.bufferFrames > 0) {
+        mixer_.BeginDeviceFrame(pull_.bufferFrames, frameSeconds);
+        return;
+    }
     const std::int64_t next = mixer_.MixedFrames();
     mixer_.BeginFrame(next, next + std::max<std::int64_t>(0, DueBy(nowSeconds) - mixedFrames_));
 }

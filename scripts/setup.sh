@@ -8,6 +8,7 @@ packages=(
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei
   clang libfuzzer-14-dev
+  libsndfile1-dev
 )
 
 missing=()

@@ -1,3 +1,4 @@
+#include "mixer/model/RecordSystem.h"
 #include "mixer/model/BeatloomProj.h"
 
 #include <memory>
@@ -49,6 +50,7 @@ void BeatloomProj::RegisterTypes() {
     RhythmSystem::RegisterType();
     ResSystem::RegisterType();
     MonoSingleton::RegisterType();
+    RecordSystem::RegisterType();
 }
 
 void BeatloomProj::Setup() {
@@ -56,6 +58,7 @@ void BeatloomProj::Setup() {
     RegisterModel(std::make_unique<GameModel>());
     RegisterSystem(std::make_unique<RhythmSystem>());
     RegisterSystem(std::make_unique<ResSystem>());
+    RegisterSystem(std::make_unique<RecordSystem>());
     Init();
 }
 

@@ -1,5 +1,5 @@
-#include "mixer/model/RecordSystem.h"
 #include "mixer/model/BeatloomProj.h"
+#include "mixer/model/RecordSystem.h"
 
 #include <memory>
 

@@ -33,7 +33,8 @@ std::string LocalTime(const char* format) {
 // A name not yet taken in the folder: "stem.flac", else "stem-2.flac", ...
 std::filesystem::path FreeName(const std::filesystem::path& folder, const std::string& stem) {
     std::filesystem::path file = folder / (stem + ".flac");
-    for (int n = 2; std::filesystem::exists(file); ++n) file = folder / (stem + "-" + std::to_string(n) + ".flac");
+    for (int n = 2; std::filesystem::exists(file); ++n)
+        file = folder / (stem + "-" + std::to_string(n) + ".flac");
     return file;
 }
 
@@ -125,7 +126,8 @@ plat::Task RecordSystem::Watch() {
         if (mIsArmed && mRhythmSystem && mRhythmSystem->IsRunning()) Begin(mRhythmSystem->NextZeroSample());
         if (IsRecording()) {
             mRecorder.Poll();
-            if (!IsRecording()) SendEvent(RecordingStoppedEvent{mRecorder.File().string(), mRecorder.Error()});
+            if (!IsRecording())
+                SendEvent(RecordingStoppedEvent{mRecorder.File().string(), mRecorder.Error()});
         }
         co_await plat::WaitFrame{};
     }

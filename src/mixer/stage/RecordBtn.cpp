@@ -40,9 +40,10 @@ void RecordBtn::Awake() {
 void RecordBtn::Start() {
     BeatloomProj& proj = BeatloomProj::Interface();
     mRecordSystem = proj.GetSystem<RecordSystem>();
-    if (mButton) mClickHandler = mButton->OnClick().Add([this] {
-        if (mRecordSystem) mRecordSystem->Press();
-    });
+    if (mButton)
+        mClickHandler = mButton->OnClick().Add([this] {
+            if (mRecordSystem) mRecordSystem->Press();
+        });
     proj.RegisterEvent<RecordingStoppedEvent>([this](const RecordingStoppedEvent& e) {
             if (!e.error.empty()) ShowNotice("录音已停止：" + e.error);
         })
@@ -70,7 +71,8 @@ void RecordBtn::Update() {
     }
     const bool recording = mRecordSystem && mRecordSystem->IsRecording();
     const bool armed = mRecordSystem && mRecordSystem->IsArmed();
-    const bool lit = recording || (armed && std::fmod(plat::Time::RealNow(), 2 * kBlinkSeconds) < kBlinkSeconds);
+    const bool lit =
+        recording || (armed && std::fmod(plat::Time::RealNow(), 2 * kBlinkSeconds) < kBlinkSeconds);
     if (mIconImg) mIconImg->SetSprite(lit ? mRecordingIcon : mIdleIcon);
     if (mTimeLabel) {
         mTimeLabel->GameObject().SetActive(recording);

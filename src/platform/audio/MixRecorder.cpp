@@ -11,7 +11,7 @@
 
 namespace plat {
 
-MixRecorder::MixRecorder(Mixer& mixer) : mixer_(mixer) {}
+MixRecorder::MixRecorder(Mixer& mixer, double ringSeconds) : mixer_(mixer), ringSeconds_(ringSeconds) {}
 
 MixRecorder::~MixRecorder() {
     Finish();
@@ -51,7 +51,7 @@ bool MixRecorder::Start(const std::filesystem::path& file, std::int64_t fromSamp
     done_.store(false);
     abort_.store(false);
     writerError_.clear();
-    const auto ringFrames = std::size_t(kRingSeconds * mixer_.OutputRate());
+    const auto ringFrames = std::max<std::size_t>(1, std::size_t(ringSeconds_ * mixer_.OutputRate()));
     const std::int64_t limit = std::numeric_limits<std::int64_t>::max() - fromSample;
     mixer_.RecordBetween(fromSample, fromSample + std::clamp<std::int64_t>(maxFrames, 0, limit), ringFrames);
     state_ = State::Recording;

@@ -27,7 +27,7 @@ class MixRecorder {
     // The ring holds this much sound: how long the writer may fall behind without losing any.
     static constexpr double kRingSeconds = 8.0;
 
-    explicit MixRecorder(Mixer& mixer);
+    explicit MixRecorder(Mixer& mixer, double ringSeconds = kRingSeconds);
     ~MixRecorder();
     MixRecorder(const MixRecorder&) = delete;
     MixRecorder& operator=(const MixRecorder&) = delete;
@@ -61,6 +61,7 @@ class MixRecorder {
     void WriteLoop(void* file);
 
     Mixer& mixer_;
+    double ringSeconds_;
     std::filesystem::path file_;
     std::thread writer_;
     State state_ = State::Idle;

@@ -567,7 +567,8 @@ bool Mixer::RecordingOpen() const {
 
 std::int64_t Mixer::RecordRoom() const {
     const auto capacity = std::int64_t(recordRing_.size() / 2);
-    return capacity - (recordCopied_.load(std::memory_order_acquire) - recordRead_.load(std::memory_order_acquire));
+    return capacity -
+           (recordCopied_.load(std::memory_order_acquire) - recordRead_.load(std::memory_order_acquire));
 }
 
 void Mixer::CopyToRecording(const float* out, int frames, std::int64_t firstSample) {

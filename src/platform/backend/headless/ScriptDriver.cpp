@@ -1,5 +1,5 @@
-#include "platform/audio/MixRecorder.h"
 #include "platform/backend/headless/ScriptDriver.h"
+#include "platform/audio/MixRecorder.h"
 
 #include <algorithm>
 #include <charconv>

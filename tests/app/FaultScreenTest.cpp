@@ -57,10 +57,11 @@ TEST_F(FaultScreen, ABrokenPanelOrMissingArtIsShownToThePlayerAndLoggedOnce) {
     const struct {
         const char* fixture;
         std::string steps;
+        std::string leave;
         std::string reason;
     } cases[] = {
         // The game panel cannot be built: without the card the screen would stay empty.
-        {"broken_layout", "",
+        {"broken_layout", "", "",
          "Invalid JSON in UI/GamePanel.json:3:16: syntax error while parsing value - unexpected '}'; "
          "expected "
          "'[', '{', or a literal"},
@@ -68,12 +69,15 @@ TEST_F(FaultScreen, ABrokenPanelOrMissingArtIsShownToThePlayerAndLoggedOnce) {
         {"missing_art",
          "tap **/Page_1/NextBtn\ntap **/Page_2/AgreeBtn\nwait 0.5\n"
          "drag **/Palette/*[0] **/Stage/Role4\nwait 0.5\n",
+         // The mixer outlives the run: home, so that the next test's stage starts empty.
+         "tap FaultView/Card/CloseBtn\ntap GameUI/GamePanel/Top/HomeBtn\nwait 1\n",
          "ResSystem: Role Kick anim not found"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
-        const auto lines = Play(c.fixture, std::string(kToTheGame) + c.steps +
-                                               "exists FaultView/Card\ndump FaultView/Card/Detail\nlog\n");
+        const auto lines =
+            Play(c.fixture, std::string(kToTheGame) + c.steps +
+                                "exists FaultView/Card\ndump FaultView/Card/Detail\nlog\n" + c.leave);
         ASSERT_EQ(lines.size(), 3u);
         EXPECT_EQ(lines[0]["found"], true);
         EXPECT_EQ(lines[1]["active"], true);

@@ -24,6 +24,7 @@
 #include "platform/ui/Graphics.h"  // before Controls.h, which uses Graphic
 #include "platform/ui/Input.h"
 #include "shell/Constant.h"
+#include "shell/Localization.h"
 
 namespace Beatloom::testing {
 
@@ -52,6 +53,8 @@ class MixerUiFixture : public ::testing::Test {
         ASSERT_EQ(BeatloomProj::StartupError(), "");
         Model().SetCurrentTheme(Model().Themes().front());
         Constant::Instance().isTest = false;
+        // The label table is in use from the start, as after the start-up screens.
+        LocalizationManager::GetInstance();
     }
     void TearDown() override {
         plat::Time::SetScale(1);

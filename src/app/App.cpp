@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
@@ -8,9 +9,10 @@
 #include <sstream>
 
 #include "app/GameSetup.h"
+#include "platform/backend/common/PlatformSetup.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/headless/ScriptDriver.h"
-#include "platform/backend/sdl/PlatformSetup.h"
+#include "platform/backend/sdl/OffscreenTarget.h"
 #include "platform/backend/sdl/WindowBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -72,9 +74,13 @@ int RunHeadless(const AppOptions& options, std::istream& script, const std::stri
     auto host = MakeHost(options);
     plat::HeadlessOptions headless;
     headless.screenSize = options.size.value_or(kHeadlessSize);
-    headless.render = options.render;
+    if (options.render) headless.offscreen = plat::OffscreenTarget::Make;
     headless.wavFile = options.wav;
     plat::HeadlessBackend backend(engine, headless);
+    if (backend.CaptureFailed()) {
+        err << "Cannot write the sound capture '" << headless.wavFile.string() << "'\n";
+        return 1;
+    }
     plat::RegisterPlatform(engine);
     RegisterGames(engine);
     plat::ScriptDriver driver(backend, *host, LaunchGame, out);
@@ -85,9 +91,15 @@ int RunHeadless(const AppOptions& options, std::istream& script, const std::stri
 }
 
 int RunScript(const AppOptions& options, std::ostream& out, std::ostream& err) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(options.script, ec)) {
+        err << "The script '" << options.script.string() << "' is a folder, not a file\n";
+        return 1;
+    }
     std::ifstream script(options.script);
     if (!script) {
-        err << "Cannot read the script '" << options.script.string() << "'\n";
+        err << "Cannot read the script '" << options.script.string()
+            << "': " << std::generic_category().message(errno) << '\n';
         return 1;
     }
     return RunHeadless(options, script, options.script.string(), std::filesystem::current_path(), out, err);
@@ -146,6 +158,7 @@ std::string UsageText() {
                "  --size WxH            screen size (default 1080x1920 headless, 540x960 in a window)\n"
                "  --render              draw offscreen so 'screenshot' writes PNG files (headless)\n"
                "  --wav FILE            write everything mixed to FILE (headless)\n"
+               "  --verbose             print information lines too, not only warnings and errors\n"
                "script commands, one a line:\n") +
            plat::ScriptDriver::CommandUsage();
 }
@@ -173,6 +186,8 @@ std::optional<AppOptions> ParseArguments(const std::vector<std::string>& args, s
             options.render = true;
         } else if (a == "--reward") {
             options.reward = true;
+        } else if (a == "--verbose") {
+            options.verbose = true;
         } else if (a == "--demo") {
             demo = true;
             if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) options.demoFolder = args[++i];
@@ -240,6 +255,9 @@ int RunApp(const AppOptions& options, std::ostream& out, std::ostream& err) {
         out << UsageText();
         return 0;
     }
+    // The log keeps every line for its sinks (the driver's `log` among them); the terminal only what a
+    // player should see.
+    plat::Log::SetStderrLevel(options.verbose ? plat::LogLevel::Info : plat::LogLevel::Warning);
     const bool headless = options.mode != AppOptions::Mode::Window;
     OpenPrefs(options, headless);
     if (options.seed) {

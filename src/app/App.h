@@ -22,6 +22,8 @@ struct AppOptions {
     std::optional<std::string> holder;
     std::optional<plat::Vec2> size;
     bool render = false;
+    // Information lines on the terminal too, not only warnings and errors.
+    bool verbose = false;
     std::filesystem::path wav;
     std::filesystem::path demoFolder = "doorbeat-demo";
     std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();

@@ -1,6 +1,7 @@
 #include "app/GameSetup.h"
 
 #include "app/TestScene.h"
+#include "checkpoint/CheckpointGame.h"
 #include "mixer/model/BeatloomProj.h"
 #include "mixer/stage/StageTypes.h"
 #include "mixer/ui/MixerUiTypes.h"
@@ -11,12 +12,13 @@
 
 namespace doorbeat {
 
-void RegisterGames(plat::Engine&) {
+void RegisterGames(plat::Engine& engine) {
     RegisterTestSceneTypes();
     RegisterShellTypes();
     Beatloom::BeatloomProj::RegisterTypes();
     Beatloom::RegisterMixerUiTypes();
     Beatloom::RegisterStageTypes();
+    RegisterCheckpointGame(engine);
     // The game's own quit (test mode) goes the same way as the host's: the window closes.
     Constant::SetQuitHandler([] { plat::ChannelHost::Get().Call("exit"); });
 }

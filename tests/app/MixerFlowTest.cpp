@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "app/App.h"
-#include "data/ScratchDir.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Log.h"
 #include "platform/data/Resources.h"
+#include "support/ScratchDir.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/core/Log.h"
+#include "platform/core/Utf8.h"
 #include "platform/data/FileUtil.h"
 
 namespace plat {
@@ -28,21 +29,12 @@ std::filesystem::path HomeDir() {
     return ".";
 }
 
-// nlohmann refuses to write text that is not valid UTF-8; refuse it before it is stored.
-bool IsValidUtf8(std::string_view text) {
-    try {
-        (void)nlohmann::json(text).dump();
-        return true;
-    } catch (const nlohmann::json::type_error&) {
-        return false;
-    }
-}
-
 // The key as JSON text, with invalid bytes replaced, for messages.
 std::string Quoted(std::string_view key) {
     return nlohmann::json(key).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// nlohmann refuses to write text that is not valid UTF-8; refuse it before it is stored.
 bool Storable(std::string_view key, std::string_view text = {}) {
     if (IsValidUtf8(key) && IsValidUtf8(text)) return true;
     Log::Error("Prefs: the key " + Quoted(key) + " or its text is not valid UTF-8; not stored");

@@ -44,6 +44,35 @@ std::string NotANumber(const std::string& what, const std::string& text) {
     return "malformed number '" + text + "' for " + what;
 }
 
+// A script that steps further than this is a mistake, and would overflow the frame count.
+constexpr double kMaxStepSeconds = 24 * 60 * 60;
+
+bool AllDigits(const std::string& text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A whole number of frames within a day at `frameSeconds` each; nothing and why not otherwise.
+std::optional<int> ParseFrameCount(const std::string& what, const std::string& text, double frameSeconds,
+                                   std::string& error) {
+    const auto maxFrames = static_cast<long long>(kMaxStepSeconds / frameSeconds);
+    if (!AllDigits(text)) {
+        error = NotANumber(what + " (a whole number >= 0)", text);
+        return std::nullopt;
+    }
+    // More digits than the limit has is beyond it, whatever they say.
+    const auto frames =
+        text.size() <= std::to_string(maxFrames).size() ? ParseNumber<long long>(text) : std::nullopt;
+    if (!frames || *frames > maxFrames) {
+        error = what + " " + text + " is more than a day of game time (at most " + std::to_string(maxFrames) +
+                " frames)";
+        return std::nullopt;
+    }
+    return static_cast<int>(*frames);
+}
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 // Centre and size on screen of an object's rect: the box around its corners, in window pixels.
 nlohmann::ordered_json ScreenBox(const Rect& rect) {
     auto corners = rect.WorldCorners();
@@ -106,7 +135,11 @@ int ScriptDriver::Run(std::istream& script, std::string_view scriptName, std::os
     std::string line;
     for (int number = 1; std::getline(script, line); ++number) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        const std::string error = Execute(line);
+        // Editors on some systems start a UTF-8 file with a byte-order mark.
+        if (number == 1 && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
+        std::string error = Execute(line);
+        if (error.empty() && backend_.CaptureFailed())
+            error = "the sound capture '" + backend_.Options().wavFile.string() + "' could not be written";
         if (!error.empty()) {
             out_.flush();
             err << scriptName << ':' << number << ": " << error << '\n';
@@ -185,15 +218,19 @@ std::string ScriptDriver::Execute(std::string_view line) {
 }
 
 std::string ScriptDriver::Frames(const Args& args) {
-    auto n = ParseNumber<int>(args[0]);
-    if (!n || *n < 0) return NotANumber("frames (a whole number >= 0)", args[0]);
-    backend_.StepFrames(*n);
+    std::string error;
+    const auto frames = ParseFrameCount("frames", args[0], backend_.Options().frameSeconds, error);
+    if (!frames) return error;
+    backend_.StepFrames(*frames);
     return {};
 }
 
 std::string ScriptDriver::Wait(const Args& args) {
     auto seconds = ParseNumber<double>(args[0]);
     if (!seconds || *seconds < 0) return NotANumber("wait (seconds >= 0)", args[0]);
+    if (*seconds > kMaxStepSeconds)
+        return "wait " + args[0] + " is more than a day of game time (at most " +
+               std::to_string(static_cast<long long>(kMaxStepSeconds)) + " seconds)";
     backend_.StepSeconds(*seconds);
     return {};
 }
@@ -278,12 +315,13 @@ std::string ScriptDriver::Tap(const std::string& path) {
 
 std::string ScriptDriver::Drag(const Args& args) {
     int steps = kDefaultDragSteps;
+    std::string error;
     if (args.size() == 3) {
-        auto parsed = ParseNumber<int>(args[2]);
-        if (!parsed || *parsed < 1) return NotANumber("drag steps (a whole number >= 1)", args[2]);
+        auto parsed = ParseFrameCount("drag steps", args[2], backend_.Options().frameSeconds, error);
+        if (!parsed) return error;
+        if (*parsed < 1) return NotANumber("drag steps (a whole number >= 1)", args[2]);
         steps = *parsed;
     }
-    std::string error;
     auto from = AimAt(args[0], error);
     if (!from) return error;
     auto to = AimAt(args[1], error);
@@ -304,9 +342,15 @@ std::string ScriptDriver::Pointer(std::string_view command, const Args& args, bo
 }
 
 std::string ScriptDriver::Key(const std::string& name) {
-    Input::PressKey(name);
+    const std::optional<std::string_view> key = Input::KnownKeyName(name);
+    if (!key) {
+        std::string known;
+        for (std::string_view k : Input::KeyNames()) known.append(known.empty() ? "" : " ").append(k);
+        return "unknown key '" + name + "'; known keys: " + known;
+    }
+    Input::PressKey(*key);
     backend_.StepFrames(1);
-    Input::ReleaseKey(name);
+    Input::ReleaseKey(*key);
     return {};
 }
 

@@ -17,6 +17,9 @@ struct AppOptions {
     std::optional<std::uint64_t> seed;
     std::filesystem::path dataDir;
     std::optional<std::string> channel;
+    bool reward = false;
+    std::optional<int> age;
+    std::optional<std::string> holder;
     std::optional<plat::Vec2> size;
     bool render = false;
     // Information lines on the terminal too, not only warnings and errors.

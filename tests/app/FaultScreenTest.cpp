@@ -62,9 +62,8 @@ TEST_F(FaultScreen, ABrokenPanelOrMissingArtIsShownToThePlayerAndLoggedOnce) {
     } cases[] = {
         // The game panel cannot be built: without the card the screen would stay empty.
         {"broken_layout", "", "",
-         "Invalid JSON in UI/GamePanel.json:3:16: syntax error while parsing value - unexpected '}'; "
-         "expected "
-         "'[', '{', or a literal"},
+         "Invalid JSON in UI/GamePanel.json:3:16: syntax error while parsing value - "
+         "unexpected '}'; expected '[', '{', or a literal"},
         // A character whose pictures are missing would vanish from the stage when dropped.
         {"missing_art",
          "tap **/Page_1/NextBtn\ntap **/Page_2/AgreeBtn\nwait 0.5\n"

@@ -203,7 +203,8 @@ TEST_F(MixerFlow, PlaysFromLoadingToHomeWithEveryLoopOnTheBoundary) {
     const auto wav = dir_ / "flow.wav";
     Lines run(RunFlow(wav));
 
-    // Loading, main menu, theme screen with the visible themes in table order.
+    // Mode selection, loading, main menu, theme screen with the visible themes in table order.
+    EXPECT_EQ(run.Scene(), "ModeSelect");
     EXPECT_EQ(run.Scene(), "BeatloomLoading");
     EXPECT_EQ(run.Scene(), "BeatloomMain");
     EXPECT_TRUE(run.Exists("GameUI/MainMenuPanel"));
@@ -222,8 +223,13 @@ TEST_F(MixerFlow, PlaysFromLoadingToHomeWithEveryLoopOnTheBoundary) {
     // The game scene with its first-use tutorial, marked as seen while it is still open.
     EXPECT_EQ(run.Scene(), "BeatloomGame");
     EXPECT_TRUE(run.Exists("GameUI/TutorialPanel"));
+    // Besides the mixer's own keys: the start-up screen's language and the first level's unlock.
+    const auto withShellKeys = [](json keys) {
+        keys.update(json{{"UnlockLevel", 1}, {"lang", "zh"}});
+        return keys;
+    };
     EXPECT_EQ(run.Next("prefs")["prefs"],
-              json({{"GameColor", "Light"}, {"GameTheme", "Ocean"}, {"LearnTutorial", 1}}));
+              withShellKeys({{"GameColor", "Light"}, {"GameTheme", "Ocean"}, {"LearnTutorial", 1}}));
     EXPECT_FALSE(run.Exists("GameUI/TutorialPanel"));
 
     // Three drops: the first plays at once, the others wait for the boundary.
@@ -277,7 +283,7 @@ TEST_F(MixerFlow, PlaysFromLoadingToHomeWithEveryLoopOnTheBoundary) {
     EXPECT_TRUE(run.Exists("GameUI/MainMenuPanel"));
     EXPECT_EQ(run.Clock()["mRoleControllers"], json::array());
     EXPECT_EQ(run.Next("prefs")["prefs"],
-              json({{"GameColor", "Dark"}, {"GameTheme", "Ocean"}, {"LearnTutorial", 1}}));
+              withShellKeys({{"GameColor", "Dark"}, {"GameTheme", "Ocean"}, {"LearnTutorial", 1}}));
     EXPECT_TRUE(run.AtEnd());
 
     // What was heard. Light: the kick alone for one loop, then all three from the boundary on, until
@@ -334,7 +340,8 @@ void PlayWithABrokenThemeTable() {
     plat::Resources::Get().SetRoots(roots);
     const plat::testing::ScratchDir dir;
     const auto script = dir.Write("script.txt",
-                                  "start\nwait 5\nscene\ndump Canvas/Loading\ndump Canvas/Error\n"
+                                  "start\nframes 1\ntap Canvas/Modes/BeatloomLoading\nwait 5\nscene\ndump "
+                                  "Canvas/Loading\ndump Canvas/Error\n"
                                   "dump Canvas/Error/Card/Title\ndump Canvas/Error/Card/Detail\n");
     std::string error;
     auto options = doorbeat::ParseArguments({"--headless", "--script", script.string()}, error);

@@ -1,6 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/Component.h"
 #include "platform/core/Fault.h"
@@ -253,6 +254,14 @@ void Engine::AddAfterFirstSceneLoad(std::function<void()> hook) {
     AfterFirstSceneHooks().push_back(std::move(hook));
 }
 
+void Engine::AfterThisFirstSceneLoad(std::function<void()> hook) {
+    if (firstSceneLoaded_) {
+        Log::Error("A start-up hook was added after the first scene had loaded; it does not run");
+        return;
+    }
+    firstSceneHooks_.push_back(std::move(hook));
+}
+
 void Engine::SwitchSceneIfDue() {
     std::string next;
     if (!pendingScene_.empty()) {
@@ -276,6 +285,7 @@ void Engine::SwitchSceneIfDue() {
     if (!firstSceneLoaded_) {
         firstSceneLoaded_ = true;
         for (const auto& hook : AfterFirstSceneHooks()) hook();
+        for (const auto& hook : std::exchange(firstSceneHooks_, {})) hook();
     }
 }
 

@@ -16,7 +16,8 @@ using nlohmann::json;
 const std::filesystem::path kFixtures = std::filesystem::path(__FILE__).parent_path() / "fixtures";
 
 const char* kToTheGame =
-    "start\nwait 3.7\ntap GameUI/MainMenuPanel/Panel/StartBtn\nwait 0.6\ntap **/Grid/MiniThemeBtn[0]\n"
+    "start BeatloomLoading\nwait 3.7\ntap GameUI/MainMenuPanel/Panel/StartBtn\nwait 0.6\ntap "
+    "**/Grid/MiniThemeBtn[0]\n"
     "wait 1.0\ntap GameUI/ThemePanel/Panel/StartBtn\nwait 1.0\n";
 
 class FaultScreen : public ::testing::Test {

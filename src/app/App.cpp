@@ -151,6 +151,7 @@ std::string UsageText() {
                "  --render              draw offscreen so 'screenshot' writes PNG files (headless)\n"
                "  --wav FILE            write everything mixed to FILE (headless)\n"
                "  --verbose             print information lines too, not only warnings and errors\n"
+               "  --game NAME           the game a launch opens: mixer (default) or checkpoint\n"
                "script commands, one a line:\n") +
            plat::ScriptDriver::CommandUsage();
 }
@@ -182,12 +183,19 @@ std::optional<AppOptions> ParseArguments(const std::vector<std::string>& args, s
             demo = true;
             if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) options.demoFolder = args[++i];
         } else if (a == "--script" || a == "--data-dir" || a == "--channel" || a == "--wav" ||
-                   a == "--seed" || a == "--size") {
+                   a == "--seed" || a == "--size" || a == "--game") {
             if (!(v = value(i, a.c_str()))) return std::nullopt;
             if (a == "--script") options.script = *v;
             if (a == "--data-dir") options.dataDir = *v;
             if (a == "--channel") options.channel = *v;
             if (a == "--wav") options.wav = *v;
+            if (a == "--game") {
+                if (!IsLaunchGame(*v)) {
+                    error = std::string("--game names one of ") + kLaunchGameNames + ", not '" + *v + "'";
+                    return std::nullopt;
+                }
+                options.game = *v;
+            }
             if (a == "--seed") {
                 std::uint64_t seed = 0;
                 auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), seed);
@@ -238,6 +246,7 @@ int RunApp(const AppOptions& options, std::ostream& out, std::ostream& err) {
     // The log keeps every line for its sinks (the driver's `log` among them); the terminal only what a
     // player should see.
     plat::Log::SetStderrLevel(options.verbose ? plat::LogLevel::Info : plat::LogLevel::Warning);
+    SelectLaunchGame(options.game);
     const bool headless = options.mode != AppOptions::Mode::Window;
     OpenPrefs(options, headless);
     if (options.seed) {

@@ -21,6 +21,7 @@ struct AppOptions {
     bool render = false;
     // Information lines on the terminal too, not only warnings and errors.
     bool verbose = false;
+    std::string game = "mixer";
     std::filesystem::path wav;
     std::filesystem::path demoFolder = "doorbeat-demo";
     std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();

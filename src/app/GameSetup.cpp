@@ -2,6 +2,7 @@
 
 #include "app/TestScene.h"
 #include "checkpoint/CheckpointGame.h"
+#include "checkpoint/services/SceneFlow.h"
 #include "mixer/model/BeatloomProj.h"
 #include "mixer/stage/StageTypes.h"
 #include "mixer/ui/MixerUiTypes.h"
@@ -11,6 +12,10 @@
 #include "shell/Constant.h"
 
 namespace doorbeat {
+
+namespace {
+bool launchCheckpoint = false;
+}  // namespace
 
 void RegisterGames(plat::Engine& engine) {
     RegisterTestSceneTypes();
@@ -24,8 +29,15 @@ void RegisterGames(plat::Engine& engine) {
 }
 
 void LaunchGame(plat::Engine& engine) {
-    // Until the start-up shell exists, a launch opens the mixer.
-    engine.LoadScene(Beatloom::SceneController::kLoadingScene);
+    engine.LoadScene(launchCheckpoint ? SceneFlow::kMain : Beatloom::SceneController::kLoadingScene);
+}
+
+bool IsLaunchGame(std::string_view name) {
+    return name == "mixer" || name == "checkpoint";
+}
+
+void SelectLaunchGame(std::string_view name) {
+    launchCheckpoint = name == "checkpoint";
 }
 
 const char* DemoScriptResource() {

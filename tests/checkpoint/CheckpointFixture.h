@@ -2,30 +2,20 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "checkpoint/CheckpointGame.h"
-#include "platform/audio/Mixer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Rect.h"
 #include "shell/Constant.h"
 #include "support/HeadlessFixture.h"
 
-// The shared headless fixture with the checkpoint game's types and scenes, the shell's channel bridge,
-// and a record of the mixer's commands.
+// The shared headless fixture with the checkpoint game's types and scenes and the shell's channel bridge.
 class CheckpointFixture : public plat::testing::HeadlessFixture {
   protected:
     explicit CheckpointFixture(plat::testing::FixtureOptions options = {}) : HeadlessFixture(options) {
         RegisterShellTypes();
         RegisterCheckpointGame(engine());
-        plat::Mixer::Main().SetMasterVolume(1);
-        plat::Mixer::Main().SetCommandListener(
-            [this](const plat::MixerCommandRecord& command) { commands_.push_back(command); });
-    }
-    ~CheckpointFixture() override {
-        plat::Mixer::Main().SetCommandListener(nullptr);
-        plat::Mixer::Main().SetMasterVolume(1);
     }
 
     // Opens a scene as a scene change does: it replaces the current one at the end of this frame, and its
@@ -52,15 +42,4 @@ class CheckpointFixture : public plat::testing::HeadlessFixture {
         const plat::RectArea area = rect->LocalRect();
         return rect->LocalToScreen({area.x + fx * area.width, area.y + area.height * 0.5f});
     }
-
-    // The mixer commands of one type issued so far.
-    std::vector<plat::MixerCommandRecord> Commands(plat::MixerCommandType type) const {
-        std::vector<plat::MixerCommandRecord> out;
-        for (const auto& c : commands_) {
-            if (c.type == type) out.push_back(c);
-        }
-        return out;
-    }
-
-    std::vector<plat::MixerCommandRecord> commands_;
 };

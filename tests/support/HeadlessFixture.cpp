@@ -1,7 +1,6 @@
 #include "support/HeadlessFixture.h"
 
-#include "platform/anim/Animator.h"
-#include "platform/audio/AudioSource.h"
+#include "platform/backend/common/PlatformSetup.h"
 #include "platform/backend/sdl/OffscreenTarget.h"
 #include "platform/core/Time.h"
 #include "platform/data/Layout.h"
@@ -9,7 +8,6 @@
 #include "platform/data/Resources.h"
 #include "platform/host/ChannelHost.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/Controls.h"
 #include "platform/ui/Input.h"
 
 namespace plat::testing {
@@ -21,9 +19,10 @@ HeadlessFixture::HeadlessFixture(FixtureOptions options) : options_(options) {
     Prefs::Get().Open(scratch_ / "data");
     Resources::Get().SetRoots(Resources::DefaultRoots());
     ChannelHost::Install(host_);
-    RegisterUiTypes();
-    AudioSource::RegisterType();
-    RegisterAnimTypes();
+    Mixer::Main().SetMasterVolume(1);
+    Mixer::Main().SetCommandListener(
+        [this](const MixerCommandRecord& command) { mixerCommands_.push_back(command); });
+    RegisterPlatformTypes();
     engine_ = std::make_unique<Engine>();
     HeadlessOptions headless;
     headless.screenSize = options_.screenSize;
@@ -37,6 +36,8 @@ HeadlessFixture::HeadlessFixture(FixtureOptions options) : options_(options) {
 HeadlessFixture::~HeadlessFixture() {
     backend_.reset();
     engine_.reset();
+    Mixer::Main().SetCommandListener(nullptr);
+    Mixer::Main().SetMasterVolume(1);
     ChannelHost::Install(nullptr);
     Input::Reset();
     Time::SetScale(1);
@@ -96,6 +97,14 @@ int HeadlessFixture::LogCount(std::string_view text) const {
     int count = 0;
     for (const LogLine& line : log_.Lines()) count += line.text == text ? 1 : 0;
     return count;
+}
+
+std::vector<MixerCommandRecord> HeadlessFixture::MixerCommands(MixerCommandType type) const {
+    std::vector<MixerCommandRecord> matching;
+    for (const MixerCommandRecord& command : mixerCommands_) {
+        if (command.type == type) matching.push_back(command);
+    }
+    return matching;
 }
 
 std::vector<std::array<float, 2>> HeadlessFixture::MixedSound() {

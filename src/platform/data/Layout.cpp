@@ -73,6 +73,9 @@ std::shared_ptr<const LayoutDocument> Parse(std::string_view text, std::string_v
         Log::Error("Invalid JSON in " + std::string(fileName) + ":" +
                    TextPosition(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + detail);
         return nullptr;
+    } catch (const Ordered::exception& e) {  // well-formed, but a number too large to hold
+        Log::Error("Invalid JSON in " + std::string(fileName) + ": " + e.what());
+        return nullptr;
     }
 }
 

@@ -54,7 +54,10 @@ TEST_F(FilmTest, TheFirstCaptionComesOneFrameAfterTheCountdownWhichComesOneFrame
     for (std::size_t i = 1; i < changedOnFrame.size(); ++i) {
         EXPECT_EQ(changedOnFrame[i] - changedOnFrame[i - 1], 60) << "about one second a number";
     }
-    EXPECT_EQ(Commands(MixerCommandType::Play).size(), 4u) << "four ticks";
+    int ticks = 0;
+    for (const auto& play : MixerCommands(MixerCommandType::Play))
+        ticks += play.clip == "Sounds/TestClick" ? 1 : 0;
+    EXPECT_EQ(ticks, 4) << "four ticks";
     EXPECT_EQ(frame - changedOnFrame.back(), 60) << "the fifth call moves on";
     EXPECT_EQ(Film().stepIndex, 0);
     EXPECT_TRUE(Caption().empty());

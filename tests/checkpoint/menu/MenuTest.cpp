@@ -30,7 +30,7 @@ class MenuTest : public CheckpointFixture {
     }
     int SelectClicks() const {
         int n = 0;
-        for (const auto& play : Commands(MixerCommandType::Play))
+        for (const auto& play : MixerCommands(MixerCommandType::Play))
             n += play.clip == "Sounds/TestClick" ? 1 : 0;
         return n;
     }
@@ -121,12 +121,12 @@ TEST_F(MenuTest, SettingsSlidersSetTheStoredVolumesAndMusicStopsAtZeroAndComesBa
     EXPECT_FALSE(Music().IsPlaying());
     EXPECT_FALSE(Music().GameObject().ActiveSelf());
 
-    commands_.clear();
+    ClearMixerCommands();
     Tap(ScreenPoint("Canvas/SettingPanel/Card/MusicSlider", 0.3f));
     EXPECT_EQ(plat::Prefs::Get().GetInt("Music", -1), 3);
     EXPECT_TRUE(Music().IsPlaying());
     EXPECT_FLOAT_EQ(Music().Volume(), 0.3f);
-    const auto plays = Commands(MixerCommandType::Play);
+    const auto plays = MixerCommands(MixerCommandType::Play);
     ASSERT_EQ(plays.size(), 1u);
     EXPECT_EQ(plays[0].clip, "Sounds/TestLoop") << "the same piece";
 

@@ -27,11 +27,15 @@ void BindAnimationsToUi() {
 
 }  // namespace
 
-void RegisterPlatform(Engine& engine) {
+void RegisterPlatformTypes() {
     BindAnimationsToUi();
     RegisterUiTypes();
     AudioSource::RegisterType();
     RegisterAnimTypes();
+}
+
+void RegisterPlatform(Engine& engine) {
+    RegisterPlatformTypes();
     Layout::InstallTemplateLoader(engine);
     Layout::RegisterScenes(engine, "Scenes");
 }

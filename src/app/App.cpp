@@ -20,6 +20,7 @@
 #include "platform/data/Prefs.h"
 #include "platform/data/Resources.h"
 #include "platform/host/DesktopHost.h"
+#include "shell/ProjectData.h"
 
 namespace doorbeat {
 namespace {
@@ -58,6 +59,10 @@ void OpenPrefs(const AppOptions& options, bool headless) {
 std::shared_ptr<plat::DesktopHost> MakeHost(const AppOptions& options) {
     plat::DesktopHostSettings settings;
     if (options.channel) settings.channel = *options.channel;
+    settings.reward = options.reward;
+    if (options.age) settings.age = *options.age;
+    // The desktop stands in for the phone's host, which names the product's rights holder.
+    settings.rightsHolder = options.holder.value_or(ProjectData::agency);
     auto host = std::make_shared<plat::DesktopHost>(settings);
     plat::ChannelHost::Install(host);
     return host;
@@ -147,11 +152,13 @@ std::string UsageText() {
                "  --data-dir DIR        folder of saved progress (headless default: in memory only,\n"
                "                        unless DOORBEAT_DATA_DIR is set)\n"
                "  --channel NAME        distribution channel the host reports (default none)\n"
+               "  --reward              the host's reward switch is on (default off)\n"
+               "  --age N               age rating the host reports (default 18)\n"
+               "  --holder NAME         rights holder the host names (default the build's)\n"
                "  --size WxH            screen size (default 1080x1920 headless, 540x960 in a window)\n"
                "  --render              draw offscreen so 'screenshot' writes PNG files (headless)\n"
                "  --wav FILE            write everything mixed to FILE (headless)\n"
                "  --verbose             print information lines too, not only warnings and errors\n"
-               "  --game NAME           the game a launch opens: mixer (default) or checkpoint\n"
                "script commands, one a line:\n") +
            plat::ScriptDriver::CommandUsage();
 }
@@ -177,24 +184,29 @@ std::optional<AppOptions> ParseArguments(const std::vector<std::string>& args, s
             headless = true;
         } else if (a == "--render") {
             options.render = true;
+        } else if (a == "--reward") {
+            options.reward = true;
         } else if (a == "--verbose") {
             options.verbose = true;
         } else if (a == "--demo") {
             demo = true;
             if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) options.demoFolder = args[++i];
         } else if (a == "--script" || a == "--data-dir" || a == "--channel" || a == "--wav" ||
-                   a == "--seed" || a == "--size" || a == "--game") {
+                   a == "--seed" || a == "--size" || a == "--age" || a == "--holder") {
             if (!(v = value(i, a.c_str()))) return std::nullopt;
             if (a == "--script") options.script = *v;
             if (a == "--data-dir") options.dataDir = *v;
             if (a == "--channel") options.channel = *v;
             if (a == "--wav") options.wav = *v;
-            if (a == "--game") {
-                if (!IsLaunchGame(*v)) {
-                    error = std::string("--game names one of ") + kLaunchGameNames + ", not '" + *v + "'";
+            if (a == "--holder") options.holder = *v;
+            if (a == "--age") {
+                int age = 0;
+                auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), age);
+                if (v->empty() || ec != std::errc() || end != v->data() + v->size() || age < 0) {
+                    error = "--age needs a whole number >= 0, not '" + *v + "'";
                     return std::nullopt;
                 }
-                options.game = *v;
+                options.age = age;
             }
             if (a == "--seed") {
                 std::uint64_t seed = 0;
@@ -246,7 +258,6 @@ int RunApp(const AppOptions& options, std::ostream& out, std::ostream& err) {
     // The log keeps every line for its sinks (the driver's `log` among them); the terminal only what a
     // player should see.
     plat::Log::SetStderrLevel(options.verbose ? plat::LogLevel::Info : plat::LogLevel::Warning);
-    SelectLaunchGame(options.game);
     const bool headless = options.mode != AppOptions::Mode::Window;
     OpenPrefs(options, headless);
     if (options.seed) {

@@ -17,11 +17,13 @@ struct AppOptions {
     std::optional<std::uint64_t> seed;
     std::filesystem::path dataDir;
     std::optional<std::string> channel;
+    bool reward = false;
+    std::optional<int> age;
+    std::optional<std::string> holder;
     std::optional<plat::Vec2> size;
     bool render = false;
     // Information lines on the terminal too, not only warnings and errors.
     bool verbose = false;
-    std::string game = "mixer";
     std::filesystem::path wav;
     std::filesystem::path demoFolder = "doorbeat-demo";
     std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();

@@ -2,20 +2,15 @@
 
 #include "app/TestScene.h"
 #include "checkpoint/CheckpointGame.h"
-#include "checkpoint/services/SceneFlow.h"
 #include "mixer/model/BeatloomProj.h"
 #include "mixer/stage/StageTypes.h"
 #include "mixer/ui/MixerUiTypes.h"
-#include "mixer/ui/SceneController.h"
 #include "platform/core/Engine.h"
 #include "platform/host/ChannelHost.h"
 #include "shell/Constant.h"
+#include "shell/Health.h"
 
 namespace doorbeat {
-
-namespace {
-bool launchCheckpoint = false;
-}  // namespace
 
 void RegisterGames(plat::Engine& engine) {
     RegisterTestSceneTypes();
@@ -29,15 +24,9 @@ void RegisterGames(plat::Engine& engine) {
 }
 
 void LaunchGame(plat::Engine& engine) {
-    engine.LoadScene(launchCheckpoint ? SceneFlow::kMain : Beatloom::SceneController::kLoadingScene);
-}
-
-bool IsLaunchGame(std::string_view name) {
-    return name == "mixer" || name == "checkpoint";
-}
-
-void SelectLaunchGame(std::string_view name) {
-    launchCheckpoint = name == "checkpoint";
+    // Every launch passes the start-up screen; its notice then leads to the mode selection.
+    Health::InstallStartUp(engine);
+    engine.LoadScene(Health::kSceneName);
 }
 
 const char* DemoScriptResource() {

@@ -1,6 +1,5 @@
 #pragma once
 #include <string>
-#include <string_view>
 
 namespace plat {
 class Engine;
@@ -13,11 +12,6 @@ namespace doorbeat {
 // scripted session the demo plays (a resource path of a driver script).
 void RegisterGames(plat::Engine& engine);
 void LaunchGame(plat::Engine& engine);
-// Until the start-up shell chooses, a launch opens one game: "mixer" (the default) or "checkpoint".
-bool IsLaunchGame(std::string_view name);
-// Any other name than those keeps the mixer.
-void SelectLaunchGame(std::string_view name);
-inline constexpr const char* kLaunchGameNames = "mixer, checkpoint";
 const char* DemoScriptResource();
 
 }  // namespace doorbeat

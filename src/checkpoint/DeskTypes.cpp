@@ -1,0 +1,7 @@
+#include "checkpoint/DeskTypes.h"
+
+#include "checkpoint/guide/GuideMask.h"
+
+void RegisterDeskTypes() {
+    GuideMask::RegisterType();
+}

@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
@@ -44,10 +45,24 @@ Button* AddButton(SceneObject& parent, const char* name, const char* text, Vec2 
     return button;
 }
 
+// Removes its object once it has been shown for its time (real time: a paused game still reads it).
+class Expiry : public Component {
+  public:
+    explicit Expiry(float seconds) : seconds_(seconds) {}
+    void Update() override {
+        seconds_ -= Time::RealDelta();
+        if (seconds_ <= 0) SceneObject::Destroy(&GameObject());
+    }
+
+  private:
+    float seconds_;
+};
+
 }  // namespace
 
 DesktopHost::~DesktopHost() {
     CloseVideoOverlay();
+    if (SceneObject* tip = tip_.Get(); tip && Engine::Exists()) SceneObject::Destroy(tip);
 }
 
 std::string DesktopHost::CallString(std::string_view method) {
@@ -77,8 +92,12 @@ void DesktopHost::Call(std::string_view method, std::vector<HostArg> args) {
     } else if (method == "exit") {
         Log::Info("Host: " + described);
         if (onExit_) onExit_();
-    } else if (method == "changeState" || method == "showTip" || method == "moreGame" ||
-               method == "clickYS" || method == "openDialog") {
+    } else if (method == "showTip") {
+        Log::Info("Host: " + described);
+        if (!args.empty() && std::holds_alternative<std::string>(args.front()))
+            ShowTip(std::get<std::string>(args.front()));
+    } else if (method == "changeState" || method == "moreGame" || method == "clickYS" ||
+               method == "openDialog") {
         // A phone's host shows these; on the desktop the log is where they become visible.
         Log::Info("Host: " + described);
     } else {
@@ -93,6 +112,25 @@ void DesktopHost::FinishVideo() {
 
 void DesktopHost::SkipVideo() {
     CloseVideoOverlay();
+}
+
+void DesktopHost::ShowTip(const std::string& text) {
+    if (!Engine::Exists()) return;
+    // A new tip replaces the one showing, as a phone's toast does.
+    if (SceneObject* old = tip_.Get()) SceneObject::Destroy(old);
+    SceneObject* root = SceneObject::Create(kTipName);
+    root->MarkSurviveLoads();
+    Canvas* canvas = root->AddComponent<Canvas>();
+    canvas->SetSortOrder(kOverlaySortOrder);
+    canvas->SetOverrideSorting(true);
+    root->AddComponent<Expiry>(kTipSeconds);
+    SceneObject* plate = SceneObject::Create("Plate", root);
+    Picture* face = plate->AddComponent<Picture>();
+    face->SetColor({0.12f, 0.14f, 0.2f, 0.88f});
+    face->SetRaycastTarget(false);  // a tip never takes a tap
+    Place(*plate, {0.5f, 0}, {0.5f, 0}, {0, 420}, {900, 120});
+    AddLabel(*plate, "Text", text, 46)->SetColor(Color::White());
+    tip_ = root;
 }
 
 void DesktopHost::ShowVideoOverlay() {

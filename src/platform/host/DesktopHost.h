@@ -24,6 +24,9 @@ class DesktopHost : public ChannelHost {
     static constexpr const char* kOverlayName = "RewardVideoOverlay";
     static constexpr const char* kFinishText = "看完视频";
     static constexpr const char* kSkipText = "跳过";
+    // A phone's host shows a tip as a short toast; the desktop shows it the same way.
+    static constexpr const char* kTipName = "HostTip";
+    static constexpr float kTipSeconds = 2;
 
     explicit DesktopHost(DesktopHostSettings settings = {}) : settings_(std::move(settings)) {}
     ~DesktopHost() override;
@@ -45,12 +48,14 @@ class DesktopHost : public ChannelHost {
     void SkipVideo();
 
   private:
+    void ShowTip(const std::string& text);
     void ShowVideoOverlay();
     void CloseVideoOverlay();
 
     DesktopHostSettings settings_;
     std::function<void()> onExit_;
     Handle<SceneObject> overlay_;
+    Handle<SceneObject> tip_;
 };
 
 }  // namespace plat

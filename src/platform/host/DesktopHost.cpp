@@ -128,7 +128,7 @@ void DesktopHost::ShowTip(const std::string& text) {
     Picture* face = plate->AddComponent<Picture>();
     face->SetColor({0.12f, 0.14f, 0.2f, 0.88f});
     face->SetRaycastTarget(false);  // a tip never takes a tap
-    Place(*plate, {0.5f, 0}, {0.5f, 0}, {0, 420}, {900, 120});
+    Place(*plate, {0.5f, 0}, {0.5f, 0}, {0, 300}, {820, 110});
     AddLabel(*plate, "Text", text, 46)->SetColor(Color::White());
     tip_ = root;
 }

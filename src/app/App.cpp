@@ -59,6 +59,7 @@ void OpenPrefs(const AppOptions& options, bool headless) {
 std::shared_ptr<plat::DesktopHost> MakeHost(const AppOptions& options) {
     plat::DesktopHostSettings settings;
     if (options.channel) settings.channel = *options.channel;
+    settings.simulateVideos = options.simulateVideos;
     settings.reward = options.reward;
     if (options.age) settings.age = *options.age;
     // The desktop stands in for the phone's host, which names the product's rights holder.
@@ -158,6 +159,8 @@ std::string UsageText() {
                "  --size WxH            screen size (default 1080x1920 headless, 540x960 in a window)\n"
                "  --render              draw offscreen so 'screenshot' writes PNG files (headless)\n"
                "  --wav FILE            write everything mixed to FILE (headless)\n"
+               "  --simulate-videos     show a stand-in rewarded video to finish or skip, as on a\n"
+               "                        phone (default: a rewarded video is granted at once)\n"
                "  --verbose             print information lines too, not only warnings and errors\n"
                "script commands, one a line:\n") +
            plat::ScriptDriver::CommandUsage();
@@ -188,6 +191,8 @@ std::optional<AppOptions> ParseArguments(const std::vector<std::string>& args, s
             options.reward = true;
         } else if (a == "--verbose") {
             options.verbose = true;
+        } else if (a == "--simulate-videos") {
+            options.simulateVideos = true;
         } else if (a == "--demo") {
             demo = true;
             if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) options.demoFolder = args[++i];

@@ -24,6 +24,8 @@ struct AppOptions {
     bool render = false;
     // Information lines on the terminal too, not only warnings and errors.
     bool verbose = false;
+    // Rewarded videos show a stand-in the player finishes or skips, instead of being granted at once.
+    bool simulateVideos = false;
     std::filesystem::path wav;
     std::filesystem::path demoFolder = "doorbeat-demo";
     std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();

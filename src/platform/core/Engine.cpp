@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/core/Component.h"
+#include "platform/core/Fault.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
@@ -27,6 +28,7 @@ Engine::Engine()
     if (g_current) Log::Error("A second engine was created while one exists; the newest one is current");
     g_current = this;
     Time::Mutable() = Time::State{};
+    Faults::Forget();
     frameComponents_.reserve(1024);
     frameLives_.reserve(1024);
 }

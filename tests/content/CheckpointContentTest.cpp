@@ -195,8 +195,8 @@ TEST(CheckpointContent, SoundsArePcmWithHeadroomAndCleanEdges) {
             EXPECT_LE(SeamStep(s), LargestStepNearSeam(s, 64)) << "the loop clicks at its seam";
         } else {
             // A one-shot starts and ends at rest, or it clicks when it starts or stops.
-            EXPECT_LE(std::abs(s.front()), FullScaleAt(-40.0));
-            EXPECT_LE(std::abs(s.back()), FullScaleAt(-40.0));
+            EXPECT_LE(std::abs(s.front()), FullScaleAt(-60.0));
+            EXPECT_LE(std::abs(s.back()), FullScaleAt(-60.0));
             quietestEffect = std::min(quietestEffect, peak);
         }
     }

@@ -107,6 +107,8 @@ TEST(Content, TablesDescribeEveryThemeTheGameNeeds) {
         std::set<float> gaps;
         for (const auto& [variant, gap] : theme.gapByVariant) {
             EXPECT_GT(gap, 0.0f) << variant;
+            // A dropped sound waits up to one loop before it is heard.
+            EXPECT_LE(gap, 8.0f) << variant << ": loops longer than about 8 s keep a player waiting";
             gaps.insert(gap);
             int sounds = 0, colourCommands = 0;
             std::set<std::string> names;

@@ -146,6 +146,9 @@ class WindowLoop {
         launch(engine_);
         Uint64 last = SDL_GetPerformanceCounter();
         const double ticks = double(SDL_GetPerformanceFrequency());
+        // The first frame of each scene is logged with the time since the process started, so the
+        // launch's way to its first interactive screen can be read off the log.
+        std::string lastDrawnScene;
         bool firstFrame = true;
         while (running_) {
             ReadEvents();
@@ -155,11 +158,14 @@ class WindowLoop {
             last = now;
             renderer_->DrawInterface(screen_);
             SDL_RenderPresent(sdlRenderer_);
-            if (firstFrame) {
-                firstFrame = false;
+            if (firstFrame || engine_.ActiveSceneName() != lastDrawnScene) {
+                lastDrawnScene = engine_.ActiveSceneName();
                 const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                     std::chrono::steady_clock::now() - options_.processStart);
-                Log::Info("First frame drawn " + std::to_string(ms.count()) + " ms after start");
+                Log::Info(std::string(firstFrame ? "First frame drawn"
+                                                 : "First frame of scene '" + lastDrawnScene + "' drawn") +
+                          " " + std::to_string(ms.count()) + " ms after start");
+                firstFrame = false;
             }
             if (!vsync_) PaceFrame(now, ticks);
         }

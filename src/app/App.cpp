@@ -9,9 +9,10 @@
 #include <sstream>
 
 #include "app/GameSetup.h"
+#include "platform/backend/common/PlatformSetup.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/headless/ScriptDriver.h"
-#include "platform/backend/sdl/PlatformSetup.h"
+#include "platform/backend/sdl/OffscreenTarget.h"
 #include "platform/backend/sdl/WindowBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -68,7 +69,7 @@ int RunHeadless(const AppOptions& options, std::istream& script, const std::stri
     auto host = MakeHost(options);
     plat::HeadlessOptions headless;
     headless.screenSize = options.size.value_or(kHeadlessSize);
-    headless.render = options.render;
+    if (options.render) headless.offscreen = plat::OffscreenTarget::Make;
     headless.wavFile = options.wav;
     plat::HeadlessBackend backend(engine, headless);
     if (backend.CaptureFailed()) {

@@ -2,6 +2,7 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/backend/sdl/OffscreenTarget.h"
 #include "platform/core/Time.h"
 #include "platform/data/Layout.h"
 #include "platform/data/Prefs.h"
@@ -20,6 +21,9 @@ HeadlessFixture::HeadlessFixture(FixtureOptions options) : options_(options) {
     Prefs::Get().Open(scratch_ / "data");
     Resources::Get().SetRoots(Resources::DefaultRoots());
     ChannelHost::Install(host_);
+    Mixer::Main().SetMasterVolume(1);
+    Mixer::Main().SetCommandListener(
+        [this](const MixerCommandRecord& command) { mixerCommands_.push_back(command); });
     RegisterUiTypes();
     AudioSource::RegisterType();
     RegisterAnimTypes();
@@ -27,7 +31,7 @@ HeadlessFixture::HeadlessFixture(FixtureOptions options) : options_(options) {
     HeadlessOptions headless;
     headless.screenSize = options_.screenSize;
     headless.frameSeconds = options_.frameSeconds;
-    headless.render = options_.render;
+    if (options_.render) headless.offscreen = OffscreenTarget::Make;
     if (options_.captureMix) headless.wavFile = MixFile();
     backend_ = std::make_unique<HeadlessBackend>(*engine_, std::move(headless));
     Layout::InstallTemplateLoader(*engine_);
@@ -36,6 +40,8 @@ HeadlessFixture::HeadlessFixture(FixtureOptions options) : options_(options) {
 HeadlessFixture::~HeadlessFixture() {
     backend_.reset();
     engine_.reset();
+    Mixer::Main().SetCommandListener(nullptr);
+    Mixer::Main().SetMasterVolume(1);
     ChannelHost::Install(nullptr);
     Input::Reset();
     Time::SetScale(1);
@@ -95,6 +101,14 @@ int HeadlessFixture::LogCount(std::string_view text) const {
     int count = 0;
     for (const LogLine& line : log_.Lines()) count += line.text == text ? 1 : 0;
     return count;
+}
+
+std::vector<MixerCommandRecord> HeadlessFixture::MixerCommands(MixerCommandType type) const {
+    std::vector<MixerCommandRecord> matching;
+    for (const MixerCommandRecord& command : mixerCommands_) {
+        if (command.type == type) matching.push_back(command);
+    }
+    return matching;
 }
 
 std::vector<std::array<float, 2>> HeadlessFixture::MixedSound() {

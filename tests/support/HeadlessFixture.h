@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/audio/Mixer.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -28,8 +29,9 @@ struct FixtureOptions {
 
 // The one headless fixture: an engine on the headless backend stepping fixed frames, the platform's
 // component types registered, the packaged resources, a recording channel host, the key-value store
-// in the test's own scratch folder, the log captured (and kept off stderr), and pointer helpers that
-// spend one frame per event. Game fixtures derive from it and register their own types.
+// in the test's own scratch folder, the log captured (and kept off stderr), the main mixer's commands
+// recorded at full master volume, and pointer helpers that spend one frame per event. Game fixtures derive
+// from it and register their own types.
 class HeadlessFixture : public ::testing::Test {
   protected:
     explicit HeadlessFixture(FixtureOptions options = {});
@@ -67,7 +69,11 @@ class HeadlessFixture : public ::testing::Test {
     bool LogHas(std::string_view text) const;
     int LogCount(std::string_view text) const;
 
-    // --- sound: ends the capture (needs FixtureOptions::captureMix) and returns every frame mixed so far
+    // --- sound
+    // The commands of one type handed to the main mixer so far (all of them are recorded).
+    std::vector<MixerCommandRecord> MixerCommands(MixerCommandType type) const;
+    void ClearMixerCommands() { mixerCommands_.clear(); }
+    // Ends the capture (needs FixtureOptions::captureMix) and returns every frame mixed so far.
     std::vector<std::array<float, 2>> MixedSound();
 
     LogCapture log_;
@@ -81,6 +87,7 @@ class HeadlessFixture : public ::testing::Test {
 
     FixtureOptions options_;
     Vec2 pointer_;
+    std::vector<MixerCommandRecord> mixerCommands_;
 };
 
 inline void ExpectNear(Vec2 actual, Vec2 expected, float tolerance = 1e-3f) {

@@ -14,7 +14,28 @@ Registry& Registry::Get() {
     return registry;
 }
 
+namespace {
+std::string Demangled(const char* mangled) {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : mangled;
+    std::free(demangled);
+    return name;
+}
+}  // namespace
+
 TypeInfo& Registry::Add(std::string name, std::type_index type) {
+    if (auto taken = byName_.find(name); taken != byName_.end() && taken->second->type != type) {
+        // Layouts and the inspector address types by name: a second owner would silently take over the
+        // first one's objects. The first keeps the name; the second's builder fills an entry nobody finds.
+        Log::Error("Registry: the type name '" + name + "' is taken by " +
+                   Demangled(taken->second->type.name()) + "; " + Demangled(type.name()) +
+                   " is not registered");
+        unregistered_ = TypeInfo{};
+        unregistered_.name = std::move(name);
+        unregistered_.type = type;
+        return unregistered_;
+    }
     if (auto it = byType_.find(type); it != byType_.end()) {
         // Registering twice (tests, re-entered set-up) refreshes the entry instead of duplicating it.
         TypeInfo& existing = *it->second;
@@ -49,11 +70,7 @@ const TypeInfo* Registry::FindFor(const Component& component) const { return Fin
 
 std::string Registry::TypeNameOf(const Component& component) const {
     if (const TypeInfo* info = FindFor(component)) return info->name;
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(typeid(component).name(), nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : typeid(component).name();
-    std::free(demangled);
-    return name;
+    return Demangled(typeid(component).name());
 }
 
 bool Registry::CallOperation(Component& component, std::string_view operation) const {

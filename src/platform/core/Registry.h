@@ -76,6 +76,8 @@ private:
     std::vector<std::unique_ptr<TypeInfo>> types_;
     std::unordered_map<std::string, TypeInfo*> byName_;
     std::unordered_map<std::type_index, TypeInfo*> byType_;
+    // What the builder of a type refused its name writes into; never found.
+    TypeInfo unregistered_;
 };
 
 template <class T>

@@ -12,6 +12,7 @@ SceneObject::SceneObject(std::string name) : Object(std::move(name)) {}
 
 SceneObject::~SceneObject() = default;
 
+Scene::Scene(std::string name) : name_(std::move(name)) {}
 Scene::~Scene() = default;
 
 SceneObject* SceneObject::Create(std::string name, SceneObject* parent) {

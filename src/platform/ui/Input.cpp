@@ -13,10 +13,24 @@ Input::State& Input::S() {
 void Input::SetMouse(Vec2 position, bool primaryDown) {
     S().mouse = position;
     S().mouseDown = primaryDown;
+    QueuePointerSample();
 }
 
 void Input::SetTouches(std::vector<Touch> touches) {
     S().touches = std::move(touches);
+    QueuePointerSample();
+}
+
+void Input::QueuePointerSample() {
+    std::vector<PointerSample>& samples = S().pointerSamples;
+    if (samples.size() >= kMaxPendingPointerSamples) samples.erase(samples.begin());
+    const bool touch = !S().touches.empty();
+    samples.push_back({touch ? S().touches.front().position : S().mouse, PointerDown(), touch});
+}
+
+void Input::TakePointerSamples(std::vector<PointerSample>& into) {
+    into.clear();
+    into.swap(S().pointerSamples);
 }
 
 void Input::PressKey(std::string_view name) {

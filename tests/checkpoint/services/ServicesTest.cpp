@@ -117,12 +117,12 @@ TEST_F(ServicesTest, MusicAtZeroStopsAndHidesItsPlayerAndBackAtThreeRestartsTheS
     sound.Play_Bgm(MusicClips::Background);
     EXPECT_FALSE(sound.audio_Bgm->IsPlaying()) << "no music is started at volume 0";
 
-    commands_.clear();
+    ClearMixerCommands();
     DataMgr::SetMusic(3);
     EXPECT_TRUE(sound.audio_Bgm->IsPlaying());
     EXPECT_TRUE(Shown(sound.audio_Bgm));
     EXPECT_FLOAT_EQ(sound.audio_Bgm->Volume(), 0.3f);
-    const auto plays = Commands(MixerCommandType::Play);
+    const auto plays = MixerCommands(MixerCommandType::Play);
     ASSERT_EQ(plays.size(), 1u);
     EXPECT_EQ(plays[0].clip, "Sounds/TestLoop") << "the menu piece, not the one refused at volume 0";
     EXPECT_TRUE(plays[0].loop);
@@ -132,10 +132,10 @@ TEST_F(ServicesTest, MusicPiecesByValueAndClearing) {
     SoundMgr& sound = MakeSoundMgr();
     sound.Play_Bgm(MusicClips::Background);
     EXPECT_EQ(sound.audio_Bgm->Clip(), sound.clip_Background);
-    commands_.clear();
+    ClearMixerCommands();
     sound.Play_Bgm(static_cast<MusicClips>(7));
     EXPECT_EQ(sound.audio_Bgm->Clip(), sound.clip_Background) << "another value replays the loaded piece";
-    EXPECT_EQ(Commands(MixerCommandType::Play).size(), 1u);
+    EXPECT_EQ(MixerCommands(MixerCommandType::Play).size(), 1u);
 
     sound.Clear_Bgm();
     EXPECT_FALSE(sound.audio_Bgm->Clip());
@@ -150,15 +150,15 @@ TEST_F(ServicesTest, EffectsOverlapAndAreSkippedAtZeroWhileTheLoopsStillStartSil
     sound.Play_OneShot(SoundClips::Countdown);
     sound.Play_OneShot(static_cast<SoundClips>(9));
     sound.Play_OneShot(SoundClips::Door);  // no clip authored: nothing
-    auto plays = Commands(MixerCommandType::Play);
+    auto plays = MixerCommands(MixerCommandType::Play);
     ASSERT_EQ(plays.size(), 2u) << "two effects at once, nothing for a value outside the table";
     EXPECT_NE(plays[0].voice, plays[1].voice);
     EXPECT_FLOAT_EQ(plays[0].volume, 1.0f);
 
     DataMgr::SetSound(0);
-    commands_.clear();
+    ClearMixerCommands();
     sound.Play_OneShot(SoundClips::Select);
-    EXPECT_TRUE(Commands(MixerCommandType::Play).empty());
+    EXPECT_TRUE(MixerCommands(MixerCommandType::Play).empty());
 
     sound.Play_Siren(true);
     sound.Play_Voice(true);
@@ -166,13 +166,13 @@ TEST_F(ServicesTest, EffectsOverlapAndAreSkippedAtZeroWhileTheLoopsStillStartSil
     EXPECT_TRUE(sound.audio_Voice->IsPlaying());
     EXPECT_TRUE(Shown(sound.audio_Siren));
     EXPECT_FLOAT_EQ(sound.audio_Siren->Volume(), 0.0f);
-    plays = Commands(MixerCommandType::Play);
+    plays = MixerCommands(MixerCommandType::Play);
     ASSERT_EQ(plays.size(), 2u);
     EXPECT_TRUE(plays[0].loop);
 
-    commands_.clear();
+    ClearMixerCommands();
     sound.Play_Siren(true);
-    EXPECT_TRUE(Commands(MixerCommandType::Play).empty()) << "a playing siren is not restarted";
+    EXPECT_TRUE(MixerCommands(MixerCommandType::Play).empty()) << "a playing siren is not restarted";
     sound.Play_Siren(false);
     EXPECT_FALSE(sound.audio_Siren->IsPlaying());
     EXPECT_FALSE(Shown(sound.audio_Siren));

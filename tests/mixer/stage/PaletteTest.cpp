@@ -55,6 +55,23 @@ TEST_F(PaletteTest, DropsWithoutATargetGlideHomeInHalfASecond) {
     }
 }
 
+TEST_F(PaletteTest, TwoQuickDragsReadInOneFrameBothLand) {
+    // A player flicking two icons onto two roles faster than the frame rate.
+    const Vec2 snare = ScreenOf(*Icon("Snare")), kick = ScreenOf(*Icon("Kick"));
+    const Vec2 role1 = ScreenOf(Role(1)) + Vec2{0, 100}, role2 = ScreenOf(Role(2)) + Vec2{0, 100};
+    for (auto [from, to] : {std::pair{snare, role1}, std::pair{kick, role2}}) {
+        plat::Input::SetMouse(from, true);
+        plat::Input::SetMouse(Vec2::Lerp(from, to, 0.5f), true);
+        plat::Input::SetMouse(to, true);
+        plat::Input::SetMouse(to, false);
+    }
+    Step();
+    EXPECT_EQ(Role(1).mRhythmName, "Snare");
+    EXPECT_EQ(Role(2).mRhythmName, "Kick");
+    EXPECT_FALSE(Icon("Snare")->mCanDrag);
+    EXPECT_FALSE(Icon("Kick")->mCanDrag);
+}
+
 TEST_F(PaletteTest, APressStopsTheGlideWhereItIsAndTheDragGoesOnFromThere) {
     RhythmItem* icon = Icon("Snare");
     const Vec2 home = AnchoredOf(*icon);

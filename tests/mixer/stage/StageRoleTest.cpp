@@ -62,8 +62,6 @@ TEST_F(StageRoleTest, DropOnIdleRoleWaitsAndPlaysInTheSameCall) {
 
 TEST_F(StageRoleTest, SecondDropWaitsWithRingFillingAndStartsAtTheBoundary) {
     DropOn("Kick", 1);
-    std::vector<plat::MixerCommandRecord> commands;
-    plat::Mixer::Main().SetCommandListener([&](const plat::MixerCommandRecord& c) { commands.push_back(c); });
     StepSeconds(0.2);
     DropOn("Snare", 2);
     RoleController& second = Role(2);
@@ -82,21 +80,15 @@ TEST_F(StageRoleTest, SecondDropWaitsWithRingFillingAndStartsAtTheBoundary) {
     EXPECT_EQ(second.mSkinRect->AnchoredPosition(), (Vec2{5, 5}));
     EXPECT_EQ(Role(1).mSkinRect->AnchoredPosition(), (Vec2{0, 10})) << "the theme's offset";
 
-    commands.clear();
+    ClearMixerCommands();
     while (second.mRoleState == RoleState::Waiting && plat::Time::Now() < 10) Step();
     EXPECT_EQ(second.mRoleState, RoleState::Playing);
     EXPECT_FALSE(RingOf(2).GameObject().ActiveSelf());
     EXPECT_EQ(RingOf(2).mProgressImg->FillAmount(), 0);
     // In that frame the first role restarted from 0 and the second started: both are Plays at 0.
-    int plays = 0;
-    for (const auto& c : commands) {
-        if (c.type == plat::MixerCommandType::Play) {
-            ++plays;
-            EXPECT_EQ(c.frame, 0);
-        }
-    }
-    EXPECT_EQ(plays, 2);
-    plat::Mixer::Main().SetCommandListener(nullptr);
+    const auto plays = MixerCommands(plat::MixerCommandType::Play);
+    EXPECT_EQ(plays.size(), 2u);
+    for (const auto& play : plays) EXPECT_EQ(play.frame, 0);
 }
 
 TEST_F(StageRoleTest, DragOffFiresOnceBelowTheFirstFrameHeight) {

@@ -184,6 +184,47 @@ TEST_F(UiFixture, LabelWrapsAndAlignsLinesMeasuredByTheFontService) {
     EXPECT_EQ(list.texts[0].fontPixels, 20);
 }
 
+TEST_F(UiFixture, LabelNeverStartsALineWithClosingOrEndsOneWithOpeningPunctuation) {
+    Label* label = MakeRect("Text", nullptr, {0, 0}, {100, 100})->GameObject().AddComponent<Label>();
+    label->SetFontSize(20);  // a wide character is 20, a narrow one 10
+    using T = std::vector<std::string>;
+    const struct {
+        const char* text;
+        float wideCharsPerLine;
+        T lines;
+    } cases[] = {
+        // The character before a closing mark goes down with it.
+        {"你好世界。再见", 4, {"你好世", "界。再见"}},
+        {"我们，你们，他们", 2, {"我", "们，", "你", "们，", "他们"}},
+        {"一二三」。", 3, {"一二", "三」。"}},
+        {"真的吗？！好", 2, {"真的", "吗？！", "好"}},  // hangs past the edge: no break is allowed in it
+        {"甲、乙、丙；丁：戊", 2, {"甲、", "乙、", "丙；", "丁：", "戊"}},
+        {"他说《书名》很好", 4, {"他说《书", "名》很好"}},
+        {"等一下……好", 3, {"等一", "下……好"}},
+        // An opening mark goes down with the character after it.
+        {"你好世（界）", 4, {"你好世", "（界）"}},
+        {"他说「好」", 2, {"他说", "「好」"}},
+        {"他说“好”吧", 2.5f, {"他说", "“好”", "吧"}},
+        {"看（「这」）", 3, {"看", "（「这」）"}},
+        // Narrow punctuation after a wide character, and mixed text.
+        {"中文!好", 2, {"中", "文!", "好"}},
+        {"用 (中文) 写", 2, {"用", "(中", "文)", "写"}},
+        // Lines that break nowhere near punctuation are as before.
+        {"欢迎并祝贺你的新工作", 5, {"欢迎并祝贺", "你的新工作"}},
+        // A mark with nothing to hold on to still shows.
+        {"。", 1, {"。"}},
+        {"（", 1, {"（"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        label->GetRect()->SetSizeDelta({c.wideCharsPerLine * 20, 100});
+        label->SetText(c.text);
+        T lines;
+        for (const LabelLine& l : label->Lines()) lines.push_back(l.text);
+        EXPECT_EQ(lines, c.lines);
+    }
+}
+
 TEST_F(UiFixture, MeshGraphicRebuildsOnDemand) {
     struct Triangle : MeshGraphic {
         mutable int builds = 0;

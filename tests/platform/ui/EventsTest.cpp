@@ -86,6 +86,26 @@ TEST_F(PointerEvents, DragThatLeavesTheObjectStaysWithIt) {
     EXPECT_EQ(log_, (Log_{"down Icon", "begin Icon", "drag Icon", "drag Icon", "end Icon", "up Icon"}));
 }
 
+TEST_F(PointerEvents, EveryChangeReadInOneFrameArrivesInOrder) {
+    // A drag, a second quick drag and a tap, all read by the backend within one frame.
+    for (auto [at, down] : std::initializer_list<std::pair<Vec2, bool>>{{At(0), true},
+                                                                        {At(12), true},
+                                                                        {At(30), true},
+                                                                        {At(30), false},
+                                                                        {At(0), true},
+                                                                        {At(40), true},
+                                                                        {At(40), false},
+                                                                        {At(0), true},
+                                                                        {At(0), false}})
+        Input::SetMouse(at, down);
+    Step();
+    EXPECT_EQ(log_,
+              (Log_{"down Icon", "begin Icon", "drag Icon", "drag Icon", "end Icon", "up Icon", "down Icon",
+                    "begin Icon", "drag Icon", "end Icon", "up Icon", "down Icon", "up Icon", "click Icon"}));
+    Step();
+    EXPECT_EQ(log_.size(), 14u) << "each change is played once";
+}
+
 TEST_F(PointerEvents, PressElsewhereOrOnNothingReachesNoHandler) {
     Pointer(At(300), true);  // "Other" has no handlers and no handler above it
     Pointer(At(0), false);

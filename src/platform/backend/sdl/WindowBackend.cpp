@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/audio/MixClock.h"
 #include "platform/audio/Mixer.h"
 #include "platform/backend/sdl/FontLibrary.h"
-#include "platform/backend/sdl/MixClock.h"
 #include "platform/backend/sdl/SdlInput.h"
 #include "platform/backend/sdl/SdlRenderer.h"
 #include "platform/core/Engine.h"

@@ -5,6 +5,7 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/headless/ObjectPath.h"
 #include "platform/backend/headless/ScriptDriver.h"
+#include "platform/backend/sdl/OffscreenTarget.h"
 #include "platform/backend/sdl/SdlRenderer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -180,7 +181,7 @@ TEST_F(OffscreenTest, DrawsPicturesTintedAndFadedLikeTheWindow) {
     plat::Engine engine;
     plat::HeadlessOptions options;
     options.screenSize = {540, 960};  // half the reference size: everything drawn at half scale
-    options.render = true;
+    options.offscreen = plat::OffscreenTarget::Make;
     plat::HeadlessBackend backend(engine, options);
     ASSERT_TRUE(backend.Rendering());
     SceneObject* root = SceneObject::Create("Canvas");

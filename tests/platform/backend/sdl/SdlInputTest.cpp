@@ -29,6 +29,14 @@ class SdlInputTest : public ::testing::Test {
         e.button.y = y;
         SDL_PushEvent(&e);
     }
+    static void PushMotion(int x, int y, Uint32 buttons) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = x;
+        e.motion.y = y;
+        e.motion.state = buttons;
+        SDL_PushEvent(&e);
+    }
     static void PushFinger(Uint32 type, SDL_FingerID id, float x, float y) {
         SDL_Event e{};
         e.type = type;
@@ -52,18 +60,35 @@ class SdlInputTest : public ::testing::Test {
     plat::SdlInput input_;
 };
 
-TEST_F(SdlInputTest, AClickWithinOneFrameIsHeldDownForThatFrame) {
+using Samples = std::vector<plat::PointerSample>;
+
+Samples TakeSamples() {
+    Samples samples;
+    plat::Input::TakePointerSamples(samples);
+    return samples;
+}
+
+TEST_F(SdlInputTest, EveryPointerChangeOfOneReadIsQueuedInOrder) {
+    // Two quick drags and a tap inside one frame (pixels: two per point, y up from 100).
     PushButton(SDL_MOUSEBUTTONDOWN, 10, 5);
-    PushButton(SDL_MOUSEBUTTONUP, 10, 5);
+    PushMotion(20, 5, SDL_BUTTON_LMASK);
+    PushButton(SDL_MOUSEBUTTONUP, 30, 5);
+    PushButton(SDL_MOUSEBUTTONDOWN, 40, 10);
+    PushMotion(45, 10, SDL_BUTTON_LMASK);
+    PushButton(SDL_MOUSEBUTTONUP, 45, 10);
     PushQuit();
 
-    EXPECT_EQ(Read(), (std::vector<Uint32>{SDL_MOUSEBUTTONDOWN}));
-    EXPECT_TRUE(plat::Input::PointerDown());
-    EXPECT_EQ(plat::Input::PointerPosition(), (plat::Vec2{20, 90}));  // pixels, y up
-
-    // The release and what followed it arrive in order on the next frame.
-    EXPECT_EQ(Read(), (std::vector<Uint32>{SDL_MOUSEBUTTONUP, SDL_QUIT}));
+    EXPECT_EQ(Read(),
+              (std::vector<Uint32>{SDL_MOUSEBUTTONDOWN, SDL_MOUSEMOTION, SDL_MOUSEBUTTONUP,
+                                   SDL_MOUSEBUTTONDOWN, SDL_MOUSEMOTION, SDL_MOUSEBUTTONUP, SDL_QUIT}));
+    EXPECT_EQ(TakeSamples(), (Samples{{{20, 90}, true},
+                                      {{40, 90}, true},
+                                      {{60, 90}, false},
+                                      {{80, 80}, true},
+                                      {{90, 80}, true},
+                                      {{90, 80}, false}}));
     EXPECT_FALSE(plat::Input::PointerDown());
+    EXPECT_EQ(TakeSamples(), Samples{}) << "taken once";
 }
 
 TEST_F(SdlInputTest, APressFromAnEarlierFrameReleasesAtOnce) {
@@ -75,13 +100,16 @@ TEST_F(SdlInputTest, APressFromAnEarlierFrameReleasesAtOnce) {
     EXPECT_EQ(plat::Input::MousePosition(), (plat::Vec2{60, 90}));
 }
 
-TEST_F(SdlInputTest, AQuickTouchIsSeenForOneFrame) {
+TEST_F(SdlInputTest, AQuickTouchIsQueuedAsAPressAndALift) {
     PushFinger(SDL_FINGERDOWN, 7, 0.25f, 0.5f);
-    PushFinger(SDL_FINGERUP, 7, 0.25f, 0.5f);
+    PushFinger(SDL_FINGERMOTION, 7, 0.5f, 0.5f);
+    PushFinger(SDL_FINGERUP, 7, 0.5f, 0.5f);
     Read();
-    ASSERT_EQ(plat::Input::TouchCount(), 1);
-    EXPECT_EQ(plat::Input::PointerPosition(), (plat::Vec2{50, 50}));
-    Read();
+    const Samples samples = TakeSamples();
+    ASSERT_EQ(samples.size(), 3u);
+    EXPECT_EQ(samples[0], (plat::PointerSample{{50, 50}, true, true}));
+    EXPECT_EQ(samples[1], (plat::PointerSample{{100, 50}, true, true}));
+    EXPECT_FALSE(samples[2].down);
     EXPECT_EQ(plat::Input::TouchCount(), 0);
 }
 

@@ -1,4 +1,4 @@
-#include "platform/backend/sdl/MixClock.h"
+#include "platform/audio/MixClock.h"
 
 #include <cmath>
 

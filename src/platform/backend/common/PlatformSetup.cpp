@@ -1,4 +1,4 @@
-#include "platform/backend/sdl/PlatformSetup.h"
+#include "platform/backend/common/PlatformSetup.h"
 
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"

@@ -50,6 +50,8 @@ constexpr Route kRoutes[] = {
     {"RequestClose", nullptr, &GameCanvas::view_Request, 8, true},
     {"Today", &GameCanvas::view_Todays, &GameCanvas::obj_Today, 9, true},
     {"TodayClose", &GameCanvas::obj_Today, &GameCanvas::view_Todays, 8, true},
+    // How the new-photo view closes is ours to choose: its own button.
+    {"NewPhotoClose", nullptr, &GameCanvas::view_NewPhoto, 0},
 };
 
 void OnClick(const plat::Handle<plat::SceneObject>& object, GameCanvas& desk, const char* name) {
@@ -88,8 +90,10 @@ void GameCanvas::Start() {
         ShowIf(*view, false);
     }
     if (plat::Animator* paused = view_Paused.Get()) paused->GameObject().SetActive(false);
-    if (plat::Slider* slider = soundSlider.Get()) slider->SetValueWithoutNotify(static_cast<float>(DataMgr::Sound()));
-    if (plat::Slider* slider = musicSlider.Get()) slider->SetValueWithoutNotify(static_cast<float>(DataMgr::Music()));
+    if (plat::Slider* slider = soundSlider.Get())
+        slider->SetValueWithoutNotify(static_cast<float>(DataMgr::Sound()));
+    if (plat::Slider* slider = musicSlider.Get())
+        slider->SetValueWithoutNotify(static_cast<float>(DataMgr::Music()));
     Update_EscapeInfo();
 }
 
@@ -263,10 +267,14 @@ void GameCanvas::RegisterType() {
     type.ReadOnly("open", [](const GameCanvas& desk) {
         std::vector<std::string> open;
         const std::pair<const char*, const plat::Handle<plat::SceneObject>*> views[] = {
-            {"view_Info", &desk.view_Info},         {"view_Request", &desk.view_Request},
-            {"view_ID", &desk.view_ID},             {"view_Todays", &desk.view_Todays},
-            {"view_Checklist", &desk.view_Checklist}, {"view_Phone", &desk.view_Phone},
-            {"view_Photos", &desk.view_Photos},     {"view_NewPhoto", &desk.view_NewPhoto},
+            {"view_Info", &desk.view_Info},
+            {"view_Request", &desk.view_Request},
+            {"view_ID", &desk.view_ID},
+            {"view_Todays", &desk.view_Todays},
+            {"view_Checklist", &desk.view_Checklist},
+            {"view_Phone", &desk.view_Phone},
+            {"view_Photos", &desk.view_Photos},
+            {"view_NewPhoto", &desk.view_NewPhoto},
             {"view_Result", &desk.view_Result}};
         for (const auto& [name, view] : views) {
             if (*view && (*view)->ActiveSelf()) open.emplace_back(name);

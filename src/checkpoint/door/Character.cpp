@@ -1,5 +1,6 @@
 #include "checkpoint/door/Character.h"
 
+#include "checkpoint/Effects.h"
 #include "checkpoint/desk/DeskViews.h"
 #include "checkpoint/desk/GameCanvas.h"
 #include "checkpoint/door/DoorControl.h"
@@ -7,7 +8,6 @@
 #include "checkpoint/guide/GuideMgr.h"
 #include "checkpoint/roster/CharacterInfo.h"
 #include "checkpoint/roster/CharacterMgr.h"
-#include "checkpoint/Effects.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Random.h"
 #include "platform/core/Registry.h"

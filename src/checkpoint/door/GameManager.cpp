@@ -18,7 +18,7 @@ GameManager::Grade GameManager::GradeFor(int escapes, int wrongArrests) {
     static constexpr int kBaseByEscapes[] = {7, 6, 5, 4, 3, 2, 1, 1};
     const int base = escapes < 0 ? 7 : escapes < 8 ? kBaseByEscapes[escapes] : 0;
     const int index = base - wrongArrests / 2;
-    static const Grade kByIndex[] = {{"E", 20}, {"D", 30}, {"C", 40}, {"B", 50},
+    static const Grade kByIndex[] = {{"E", 20}, {"D", 30}, {"C", 40},  {"B", 50},
                                      {"A", 60}, {"S", 70}, {"SS", 80}, {"SSS", 90}};
     return kByIndex[std::clamp(index, 0, 7)];
 }
@@ -61,8 +61,8 @@ void GameManager::Game_Over() {
     GameCanvas* desk = GameCanvas::Instance.Get();
     if (desk) {
         desk->SetProgress();
-        desk->SetResult(std::to_string(capture_Count), std::to_string(escape_Count), std::to_string(wrong_Count),
-                        result.grade);
+        desk->SetResult(std::to_string(capture_Count), std::to_string(escape_Count),
+                        std::to_string(wrong_Count), result.grade);
     }
     PlayEffect(SoundClips::Badge);
     Constant::Instance().changeState(3);

@@ -164,7 +164,8 @@ void GuideMgr::Guide_Step() {
     DialogMgr* dialog = DialogMgr::Instance.Get();
     switch (step.kind) {
         case WalkStep::Hole: {
-            plat::Rect* target = step.rect < static_cast<int>(rects.size()) ? rects[step.rect].Get() : nullptr;
+            plat::Rect* target =
+                step.rect < static_cast<int>(rects.size()) ? rects[step.rect].Get() : nullptr;
             Set_GuideMask(target, true);
             if (dialog) dialog->ShowDialog(Dialog_Type::Dialogue, step.text, false);
             break;

@@ -58,7 +58,9 @@ class EntryReader {
         }
         return &*it;
     }
-    void Fail(const std::string& key, const std::string& why) { error_ = place_ + ": \"" + key + "\" " + why; }
+    void Fail(const std::string& key, const std::string& why) {
+        error_ = place_ + ": \"" + key + "\" " + why;
+    }
     const std::string& Place() const { return place_; }
 
   private:
@@ -75,8 +77,8 @@ std::string PlaceOf(const json& entry, const std::string& index) {
     return index;
 }
 
-void ReadDoppel(const json& entry, const std::string& place, const VisitorTemplate& real, VisitorTemplate& out,
-                std::string& error) {
+void ReadDoppel(const json& entry, const std::string& place, const VisitorTemplate& real,
+                VisitorTemplate& out, std::string& error) {
     if (!entry.is_object()) {
         error = place + ": must be an object";
         return;
@@ -121,7 +123,8 @@ void ReadNeighbor(const json& entry, const std::string& place, CharacterInfo& ou
     if (!read.Ok()) return;
     for (std::size_t i = 0; i < doppels->size() && error.empty(); ++i) {
         out.doppels.emplace_back();
-        ReadDoppel((*doppels)[i], place + ".doppels[" + std::to_string(i) + "]", real, out.doppels.back(), error);
+        ReadDoppel((*doppels)[i], place + ".doppels[" + std::to_string(i) + "]", real, out.doppels.back(),
+                   error);
     }
     for (std::size_t i = 0; i < photos->size() && error.empty(); ++i) {
         const json& photo = (*photos)[i];
@@ -141,7 +144,8 @@ std::string MissingPicture(const std::vector<CharacterInfo>& infos) {
     for (std::size_t n = 0; n < infos.size(); ++n) {
         const CharacterInfo& info = infos[n];
         const std::string place = "neighbors[" + std::to_string(n) + "] (" + info.name + ")";
-        if (missing(info.neighbor.face)) return place + ": the face \"" + info.neighbor.face + "\" is not packaged";
+        if (missing(info.neighbor.face))
+            return place + ": the face \"" + info.neighbor.face + "\" is not packaged";
         for (std::size_t v = 0; v < info.doppels.size(); ++v) {
             if (missing(info.doppels[v].face))
                 return place + ".doppels[" + std::to_string(v) + "]: the face \"" + info.doppels[v].face +
@@ -174,7 +178,8 @@ NeighborTable ParseNeighbors(std::string_view text, std::string_view file) {
     }
     // The first-day guide sends neighbours 0 and 1.
     if (list->size() < 2) {
-        table.error = name + ": \"neighbors\" needs at least 2 entries, it has " + std::to_string(list->size());
+        table.error =
+            name + ": \"neighbors\" needs at least 2 entries, it has " + std::to_string(list->size());
         return table;
     }
     for (std::size_t i = 0; i < list->size(); ++i) {

@@ -11,8 +11,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Registry.h"
-#include "platform/data/Prefs.h"
 #include "platform/data/Layout.h"
+#include "platform/data/Prefs.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
 #include "shell/Constant.h"
@@ -48,7 +48,8 @@ void CharacterMgr::Create_Todaylist() {
     // A table smaller than the drawn size puts everyone on the list and stops there.
     for (; places > 0 && static_cast<int>(todaylist.size()) < tableSize; --places) {
         int n = plat::Random::Range(0, tableSize);
-        while (std::find(todaylist.begin(), todaylist.end(), n) != todaylist.end()) n = plat::Random::Range(0, tableSize);
+        while (std::find(todaylist.begin(), todaylist.end(), n) != todaylist.end())
+            n = plat::Random::Range(0, tableSize);
         todaylist.push_back(n);
     }
     if (GameManager* day = GameManager::Instance.Get()) {
@@ -113,7 +114,8 @@ void CharacterMgr::Create_Character() {
     plat::SceneObject* made = plat::Layout::Instantiate(kVisitorLayout, content.Get());
     Character* visitor = made ? made->GetComponent<Character>() : nullptr;
     if (!visitor) {
-        plat::Log::Error(std::string("CharacterMgr: the visitor layout ") + kVisitorLayout + " holds no Character");
+        plat::Log::Error(std::string("CharacterMgr: the visitor layout ") + kVisitorLayout +
+                         " holds no Character");
         if (made) plat::SceneObject::Destroy(made);
         return;
     }
@@ -146,9 +148,11 @@ void CharacterMgr::RegisterType() {
         .Field("content", &CharacterMgr::content)
         .Field("errorView", &CharacterMgr::errorView)
         .Field("errorDetail", &CharacterMgr::errorDetail)
-        .ReadOnly("neighbors", [](const CharacterMgr& m) { return static_cast<int>(m.characterInfos.size()); })
+        .ReadOnly("neighbors",
+                  [](const CharacterMgr& m) { return static_cast<int>(m.characterInfos.size()); })
         .ReadOnly("tableError", [](const CharacterMgr& m) { return m.tableError; })
-        .ReadOnly("daySeed", [](const CharacterMgr&) { return daySeed ? static_cast<long long>(*daySeed) : -1LL; })
+        .ReadOnly("daySeed",
+                  [](const CharacterMgr&) { return daySeed ? static_cast<long long>(*daySeed) : -1LL; })
         .Operation("Create_Character", &CharacterMgr::Create_Character)
         .Operation("recognition", &CharacterMgr::recognition);
 }

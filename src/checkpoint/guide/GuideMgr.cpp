@@ -122,6 +122,8 @@ void GuideMgr::Clikc_Skip() {
 }
 
 void GuideMgr::StartCompletion() {
+    // A skip that comes before the first text shows must not let that text appear over the day.
+    StopTask("ShowFirstText");
     StopTask(kComplete);
     StartTask(Guide_Complete(), kComplete);
 }

@@ -70,8 +70,10 @@ def n(v):
     return f"{v:.1f}".rstrip("0").rstrip(".")
 
 
-def style(fill="none", stroke=INK, sw=STROKE, opacity=None, cap="round"):
+def style(fill="none", stroke=INK, sw=STROKE, opacity=None, cap="round", fill_opacity=None):
     s = f' fill="{fill}"'
+    if fill_opacity is not None:
+        s += f' fill-opacity="{n(fill_opacity)}"'
     if stroke:
         s += f' stroke="{stroke}" stroke-width="{n(sw)}" stroke-linecap="{cap}" stroke-linejoin="round"'
     if opacity is not None:
@@ -317,10 +319,14 @@ def draw_face(f, hd):
             for dx, dy in ((-12, -4), (0, 4), (12, -2), (4, -12), (-6, 10)):
                 out.append(circle(CX + side * (56 + dx), hd.nose_y - 4 + dy, 2.8, fill=shade(skin, 0.35), stroke=None))
     if f.get("stubble"):
-        out.append(path(P("M", (CX - hd.jaw / 2 + 14, hd.jaw_y - 10), "C", (CX - hd.jaw / 2 + 30, hd.bottom - 6),
-                          (CX + hd.jaw / 2 - 30, hd.bottom - 6), (CX + hd.jaw / 2 - 14, hd.jaw_y - 10),
-                          "C", (CX + 40, hd.mouth_y + 2), (CX - 40, hd.mouth_y + 2), "Z"),
-                        fill=shade(skin, 0.14), stroke=None, opacity=0.8))
+        # a sprinkle of short bristle dots along the jaw and chin
+        dot = shade(skin, 0.45)
+        for k in range(-6, 7):
+            x = CX + k * 12
+            for row in range(2):
+                y = hd.mouth_y + 22 + row * 12 - abs(k) * 1.5 + (k % 2) * 3
+                if abs(x - CX) < hd.half_width_at(y) - 14 and y < hd.bottom - 8:
+                    out.append(circle(x + row * 6, y, 2.2, fill=dot, stroke=None))
     return "".join(out)
 
 
@@ -449,9 +455,13 @@ def draw_marks(f, hd):
         for side in (-1, 1):
             x = CX + side * gap
             if kind == "round":
-                out.append(circle(x, hd.eye_y, 28, fill="#DDEBF2", stroke=frame, sw=5, opacity=None))
+                out.append(circle(x, hd.eye_y, 28, fill="#DDEBF2", fill_opacity=0.22, stroke=frame, sw=5))
+                out.append(path(P("M", (x + 8, hd.eye_y - 20), "Q", (x + 18, hd.eye_y - 16), (x + 21, hd.eye_y - 6)),
+                                stroke="#FFFFFF", sw=3, opacity=0.8))
             else:
-                out.append(rect(x - 30, hd.eye_y - 20, 60, 40, 10, fill="#DDEBF2", stroke=frame, sw=5))
+                out.append(rect(x - 30, hd.eye_y - 20, 60, 40, 10, fill="#DDEBF2", fill_opacity=0.22, stroke=frame, sw=5))
+                out.append(path(P("M", (x + 12, hd.eye_y - 14), "L", (x + 22, hd.eye_y - 4)), stroke="#FFFFFF", sw=3,
+                                opacity=0.8))
         out.append(path(P("M", (CX - 16, hd.eye_y - 4), "Q", (CX, hd.eye_y - 12), (CX + 16, hd.eye_y - 4)), stroke=frame,
                         sw=5))
         for side in (-1, 1):
@@ -475,16 +485,16 @@ def cap_path(hd, lift=20, spread=8, down=0.0):
 
 
 def hair_side_part(f, hd, colour):
-    """Short hair combed from a side part (the part on the picture's left)."""
+    """Short hair combed from a side part: a swoop over the forehead on the far side of the part."""
     L, R = hd.left - 8, hd.right + 8
-    part_x = CX - 42
-    d = cap_path(hd, 24) + " " + P("L", (R - 6, hd.temple_y + 26), "C", (R - 14, hd.top + 60), (CX + 30, hd.top + 40),
-                                   (part_x + 6, hd.top + 26), "L", (part_x - 4, hd.top + 28),
-                                   "C", (CX - 70, hd.top + 44), (L + 14, hd.top + 64), (L + 6, hd.temple_y + 26), "Z")
+    part_x = CX - 46
+    d = cap_path(hd, 24) + " " + P("L", (R - 8, hd.temple_y + 24), "C", (R - 12, hd.top + 76), (CX + 40, hd.top + 70),
+                                   (part_x + 4, hd.top + 20), "C", (part_x - 24, hd.top + 26), (L + 18, hd.top + 40),
+                                   (L + 8, hd.temple_y + 14), "Z")
     out = [path(d, fill=colour)]
-    out.append(path(P("M", (part_x + 1, hd.top + 27), "L", (part_x - 6, hd.top - 12)), stroke=light(colour, 0.35), sw=4))
-    out.append(path(P("M", (CX - 10, hd.top + 10), "C", (CX + 30, hd.top - 4), (R - 30, hd.top + 10), (R - 16, hd.top + 40)),
-                    stroke=light(colour, 0.2), sw=4))
+    out.append(path(P("M", (part_x + 4, hd.top + 18), "L", (part_x - 8, hd.top - 16)), stroke=light(colour, 0.4), sw=4))
+    out.append(path(P("M", (part_x + 14, hd.top + 8), "C", (CX + 10, hd.top + 14), (CX + 60, hd.top + 30),
+                      (R - 26, hd.top + 62)), stroke=light(colour, 0.25), sw=4))
     return "", "".join(out)
 
 
@@ -502,23 +512,23 @@ def hair_crew(f, hd, colour):
 
 
 def hair_bald(f, hd, colour):
-    """Bald crown with hair only above the ears."""
-    out = []
+    """Bald crown with a fringe of hair round the back of the head, behind the ears."""
+    back = []
     for side in (-1, 1):
         x = CX + side * (hd.w / 2)
-        out.append(path(P("M", (x - side * 2, hd.temple_y - 30), "C", (x + side * 16, hd.temple_y - 20),
-                          (x + side * 16, hd.ear_y - 10), (x + side * 2, hd.ear_y - 4), "C", (x - side * 10, hd.ear_y - 14),
-                          (x - side * 12, hd.temple_y - 10), (x - side * 2, hd.temple_y - 30), "Z"), fill=colour))
-    out.append(path(P("M", (CX - 30, hd.top + 30), "Q", (CX - 10, hd.top + 20), (CX + 6, hd.top + 26)),
-                    stroke=light(SKIN[f["skin"]], 0.5), sw=6))
-    return "", "".join(out)
+        back.append(path(P("M", (x - side * 30, hd.temple_y - 40), "C", (x + side * 12, hd.temple_y - 40),
+                           (x + side * 18, hd.ear_y + 10), (x + side * 4, hd.ear_y + 34), "L", (x - side * 30, hd.ear_y + 34),
+                           "Z"), fill=colour))
+    shine = path(P("M", (CX - 34, hd.top + 30), "Q", (CX - 12, hd.top + 18), (CX + 8, hd.top + 24)),
+                 stroke=light(SKIN[f["skin"]], 0.5), sw=6)
+    return "".join(back), shine
 
 
 def hair_bob(f, hd, colour):
     """Chin-length bob with straight bangs."""
     L, R = hd.left - 16, hd.right + 16
-    back = path(P("M", (L + 4, hd.temple_y), "C", (L - 10, hd.top - 10), (CX - 80, hd.top - 30), (CX, hd.top - 30),
-                  "C", (CX + 80, hd.top - 30), (R + 10, hd.top - 10), (R - 4, hd.temple_y),
+    back = path(P("M", (L + 4, hd.temple_y), "C", (L - 4, hd.top - 4), (CX - 80, hd.top - 18), (CX, hd.top - 18),
+                  "C", (CX + 80, hd.top - 18), (R + 4, hd.top - 4), (R - 4, hd.temple_y),
                   "C", (R + 6, hd.jaw_y - 20), (R + 4, hd.jaw_y + 10), (R - 10, hd.jaw_y + 22),
                   "L", (L + 10, hd.jaw_y + 22), "C", (L - 4, hd.jaw_y + 10), (L - 6, hd.jaw_y - 20), (L + 4, hd.temple_y), "Z"),
                 fill=colour)
@@ -580,47 +590,51 @@ def hair_bun(f, hd, colour):
     return back, front
 
 
+def blob(circles, colour):
+    """Overlapping circles with one outline round the whole: every circle stroked, then filled again."""
+    outline = "".join(circle(x, y, r, fill=colour, sw=STROKE * 2) for x, y, r in circles)
+    fill = "".join(circle(x, y, r, fill=colour, stroke=None) for x, y, r in circles)
+    return outline + fill
+
+
 def hair_waves(f, hd, colour):
-    """Short permed waves framing the face."""
-    L, R = hd.left - 18, hd.right + 18
-    bumps = []
+    """Short permed waves framing the face and a wave of fringe."""
+    circles = []
     count = 9
     for i in range(count):
         a = math.pi * (1 - i / (count - 1))
-        bx = CX + math.cos(a) * (hd.w / 2 + 8)
-        by = hd.temple_y + 10 - math.sin(a) * (hd.temple_y - hd.top + 26)
-        bumps.append((bx, by))
-    back = path(P("M", (L, hd.temple_y), "L", (L + 4, hd.jaw_y - 6), "Q", (CX - hd.w / 2 + 10, hd.jaw_y + 20),
-                  (CX - hd.w / 2 + 20, hd.jaw_y - 10), "L", (CX + hd.w / 2 - 20, hd.jaw_y - 10),
-                  "Q", (CX + hd.w / 2 - 10, hd.jaw_y + 20), (R - 4, hd.jaw_y - 6), "L", (R, hd.temple_y), "Z"), fill=colour)
-    out = []
-    for bx, by in bumps:
-        out.append(circle(bx, by, 30, fill=colour))
+        circles.append((CX + math.cos(a) * (hd.w / 2 + 6), hd.temple_y + 6 - math.sin(a) * (hd.temple_y - hd.top + 22), 30))
     for side in (-1, 1):
         for k in range(3):
-            out.append(circle(CX + side * (hd.w / 2 + 6 - k * 2), hd.temple_y + 26 + k * 30, 24, fill=colour))
-    # a fringe wave across the forehead
-    fy = hd.top + 0.26 * hd.h
-    out.append(path(P("M", (hd.left + 10, fy + 24), "C", (hd.left + 10, hd.top + 10), (CX - 20, hd.top + 6), (CX + 10, fy),
-                      "C", (CX + 40, hd.top + 10), (hd.right - 6, hd.top + 14), (hd.right - 10, fy + 24),
-                      "L", (hd.right + 4, hd.top + 20), "L", (hd.left - 4, hd.top + 20), "Z"), fill=colour))
-    for bx, by in bumps[2:-2]:
-        out.append(path(P("M", (bx - 12, by + 6), "Q", (bx, by - 10), (bx + 12, by + 6)), stroke=light(colour, 0.3), sw=3))
-    return back, "".join(out)
+            circles.append((CX + side * (hd.w / 2 + 8 - k * 3), hd.temple_y + 30 + k * 30, 25))
+    circles.append((CX, hd.top + 10, 60))
+    back = blob(circles, colour)
+    # the fringe: a soft double wave swept across the top of the forehead
+    L, R = hd.left + 2, hd.right - 2
+    front = path(P("M", (L, hd.temple_y + 6), "C", (L - 8, hd.top - 4), (R + 8, hd.top - 4), (R, hd.temple_y + 6),
+                   "C", (R - 10, hd.top + 56), (CX + 44, hd.top + 50), (CX + 14, hd.top + 38),
+                   "C", (CX - 10, hd.top + 30), (CX - 40, hd.top + 44), (CX - 56, hd.top + 52),
+                   "C", (L + 20, hd.top + 60), (L + 6, hd.top + 70), (L, hd.temple_y + 6), "Z"), fill=colour)
+    curls = "".join(path(P("M", (x - 12, y + 8), "Q", (x, y - 8), (x + 12, y + 8)), stroke=light(colour, 0.3), sw=3)
+                    for x, y, r in circles[1:count - 1])
+    return back, front + curls
 
 
 def hair_slick(f, hd, colour):
-    """Combed straight back from a high forehead, with a side wave."""
+    """Combed up and back from a side part into a raised wave above the forehead."""
     L, R = hd.left - 6, hd.right + 6
-    d = cap_path(hd, 30) + " " + P("L", (R - 6, hd.temple_y + 20), "C", (R - 12, hd.top + 50), (CX + 60, hd.top + 18),
-                                   (CX + 20, hd.top + 14), "C", (CX - 10, hd.top + 2), (CX - 40, hd.top + 20),
-                                   (CX - 60, hd.top + 24), "C", (L + 20, hd.top + 36), (L + 10, hd.top + 70),
-                                   (L + 6, hd.temple_y + 20), "Z")
+    part_x = CX - 40
+    d = P("M", (L, hd.temple_y + 8), "C", (L - 6, hd.top - 10), (CX - hd.w * 0.3, hd.top - 30), (part_x, hd.top - 30),
+          "C", (CX + 10, hd.top - 60), (R - 10, hd.top - 52), (R + 4, hd.top + 10), "L", (R, hd.temple_y + 8),
+          "L", (R - 8, hd.temple_y + 14), "C", (R - 12, hd.top + 50), (CX + 50, hd.top + 34), (CX + 20, hd.top + 24),
+          "C", (CX, hd.top + 20), (part_x + 10, hd.top + 22), (part_x, hd.top + 20),
+          "C", (part_x - 30, hd.top + 18), (L + 14, hd.top + 40), (L + 8, hd.temple_y + 14), "Z")
     out = [path(d, fill=colour)]
     for k in range(3):
-        out.append(path(P("M", (CX - 50 + k * 34, hd.top + 14 - k * 4), "C", (CX - 30 + k * 34, hd.top - 20),
-                          (CX + 10 + k * 30, hd.top - 24), (CX + 50 + k * 26, hd.top - 6 + k * 4)),
+        out.append(path(P("M", (part_x + 10 + k * 20, hd.top + 10 - k * 4), "C", (part_x + 40 + k * 20, hd.top - 12 - k * 2),
+                          (CX + 50 + k * 6, hd.top - 14 + k * 6), (R - 34 - k * 2, hd.top + 14 + k * 10)),
                         stroke=light(colour, 0.25), sw=3))
+    out.append(path(P("M", (part_x, hd.top + 18), "L", (part_x - 3, hd.top - 16)), stroke=light(colour, 0.4), sw=4))
     return "", "".join(out)
 
 
@@ -652,6 +666,7 @@ def hair_fringe(f, hd, colour):
 HAIRS = {"side_part": hair_side_part, "crew": hair_crew, "bald": hair_bald, "bob": hair_bob, "braids": hair_braids,
          "bun": hair_bun, "waves": hair_waves, "slick": hair_slick, "long": hair_long, "fringe": hair_fringe}
 ASYMMETRIC_HAIR = {"side_part", "slick"}
+HAIR_OVER_EARS = {"bob", "long"}
 
 
 def draw_hat(f, hd):
@@ -670,14 +685,14 @@ def draw_hat(f, hd):
         return path(crown, fill=c) + path(band, fill=shade(c, 0.12)) + path(peak, fill=shade(c, 0.25))
     if kind == "scarf":
         # headscarf tied under the chin
-        d = P("M", (hd.left - 16, hd.jaw_y), "C", (hd.left - 30, hd.top - 30), (hd.right + 30, hd.top - 30),
+        d = P("M", (hd.left - 16, hd.jaw_y), "C", (hd.left - 36, hd.top - 70), (hd.right + 36, hd.top - 70),
               (hd.right + 16, hd.jaw_y), "L", (hd.right - 6, hd.bottom - 4), "L", (hd.right - 16, hd.jaw_y - 10),
-              "C", (hd.right - 10, hd.top + 30), (hd.left + 10, hd.top + 30), (hd.left + 16, hd.jaw_y - 10),
+              "C", (hd.right - 6, hd.top + 20), (hd.left + 6, hd.top + 20), (hd.left + 16, hd.jaw_y - 10),
               "L", (hd.left + 6, hd.bottom - 4), "Z")
         knot = P("M", (CX - 6, hd.bottom + 4), "l", (-34, 44), "l", (24, 6), "Z", "M", (CX + 6, hd.bottom + 4),
                  "l", (30, 40), "l", (-24, 8), "Z")
         dots = "".join(circle(CX + dx, hd.top + dy, 5, fill=light(c, 0.5), stroke=None)
-                       for dx, dy in ((-60, 10), (-20, -6), (20, -6), (60, 10), (-90, 60), (90, 60), (-40, 24), (40, 24)))
+                       for dx, dy in ((-56, 22), (-18, 6), (18, 6), (56, 22), (-86, 70), (86, 70), (-36, 38), (36, 38)))
         return path(d, fill=c) + dots + path(knot, fill=shade(c, 0.1), sw=5) + circle(CX, hd.bottom + 4, 10, fill=c, sw=5)
     return ""
 
@@ -714,6 +729,14 @@ def render(f, album=False):
         f["skin"] = "_ashen"
     hair_colour = HAIR[f["hair_colour"]]
     back, front = HAIRS[f["hair"]](f, hd, hair_colour)
+    if f.get("hat") == "scarf":
+        # a headscarf covers the hair and the ears; only a line of hair shows at the brow
+        back, front = "", path(P("M", (hd.left + 22, hd.top + 62), "Q", (CX, hd.top + 30), (hd.right - 22, hd.top + 62),
+                                 "L", (hd.right - 26, hd.top + 74), "Q", (CX, hd.top + 48), (hd.left + 26, hd.top + 74), "Z"),
+                               fill=hair_colour)
+        f["no_ear"] = (-1, 1)
+    if f["hair"] in HAIR_OVER_EARS:
+        f["no_ear"] = (-1, 1)
     if f["hair"] in ASYMMETRIC_HAIR and f.get("part") == "right":
         back, front = mirror(back) if back else "", mirror(front)
     body = []
@@ -797,7 +820,8 @@ NEIGHBOURS = [
         "face": dict(shape="square", skin="deep", hair="crew", hair_colour="black", brows="thick", nose="broad",
                      mouth="smile", cloth="blue", collar="lapel", collar_colour="cream", stubble=True),
         "doppels": [
-            dict(change=dict(brows="none"), tell="没有眉毛", name_Doppel="刘智强", id_Doppel="1102-7753-62"),
+            dict(change=dict(brows="none"), tell="没有眉毛；申请理由说得颠三倒四", name_Doppel="刘智强", id_Doppel="1102-7753-62",
+                 reason="下班，回家，睡觉，下班，回家"),
             dict(change=dict(collar="stand"), tell="衣领不对（立领而不是翻领）；申请书上的房间号不存在",
                  apartment="212室", name_Doppel="柳志强", id_Doppel="1102-7735-26"),
         ],
@@ -821,7 +845,7 @@ NEIGHBOURS = [
                      nose="button", mouth="smile", cloth="sky", collar="round", freckles=False, lashes=True),
         "doppels": [
             dict(change=dict(no_ribbon=(1,)), tell="右边辫子上没有红头绳", name_Doppel="孙玉贞", id_Doppel="1103-6042-81"),
-            dict(change=dict(iris="amber", no_ear=(-1,)), tell="眼睛是黄色的，少了左耳", name_Doppel="孙雨珍",
+            dict(change=dict(iris="amber", moles=(("chin", "left"),)), tell="眼睛是黄色的，下巴上多了一颗痣", name_Doppel="孙雨珍",
                  id_Doppel="1103-6024-18"),
         ],
     },
@@ -857,7 +881,8 @@ NEIGHBOURS = [
         "doppels": [
             dict(change=dict(freckles=False), tell="脸上没有雀斑", name_Doppel="郑秋声", id_Doppel="1104-0163-90",
                  todays=True),
-            dict(change=dict(pointed_ears=True), tell="耳朵是尖的", name_Doppel="郑球生", id_Doppel="1104-0136-09"),
+            dict(change=dict(pointed_ears=True), tell="耳朵是尖的；申请理由古怪", name_Doppel="郑球生", id_Doppel="1104-0136-09",
+                 reason="我一直都住在这里"),
         ],
     },
     {
@@ -936,7 +961,7 @@ def write():
 
 # --- contact sheet through the game's renderer -------------------------------------------------
 
-def contact_sheet(out_file, cell_w):
+def contact_sheet(out_file, cell_w, first=0, count=None):
     """Renders every face with SDL2_image (what the game draws SVGs with) into one PNG: one row per
     neighbour — registered photo, doppelgangers, album photo."""
     import ctypes
@@ -960,7 +985,7 @@ def contact_sheet(out_file, cell_w):
         _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("w", ctypes.c_int), ("h", ctypes.c_int)]
 
     rows = []
-    for i, nb in enumerate(NEIGHBOURS):
+    for i, nb in list(enumerate(NEIGHBOURS))[first:first + (count or len(NEIGHBOURS))]:
         names = ["Real"] + [f"Doppel{k}" for k in range(len(nb["doppels"]))] + ["Album"]
         rows.append([ART_OUT / f"N{i:02d}" / f"{name}.svg" for name in names])
     cols = max(len(r) for r in rows)
@@ -988,10 +1013,14 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--sheet", help="write a contact sheet PNG here")
     parser.add_argument("--cell", type=int, default=200, help="width of one picture on the sheet")
+    parser.add_argument("--rows", default="0:", help="neighbours on the sheet, as FIRST:END")
     args = parser.parse_args()
     write()
     if args.sheet:
-        contact_sheet(args.sheet, args.cell)
+        first, _, end = args.rows.partition(":")
+        first = int(first or 0)
+        count = int(end) - first if end else None
+        contact_sheet(args.sheet, args.cell, first, count)
 
 
 if __name__ == "__main__":

@@ -26,6 +26,4 @@ void RegisterDayTypes() {
     TodayItem::RegisterType();
     TodaylistItem::RegisterType();
     ChecklistItem::RegisterType();
-    PhotoItem::RegisterType();
-    PhotosItem::RegisterType();
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <cstdlib>
+#include <iostream>
 #include "app/App.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Log.h"
@@ -32,8 +34,10 @@ const json& Component(const json& dump, const std::string& type) {
 
 class CheckpointDay : public ::testing::Test {
   protected:
-    void SetUp() override { plat::Log::SetStderrEnabled(false); }
-    void TearDown() override { plat::Log::SetStderrEnabled(true); }
+    void SetUp() override {
+        if (!::testing::GTEST_FLAG(filter).starts_with("CheckpointDay.Played"))
+            GTEST_SKIP() << "runs in its own process";
+    }
 
     std::vector<json> Run(const std::filesystem::path& wav) {
         const auto data = dir_ / "data";
@@ -56,7 +60,17 @@ class CheckpointDay : public ::testing::Test {
     plat::testing::ScratchDir dir_;
 };
 
-TEST_F(CheckpointDay, AWholeDayEndsOnTheResultScreenWithTheGradeOfThePlayedDecisions) {
+// The day runs in a process of its own ("threadsafe" death tests start the binary anew): the app's
+// process-wide services (the main mixer among them) would otherwise carry its state into the next
+// run of this binary.
+void PlayTheDay();
+
+TEST(CheckpointDayProcess, AWholeDayEndsOnTheResultScreenWithTheGradeOfThePlayedDecisions) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(PlayTheDay(), ::testing::ExitedWithCode(0), "the day was played");
+}
+
+TEST_F(CheckpointDay, Played) {
     const auto wav = dir_ / "day.wav";
     const std::vector<json> lines = Run(wav);
     ASSERT_GT(lines.size(), 10u);
@@ -119,7 +133,7 @@ TEST_F(CheckpointDay, AWholeDayEndsOnTheResultScreenWithTheGradeOfThePlayedDecis
     for (std::int64_t start = 0; start + second <= heard->frames; start += second / 2) {
         double sum = 0;
         for (std::int64_t f = start; f < start + second; ++f) {
-            const float l = heard->samples[std::size_t(f) * 2], r = heard->samples[std::size_t(f) * 2 + 1];
+            const float l = heard->Sample(f, 0), r = heard->Sample(f, 1);
             sum += l * l + r * r;
             peak = std::max({peak, std::fabs(l), std::fabs(r)});
         }
@@ -134,6 +148,17 @@ TEST_F(CheckpointDay, AWholeDayEndsOnTheResultScreenWithTheGradeOfThePlayedDecis
     EXPECT_GT(sorted.back(), 2.0 * sorted[sorted.size() / 2])
         << "the siren and effects stand above the music";
     EXPECT_LT(peak, 1.0f) << "nothing clips";
+}
+
+void PlayTheDay() {
+    ::testing::GTEST_FLAG(filter) = "CheckpointDay.Played";
+    int argc = 1;
+    char name[] = "test_app";
+    char* argv[] = {name, nullptr};
+    ::testing::InitGoogleTest(&argc, argv);
+    const int failed = RUN_ALL_TESTS();
+    std::cerr << (failed ? "the day failed\n" : "the day was played\n");
+    std::exit(failed);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "support/HeadlessFixture.h"
 
-#include "platform/anim/Animator.h"
-#include "platform/audio/AudioSource.h"
+#include "platform/backend/common/PlatformSetup.h"
 #include "platform/backend/sdl/OffscreenTarget.h"
 #include "platform/core/Time.h"
 #include "platform/data/Layout.h"
@@ -9,7 +8,6 @@
 #include "platform/data/Resources.h"
 #include "platform/host/ChannelHost.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/Controls.h"
 #include "platform/ui/Input.h"
 
 namespace plat::testing {
@@ -24,9 +22,7 @@ HeadlessFixture::HeadlessFixture(FixtureOptions options) : options_(options) {
     Mixer::Main().SetMasterVolume(1);
     Mixer::Main().SetCommandListener(
         [this](const MixerCommandRecord& command) { mixerCommands_.push_back(command); });
-    RegisterUiTypes();
-    AudioSource::RegisterType();
-    RegisterAnimTypes();
+    RegisterPlatformTypes();
     engine_ = std::make_unique<Engine>();
     HeadlessOptions headless;
     headless.screenSize = options_.screenSize;

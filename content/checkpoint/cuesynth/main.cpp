@@ -49,16 +49,17 @@ void FadeEdges(Buffer& out, double headSeconds, double tailSeconds) {
     for (size_t i = 0; i < tail; ++i) out[out.size() - 1 - i] *= static_cast<double>(i) / tail;
 }
 
-// Scales to a peak of `peakDb` dBFS after removing any offset.
-void Normalize(Buffer& out, double peakDb) {
-    double mean = 0;
-    for (double s : out) mean += s;
-    mean /= static_cast<double>(out.size());
-    double peak = 0;
-    for (double& s : out) {
-        s -= mean;
-        peak = std::max(peak, std::abs(s));
+// Scales to a peak of `peakDb` dBFS. A loop first loses any offset (a one-shot keeps its faded edges
+// at exactly zero instead, so it starts and stops without a click).
+void Normalize(Buffer& out, double peakDb, bool removeOffset = false) {
+    if (removeOffset) {
+        double mean = 0;
+        for (double s : out) mean += s;
+        mean /= static_cast<double>(out.size());
+        for (double& s : out) s -= mean;
     }
+    double peak = 0;
+    for (double s : out) peak = std::max(peak, std::abs(s));
     if (peak <= 0) throw std::runtime_error("renders silence");
     double gain = DbToGain(peakDb) / peak;
     for (double& s : out) s *= gain;
@@ -261,7 +262,7 @@ Buffer Siren(Random&) {
     Biquad tone;
     tone.Set(Biquad::Kind::LowPass, 3200, 0.7);
     FilterLoop(out, tone);
-    Normalize(out, -8);
+    Normalize(out, -8, true);
     return out;
 }
 
@@ -324,7 +325,7 @@ Buffer Voice(Random& random) {
     rumble.Set(Biquad::Kind::HighPass, 110, 0.7);
     FilterLoop(out, glass);
     FilterLoop(out, rumble);
-    Normalize(out, -10);
+    Normalize(out, -10, true);
     return out;
 }
 

@@ -11,7 +11,6 @@ class Label;
 class Picture;
 class Toggle;
 }  // namespace plat
-class PhotosItem;
 
 // The ID card view.
 class IDItem : public plat::Component {
@@ -84,41 +83,5 @@ class ChecklistItem : public plat::Component {
     void Init();
     void CheckOptions();
     void Click_Inquiry();
-    static void RegisterType();
-};
-
-// One album entry: neighbour `index`'s doppelganger photo, locked until that photo is earned.
-class PhotoItem : public plat::Component {
-  public:
-    bool locked = true;
-    int index = 0;
-    plat::SpritePtr iconImg;
-    plat::SpritePtr lockImg;
-    plat::Handle<plat::Picture> photoImg;
-    plat::Handle<PhotosItem> photos;
-
-    void Awake() override;
-    void Update_State();
-    void Clicked();
-    static void RegisterType();
-};
-
-// The album: pages of entries and a detail view of an unlocked photo.
-class PhotosItem : public plat::Component {
-  public:
-    std::vector<plat::Handle<PhotoItem>> photos;
-    std::vector<plat::Handle<plat::SceneObject>> pages;
-    plat::Handle<plat::Label> pagesText;
-    plat::Handle<plat::SceneObject> detail_Obj;
-    plat::Handle<plat::Picture> detail_Photo;
-    int pageIndex = 0;
-
-    void Start() override;
-    void Set_Pages();
-    void Click_Prev();
-    void Click_Next();
-    void Show_Detail(const plat::SpritePtr& img);
-    void Init();
-    void Update_State();
     static void RegisterType();
 };

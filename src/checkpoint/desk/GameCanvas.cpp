@@ -4,6 +4,7 @@
 
 #include "checkpoint/Effects.h"
 #include "checkpoint/desk/DeskViews.h"
+#include "checkpoint/desk/PhotosItem.h"
 #include "checkpoint/dialog/DialogMgr.h"
 #include "checkpoint/door/DoorControl.h"
 #include "checkpoint/door/GameManager.h"

@@ -5,6 +5,7 @@
 #include "checkpoint/Effects.h"
 #include "checkpoint/desk/DeskViews.h"
 #include "checkpoint/desk/GameCanvas.h"
+#include "checkpoint/desk/PhotosItem.h"
 #include "checkpoint/door/DoorControl.h"
 #include "checkpoint/guide/GuideMgr.h"
 #include "checkpoint/roster/CharacterMgr.h"

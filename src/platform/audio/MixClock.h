@@ -15,9 +15,14 @@ class MixClock {
 
     // Mixes every frame due up to `nowSeconds`, appending it to `capture` when one is given.
     void MixUntil(double nowSeconds, WavWriter* capture);
+    // Tells the mixer, at the start of a frame, that the frame's commands take effect at the next
+    // sample to mix and that the frame mixes up to `nowSeconds`.
+    void BeginFrame(double nowSeconds);
     std::int64_t MixedFrames() const { return mixedFrames_; }
 
   private:
+    std::int64_t DueBy(double nowSeconds) const;
+
     Mixer& mixer_;
     double startSeconds_;
     std::int64_t mixedFrames_ = 0;

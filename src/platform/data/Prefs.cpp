@@ -123,7 +123,7 @@ std::optional<std::map<std::string, Prefs::Value, std::less<>>> Prefs::Parse(con
     nlohmann::json json;
     try {
         json = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // a syntax error, or a number too large to hold
         error = e.what();
         if (size_t at = error.find("] "); at != std::string::npos) error.erase(0, at + 2);
         return std::nullopt;
@@ -170,7 +170,7 @@ bool Prefs::Save() {
     if (file_.empty()) return true;
     nlohmann::json json = nlohmann::json::object();
     for (const auto& [key, value] : values_) {
-        std::visit([&json, &key](const auto& v) { json[key] = v; }, value);
+        std::visit([&json, &name = key](const auto& v) { json[name] = v; }, value);
     }
     std::string error;
     if (!WriteFileDurably(file_, json.dump(2) + "\n", error)) {
@@ -233,7 +233,7 @@ std::vector<std::pair<std::string, nlohmann::json>> Prefs::All() {
     EnsureOpen();
     std::vector<std::pair<std::string, nlohmann::json>> all;
     for (const auto& [key, value] : values_) {
-        std::visit([&all, &key](const auto& v) { all.emplace_back(key, v); }, value);
+        std::visit([&all, &name = key](const auto& v) { all.emplace_back(name, v); }, value);
     }
     return all;
 }

@@ -10,6 +10,7 @@
 #include "mixer/model/GameModel.h"
 #include "mixer/model/ResSystem.h"
 #include "mixer/model/RhythmSystem.h"
+#include "mixer/ThemeById.h"
 #include "support/HeadlessFixture.h"
 
 namespace Beatloom::testing {
@@ -56,13 +57,7 @@ class MixerFixture : public plat::testing::HeadlessFixture {
     GameModel& Model() { return *proj_->GetModel<GameModel>(); }
     RhythmSystem& Rhythm() { return *proj_->GetSystem<RhythmSystem>(); }
     ResSystem& Res() { return *proj_->GetSystem<ResSystem>(); }
-    const RhythmTheme& Theme(std::string_view id) {
-        for (const RhythmTheme& theme : Model().Themes()) {
-            if (theme.ID == id) return theme;
-        }
-        ADD_FAILURE() << "no theme " << id;
-        return Model().Themes().front();
-    }
+    const RhythmTheme& Theme(std::string_view id) { return ThemeById(Model(), id); }
 
     std::unique_ptr<BeatloomProj> proj_;
 };

@@ -89,7 +89,7 @@ TEST_F(StageSoundTest, RolesStartedAtOneBoundaryAreSampleAligned) {
     }
     // The kick's first click, its own wrap after one clip, then the boundary where the kick restarts
     // and the snare starts on the very same sample: one click of both levels together.
-    ASSERT_EQ(clicks.size(), 3u);
+    ASSERT_EQ(clicks.size(), 3u) << ::testing::PrintToString(clicks);
     const float kick = mix[clicks[0]];
     EXPECT_NEAR(mix[clicks[1]], kick, 1e-3f);
     EXPECT_EQ(clicks[1] - clicks[0], static_cast<std::size_t>(StageContent::kClipFrames));

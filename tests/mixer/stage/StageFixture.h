@@ -24,6 +24,7 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Rect.h"
 #include "shell/Constant.h"
+#include "mixer/ThemeById.h"
 #include "support/HeadlessFixture.h"
 
 namespace Beatloom::testing {
@@ -138,13 +139,7 @@ class StageFixture : public plat::testing::HeadlessFixture {
 
     static GameModel& Model() { return *BeatloomProj::Interface().GetModel<GameModel>(); }
     static RhythmSystem& Rhythm() { return *BeatloomProj::Interface().GetSystem<RhythmSystem>(); }
-    const RhythmTheme& Theme(std::string_view id) {
-        for (const RhythmTheme& theme : Model().Themes()) {
-            if (theme.ID == id) return theme;
-        }
-        ADD_FAILURE() << "no theme " << id;
-        return Model().Themes().front();
-    }
+    const RhythmTheme& Theme(std::string_view id) { return ThemeById(Model(), id); }
 
     static plat::SceneObject* UiObject(std::string name, plat::SceneObject* parent) {
         plat::SceneObject* object = plat::SceneObject::Create(std::move(name), parent);

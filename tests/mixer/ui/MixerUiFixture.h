@@ -13,6 +13,8 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"  // before Controls.h, which uses Graphic
 #include "shell/Constant.h"
+#include "mixer/ThemeById.h"
+#include "shell/Localization.h"
 #include "support/HeadlessFixture.h"
 
 namespace Beatloom::testing {
@@ -31,17 +33,13 @@ class MixerUiFixture : public plat::testing::HeadlessFixture {
         ASSERT_EQ(BeatloomProj::StartupError(), "");
         Model().SetCurrentTheme(Model().Themes().front());
         Constant::Instance().isTest = false;
+        // The label table is in use from the start, as after the start-up screens.
+        LocalizationManager::GetInstance();
     }
 
     static BeatloomProj& Proj() { return BeatloomProj::Interface(); }
     static GameModel& Model() { return *Proj().GetModel<GameModel>(); }
-    const RhythmTheme& Theme(std::string_view id) {
-        for (const RhythmTheme& theme : Model().Themes()) {
-            if (theme.ID == id) return theme;
-        }
-        ADD_FAILURE() << "no theme " << id;
-        return Model().Themes().front();
-    }
+    const RhythmTheme& Theme(std::string_view id) { return ThemeById(Model(), id); }
 
     // Switches to a scene and lets it come up; the Constant of the new scene talks to the host.
     void EnterScene(const char* name) {

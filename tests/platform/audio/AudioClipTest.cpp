@@ -24,7 +24,8 @@ WavSpec Spec(std::uint16_t encoding, int channels, int bits, int sampleRate, std
     return spec;
 }
 
-TEST(AudioClipWav, DecodesEncodingsAndLayoutsToStereo) {
+// Clips keep their channels, and sources of 16 bits or fewer stay 16-bit: a quarter of stereo floats.
+TEST(AudioClipWav, DecodesEncodingsAndLayoutsInTheirOwnChannelsAndWidth) {
     const struct {
         const char* label;
         std::uint16_t encoding;
@@ -50,12 +51,15 @@ TEST(AudioClipWav, DecodesEncodingsAndLayoutsToStereo) {
         const std::size_t frames = kFrames.size() / std::size_t(c.channels);
         ASSERT_EQ(clip->frames, std::int64_t(frames));
         EXPECT_EQ(clip->sampleRate, 48000);
-        ASSERT_EQ(clip->samples.size(), frames * 2);
+        EXPECT_EQ(clip->channels, c.channels);
+        const bool narrow = c.encoding == 1 && c.bits <= 16;
+        EXPECT_EQ(clip->format, narrow ? plat::SampleFormat::Int16 : plat::SampleFormat::Float32);
+        EXPECT_EQ(clip->SampleBytes(), frames * std::size_t(c.channels) * (narrow ? 2u : 4u));
         for (std::size_t f = 0; f < frames; ++f) {
             const float left = kFrames[f * std::size_t(c.channels)];
             const float right = c.channels == 2 ? kFrames[f * 2 + 1] : left;
-            EXPECT_EQ(clip->samples[f * 2], left) << "frame " << f;
-            EXPECT_EQ(clip->samples[f * 2 + 1], right) << "frame " << f;
+            EXPECT_EQ(clip->Sample(std::int64_t(f), 0), left) << "frame " << f;
+            EXPECT_EQ(clip->Sample(std::int64_t(f), 1), right) << "frame " << f;
         }
     }
 }
@@ -142,7 +146,7 @@ TEST(AudioClipResample, KeepsLengthAndFrequencyAcrossTheLoopSeam) {
         double worst = 0;
         for (std::int64_t i = 0; i < clip->frames; ++i) {
             const double ideal = 0.5 * std::sin(2 * std::numbers::pi * c.hz * double(i) / 48000.0);
-            worst = std::max(worst, std::abs(clip->samples[std::size_t(i) * 2] - ideal));
+            worst = std::max(worst, std::abs(clip->Sample(i, 0) - ideal));
         }
         EXPECT_LT(worst, 1e-4);  // about -80 dB; a cubic interpolator misses this at 15 kHz
     }
@@ -154,7 +158,9 @@ TEST(AudioClipResample, LengthRoundsToTheNearestOutputFrame) {
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->frames, 1090);  // 1001 * 48000 / 44100 = 1089.5...
     // A constant stays constant: the kernel's weights are normalised.
-    for (float v : clip->samples) EXPECT_NEAR(v, 0.25f, 1e-5f);
+    // A 16-bit source stays 16-bit after resampling, rounded back to its grid.
+    EXPECT_EQ(clip->format, plat::SampleFormat::Int16);
+    for (std::int64_t i = 0; i < clip->frames; ++i) EXPECT_NEAR(clip->Sample(i, 0), 0.25f, 1.0f / 32768);
 }
 
 }  // namespace

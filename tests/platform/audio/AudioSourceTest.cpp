@@ -25,7 +25,9 @@ class AudioSourceTest : public ::testing::Test {
         source->SetLoop(true);
     }
     void TearDown() override {
-        plat::Mixer::Main().EndFrame();
+        // Stopped voices fade out; let them finish so the next test starts from silence.
+        source->Stop();
+        EndFrameAndMix(mixer.FadeFrames());
         plat::Log::SetStderrEnabled(true);
     }
     // What the engine and backend do at the end of every frame.
@@ -56,9 +58,12 @@ TEST_F(AudioSourceTest, PlayPauseResumeStopAndPosition) {
     source->SetTimeSamples(900);  // while paused
     source->Resume();
     EXPECT_TRUE(source->IsPlaying());
-    const auto out = EndFrameAndMix(200);
-    EXPECT_EQ(out[0], clip->samples[900 * 2]);
-    EXPECT_EQ(source->TimeSamples(), 100);  // wrapped after the clip's 1000 frames
+    const auto out = EndFrameAndMix(300);
+    // The resume fades in over a few milliseconds, then plays the clip as it is.
+    const int faded = mixer.FadeFrames();
+    EXPECT_LT(std::abs(out[0]), std::abs(clip->Sample(900, 0)) / 100);
+    EXPECT_EQ(out[2 * faded], clip->Sample((900 + faded) % 1000, 0));
+    EXPECT_EQ(source->TimeSamples(), 200);  // wrapped after the clip's 1000 frames
 
     source->Stop();
     EXPECT_FALSE(source->IsPlaying());
@@ -70,12 +75,17 @@ TEST_F(AudioSourceTest, PositionSetWhileStoppedIsWherePlayStarts) {
     EXPECT_EQ(source->TimeSamples(), 240);
     source->Play();
     EXPECT_EQ(source->TimeSamples(), 240);
-    const auto out = EndFrameAndMix(10);
-    EXPECT_EQ(out[0], clip->samples[240 * 2]);
-    // Restarting the way the rhythm clock does: position 0, then Play.
+    // A start inside the clip fades in; the clip's own start does not.
+    const int faded = mixer.FadeFrames();
+    const auto out = EndFrameAndMix(faded + 1);
+    EXPECT_LT(std::abs(out[0]), std::abs(clip->Sample(240, 0)) / 100);
+    EXPECT_EQ(out[2 * faded], clip->Sample(240 + faded, 0));
+    // A restart from 0: the old voice fades out while the new one starts sharp.
     source->SetTimeSamples(0);
     source->Play();
-    EXPECT_EQ(EndFrameAndMix(1)[0], clip->samples[0]);
+    const auto restarted = EndFrameAndMix(faded + 1);
+    EXPECT_GT(std::abs(restarted[0]), std::abs(clip->Sample(0, 0)));
+    EXPECT_EQ(restarted[2 * faded], clip->Sample(faded, 0));
 }
 
 TEST_F(AudioSourceTest, VolumeAppliesToThePlayingVoice) {
@@ -84,7 +94,7 @@ TEST_F(AudioSourceTest, VolumeAppliesToThePlayingVoice) {
     source->Play();
     source->SetVolume(0.5f);
     const auto out = EndFrameAndMix(200);
-    EXPECT_EQ(out[2 * 150], 0.5f * clip->samples[2 * 150]);
+    EXPECT_EQ(out[2 * 150], 0.5f * clip->Sample(150, 0));
 }
 
 TEST_F(AudioSourceTest, DisablingOrDestroyingStops) {
@@ -99,8 +109,9 @@ TEST_F(AudioSourceTest, DisablingOrDestroyingStops) {
     EndFrameAndMix(10);
     plat::SceneObject::Destroy(&other->GameObject());
     engine.StepFrames(1);
-    const auto out = EndFrameAndMix(100);
-    for (float v : out) ASSERT_EQ(v, 0.0f);
+    // Silent once the stops have faded out.
+    const auto out = EndFrameAndMix(mixer.FadeFrames() + 100);
+    for (std::size_t i = 2 * std::size_t(mixer.FadeFrames()); i < out.size(); ++i) ASSERT_EQ(out[i], 0.0f);
 }
 
 TEST_F(AudioSourceTest, ClipChangeStopsAndNoClipPlaysNothing) {

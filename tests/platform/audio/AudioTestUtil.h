@@ -81,15 +81,12 @@ inline std::vector<std::uint8_t> MakeWav(const WavSpec& spec) {
 // A clip at 48 kHz whose left sample i is `left(i)` and right sample is `right(i)`.
 template <class L, class R>
 std::shared_ptr<plat::AudioClip> MakeClip(std::int64_t frames, L left, R right, std::string name = "clip") {
-    auto clip = std::make_shared<plat::AudioClip>();
-    clip->name = std::move(name);
-    clip->frames = frames;
-    clip->samples.resize(std::size_t(frames) * 2);
+    std::vector<float> samples(std::size_t(frames) * 2);
     for (std::int64_t i = 0; i < frames; ++i) {
-        clip->samples[std::size_t(i) * 2] = float(left(i));
-        clip->samples[std::size_t(i) * 2 + 1] = float(right(i));
+        samples[std::size_t(i) * 2] = float(left(i));
+        samples[std::size_t(i) * 2 + 1] = float(right(i));
     }
-    return clip;
+    return plat::AudioClip::FromFloat(std::move(name), 2, std::move(samples));
 }
 
 // Distinct, exactly representable values, so an output sample tells which clip frame produced it.

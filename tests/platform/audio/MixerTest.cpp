@@ -22,7 +22,7 @@ float Right(const std::vector<float>& out, std::int64_t frame) {
     return out[std::size_t(frame) * 2 + 1];
 }
 float ClipLeft(const plat::AudioClip& clip, std::int64_t frame) {
-    return clip.samples[std::size_t(frame) * 2];
+    return clip.Sample(frame, 0);
 }
 
 std::int64_t FirstNonZero(const std::vector<float>& out, int channel) {
@@ -81,12 +81,13 @@ TEST(Mixer, CommandsOfOneFrameStartOnTheSameSample) {
     EXPECT_EQ(FirstNonZero(capture, 1), start);
     for (std::int64_t k = start; k < total; ++k) {
         ASSERT_EQ(Left(capture, k), ClipLeft(*left, (k - start) % 480)) << k;
-        ASSERT_EQ(Right(capture, k), right->samples[std::size_t((k - start) % 480) * 2 + 1]) << k;
+        ASSERT_EQ(Right(capture, k), right->Sample((k - start) % 480, 1)) << k;
     }
 }
 
-TEST(Mixer, PauseAndResumeKeepThePosition) {
+TEST(Mixer, PauseFadesOutAndResumeFadesInFromWhereItPaused) {
     plat::Mixer mixer;
+    const int fade = mixer.FadeFrames();
     const auto clip = MakeRampClip(1000);
     const plat::VoiceId voice = mixer.Play(clip, true, 1.0f);
     mixer.EndFrame();
@@ -96,15 +97,73 @@ TEST(Mixer, PauseAndResumeKeepThePosition) {
     EXPECT_TRUE(mixer.IsVoicePaused(voice));
     mixer.EndFrame();
     const auto paused = MixFrames(mixer, 300);
-    EXPECT_EQ(FirstNonZero(paused, 0), -1);
+    EXPECT_GT(Left(paused, 0), 0.9f * ClipLeft(*clip, 100));
+    EXPECT_LT(Left(paused, fade / 2), 0.6f * ClipLeft(*clip, 100 + fade / 2));
+    EXPECT_EQ(FirstNonZero(std::vector<float>(paused.begin() + 2 * fade, paused.end()), 0), -1);
     EXPECT_EQ(mixer.Position(voice), 100);
 
     mixer.Resume(voice);
     EXPECT_TRUE(mixer.IsPlaying(voice));
     mixer.EndFrame();
-    const auto resumed = MixFrames(mixer, 10);
-    for (int k = 0; k < 10; ++k) EXPECT_EQ(Left(resumed, k), ClipLeft(*clip, 100 + k));
-    EXPECT_EQ(mixer.Position(voice), 110);
+    const auto resumed = MixFrames(mixer, fade + 10);
+    EXPECT_LT(Left(resumed, 0), 0.01f * ClipLeft(*clip, 100));
+    for (int k = fade; k < fade + 10; ++k) EXPECT_EQ(Left(resumed, k), ClipLeft(*clip, 100 + k));
+    EXPECT_EQ(mixer.Position(voice), 100 + fade + 10);
+}
+
+// The largest change from one output frame to the next, left channel.
+float LargestStep(const std::vector<float>& out) {
+    float largest = 0;
+    for (std::size_t i = 2; i < out.size(); i += 2)
+        largest = std::max(largest, std::abs(out[i] - out[i - 2]));
+    return largest;
+}
+
+// A loud low tone stopped, paused, resumed or silenced by the output pause at its peak: the output
+// never jumps by more than the tone itself moves in a frame plus a small part of full scale.
+TEST(Mixer, EveryStopPauseAndResumeFadesWithoutASharpStep) {
+    const struct {
+        const char* label;
+        // Returns what it mixed on the way, if anything.
+        std::vector<float> (*act)(plat::Mixer&, plat::VoiceId);
+    } cases[] = {
+        {"stop", [](plat::Mixer& m, plat::VoiceId v) { return m.Stop(v), std::vector<float>(); }},
+        {"pause", [](plat::Mixer& m, plat::VoiceId v) { return m.Pause(v), std::vector<float>(); }},
+        {"pause then resume",
+         [](plat::Mixer& m, plat::VoiceId v) {
+             m.Pause(v);
+             m.EndFrame();
+             auto paused = MixFrames(m, 1000);
+             m.Resume(v);
+             return paused;
+         }},
+        {"output pause",
+         [](plat::Mixer& m, plat::VoiceId) { return m.SetPaused(true), std::vector<float>(); }},
+        {"restart from elsewhere",
+         [](plat::Mixer& m, plat::VoiceId v) { return m.SetPosition(v, 0), std::vector<float>(); }},
+    };
+    // 100 Hz: a period of 480 frames, a peak every 480 frames starting at frame 120.
+    const auto tone = MakeSineClip(48000, 100, 0.8);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        plat::Mixer mixer;
+        const plat::VoiceId voice = mixer.Play(tone, true, 1.0f);
+        mixer.EndFrame();
+        auto after = MixFrames(mixer, 120);
+        const float own = LargestStep(after);
+        const auto during = c.act(mixer, voice);
+        after.insert(after.end(), during.begin(), during.end());
+        mixer.EndFrame();
+        const auto rest = MixFrames(mixer, 2000);
+        after.insert(after.end(), rest.begin(), rest.end());
+        const float bound = own + 0.01f;
+        if (std::string(c.label) == "restart from elsewhere") {
+            // A jump inside a playing voice is not a stop; it may step, and it is the one that does.
+            EXPECT_GT(LargestStep(after), bound);
+        } else {
+            EXPECT_LE(LargestStep(after), bound);
+        }
+    }
 }
 
 TEST(Mixer, PositionReflectsCommandsNotYetMixed) {
@@ -121,7 +180,9 @@ TEST(Mixer, PositionReflectsCommandsNotYetMixed) {
     EXPECT_FALSE(mixer.IsPlaying(voice));
     EXPECT_EQ(mixer.Position(voice), 0);
     mixer.EndFrame();
-    EXPECT_EQ(FirstNonZero(MixFrames(mixer, 100), 0), -1);
+    const auto out = MixFrames(mixer, 2 * mixer.FadeFrames());
+    EXPECT_NE(Left(out, 0), 0.0f);  // fading out
+    EXPECT_EQ(FirstNonZero(std::vector<float>(out.begin() + 2 * mixer.FadeFrames(), out.end()), 0), -1);
 }
 
 TEST(Mixer, SetPositionJumpsWrapsAndEnds) {
@@ -206,11 +267,16 @@ TEST(Mixer, OutputPauseHoldsEveryVoice) {
     mixer.EndFrame();
     MixFrames(mixer, 40);
     mixer.SetPaused(true);
-    EXPECT_EQ(FirstNonZero(MixFrames(mixer, 500), 0), -1);
-    EXPECT_EQ(mixer.Position(voice), 40);
+    const int fade = mixer.FadeFrames();
+    const auto paused = MixFrames(mixer, 500);
+    EXPECT_EQ(FirstNonZero(std::vector<float>(paused.begin() + 2 * fade, paused.end()), 0), -1);
+    // The voices run on while the output fades, then hold.
+    EXPECT_EQ(mixer.Position(voice), 40 + fade);
     EXPECT_TRUE(mixer.IsPlaying(voice));
     mixer.SetPaused(false);
-    EXPECT_EQ(Left(MixFrames(mixer, 1), 0), ClipLeft(*clip, 40));
+    const auto resumed = MixFrames(mixer, fade + 1);
+    EXPECT_LT(Left(resumed, 0), 0.01f * ClipLeft(*clip, 40 + fade));
+    EXPECT_EQ(Left(resumed, fade), ClipLeft(*clip, 40 + 2 * fade));
 }
 
 TEST(MixerLimiter, SixteenFullScaleVoicesStayInRangeWithoutSilencing) {
@@ -238,7 +304,10 @@ TEST(MixerLimiter, QuietMixPassesThroughBitExact) {
     mixer.EndFrame();
     const auto out = MixFrames(mixer, 4800, 480);
     for (std::size_t i = 0; i < out.size(); ++i) {
-        const float sum = 0.0f + a->samples[i] + b->samples[i] + c->samples[i];
+        const auto frame = std::int64_t(i / 2);
+        const int channel = int(i % 2);
+        const float sum =
+            0.0f + a->Sample(frame, channel) + b->Sample(frame, channel) + c->Sample(frame, channel);
         ASSERT_EQ(out[i], sum) << i;
     }
 }

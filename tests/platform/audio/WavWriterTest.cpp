@@ -35,7 +35,7 @@ TEST(WavWriter, StreamedCaptureReadsBackAsWritten) {
     EXPECT_EQ(clip->name, "capture");
     frames[10] = 1.0f;
     for (std::size_t i = 0; i < frames.size(); ++i)
-        ASSERT_NEAR(clip->samples[i], frames[i], 1.0001 / 32768) << i;
+        ASSERT_NEAR(clip->Sample(std::int64_t(i / 2), int(i % 2)), frames[i], 1.0001 / 32768) << i;
 }
 
 TEST(WavWriter, UnwritablePathIsLoggedWithItsName) {

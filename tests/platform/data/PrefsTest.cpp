@@ -97,6 +97,7 @@ TEST_F(PrefsTest, UnreadableStoreIsKeptAsideAndTheRunStartsFromDefaults) {
         {"boolean", "{\"sound\": true}"},
         {"nested", "{\"a\": {\"b\": 1}}"},
         {"out of int range", "{\"coins\": 4294967296}"},
+        {"number beyond any type", "{\"coins\": 1e999}"},
     };
     for (const auto& [label, content] : cases) {
         SCOPED_TRACE(label);

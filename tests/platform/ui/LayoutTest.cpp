@@ -115,6 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "Invalid JSON in UI/Test.json:2:16: "},
         BadInputCase{"syntax_after_bom", "\xEF\xBB\xBF{\"name\": ,}", LogLevel::Error,
                      "Invalid JSON in UI/Test.json:1:10: "},
+        BadInputCase{"syntax_number_beyond_any_type", "{\"name\": \"A\", \"x\": 1e999}", LogLevel::Error,
+                     "Invalid JSON in UI/Test.json: "},
         BadInputCase{
             "unknown_type",
             R"({"name": "A", "children": [{"name": "B"}, {"name": "Keep", "components": {"Nope": {}, "Picture": {}}}]})",

@@ -3,8 +3,10 @@
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
 #include "platform/data/Layout.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/FaultView.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Rect.h"
 
@@ -27,13 +29,18 @@ void BindAnimationsToUi() {
 
 }  // namespace
 
-void RegisterPlatform(Engine& engine) {
+void RegisterPlatformTypes() {
     BindAnimationsToUi();
     RegisterUiTypes();
     AudioSource::RegisterType();
     RegisterAnimTypes();
+}
+
+void RegisterPlatform(Engine& engine) {
+    RegisterPlatformTypes();
     Layout::InstallTemplateLoader(engine);
     Layout::RegisterScenes(engine, "Scenes");
+    engine.Service<FaultView>().SetLayout("Shell/Fault");
 }
 
 }  // namespace plat

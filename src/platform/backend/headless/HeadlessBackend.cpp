@@ -21,7 +21,10 @@ HeadlessBackend::HeadlessBackend(Engine& engine, HeadlessOptions options)
     if (!options_.wavFile.empty()) capture_.Open(options_.wavFile, Mixer::Main().OutputRate());
     if (options_.offscreen) offscreen_ = options_.offscreen(options_.screenSize);
     mixClock_ = std::make_unique<MixClock>(Mixer::Main(), Time::RealNow());
-    inputHook_ = engine_.AddHook(Engine::Phase::Input, [] { Input::BeginFrame(); });
+    inputHook_ = engine_.AddHook(Engine::Phase::Input, [this] {
+        Input::BeginFrame();
+        mixClock_->BeginFrame(Time::RealNow());
+    });
     audioHook_ = engine_.AddHook(Engine::Phase::Audio, [this] {
         Mixer::Main().EndFrame();
         mixClock_->MixUntil(Time::RealNow(), &capture_);

@@ -53,10 +53,20 @@ class AudioOutput {
             return;
         }
         Mixer::Main().SetOutputRate(got.freq);
+        bufferFrames_ = got.samples > 0 ? got.samples : kAudioBufferFrames;
         SDL_PauseAudioDevice(device_, 0);
     }
     ~AudioOutput() {
         if (device_) SDL_CloseAudioDevice(device_);
+    }
+
+    // Main thread, at the start of every frame.
+    void BeginFrame() {
+        if (clock_) {
+            clock_->BeginFrame(Time::RealNow());
+        } else {
+            Mixer::Main().BeginDeviceFrame(bufferFrames_, Time::RealDelta());
+        }
     }
 
     // Main thread, once per frame.
@@ -73,6 +83,7 @@ class AudioOutput {
     }
 
     SDL_AudioDeviceID device_ = 0;
+    int bufferFrames_ = kAudioBufferFrames;
     std::unique_ptr<MixClock> clock_;
 };
 
@@ -85,7 +96,10 @@ class WindowLoop {
         FontService::Install(std::make_unique<TtfFontService>(fonts_));
         renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, fonts_);
         Input::Reset();
-        inputHook_ = engine_.AddHook(Engine::Phase::Input, [] { Input::BeginFrame(); });
+        inputHook_ = engine_.AddHook(Engine::Phase::Input, [this] {
+            Input::BeginFrame();
+            audio_.BeginFrame();
+        });
         audioHook_ = engine_.AddHook(Engine::Phase::Audio, [this] { audio_.EndFrame(); });
         host_.SetExitHandler([this] { running_ = false; });
     }

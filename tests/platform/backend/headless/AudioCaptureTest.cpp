@@ -15,13 +15,10 @@ namespace {
 
 // A stereo clip silent but for one click per channel at frame 0: `left` and `right` pick the channels.
 std::shared_ptr<plat::AudioClip> ClickClip(std::int64_t frames, float left, float right, const char* name) {
-    auto clip = std::make_shared<plat::AudioClip>();
-    clip->name = name;
-    clip->frames = frames;
-    clip->samples.assign(std::size_t(frames) * 2, 0.0f);
-    clip->samples[0] = left;
-    clip->samples[1] = right;
-    return clip;
+    std::vector<float> samples(std::size_t(frames) * 2, 0.0f);
+    samples[0] = left;
+    samples[1] = right;
+    return plat::AudioClip::FromFloat(name, 2, std::move(samples));
 }
 
 std::vector<std::size_t> ClickFrames(const std::vector<std::array<float, 2>>& frames, int channel) {
@@ -115,14 +112,16 @@ TEST_F(HeadlessAudio, PauseAndResumeKeepThePlayPosition) {
             source->Pause();
         }
         backend.StepFrames(30);
-        EXPECT_EQ(source->TimeSamples(), before);
+        // A paused source keeps the position it paused at; a paused output lets it run on while it fades.
+        const std::int64_t held = before + (wholeOutput ? plat::Mixer::Main().FadeFrames() : 0);
+        EXPECT_EQ(source->TimeSamples(), held);
         if (wholeOutput) {
             plat::Mixer::Main().SetPaused(false);
         } else {
             source->Resume();
         }
         backend.StepFrames(10);
-        EXPECT_EQ(source->TimeSamples(), before + 10 * 800);
+        EXPECT_EQ(source->TimeSamples(), held + 10 * 800);
         EXPECT_TRUE(source->IsPlaying());
     }
 }

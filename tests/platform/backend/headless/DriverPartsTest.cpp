@@ -123,13 +123,34 @@ TEST_F(HostTest, DesktopHostAnswersTestModeAndTheConfiguredChannel) {
     EXPECT_TRUE(exited);
 }
 
-TEST_F(HostTest, RewardedVideoOverlayIsFinishedOrSkippedByTapping) {
+TEST_F(HostTest, ARewardedVideoIsGrantedAtOnceUnlessAStandInIsAskedFor) {
+    plat::Engine engine;
+    plat::HeadlessBackend backend(engine);
+    plat::DesktopHost host;
+    int rewards = 0;
+    host.SetRewardListener([&] { ++rewards; });
+    host.Call("openVideo");
+    EXPECT_EQ(rewards, 1);
+    backend.StepFrames(1);
+    EXPECT_FALSE(host.VideoShowing());
+    EXPECT_EQ(plat::ObjectPath::Match(engine, plat::DesktopHost::kOverlayName), nullptr);
+
+    // A stand-in that cannot be built costs the player nothing either.
+    plat::LogCapture log;
+    host.SetSettings({.simulateVideos = true, .videoLayout = "Shell/NoSuchLayout"});
+    host.Call("openVideo");
+    EXPECT_EQ(rewards, 2);
+    EXPECT_FALSE(host.VideoShowing());
+    EXPECT_TRUE(log.ContainsText("'Shell/NoSuchLayout' is missing or broken; the video is granted at once"));
+}
+
+TEST_F(HostTest, RewardedVideoStandInIsFinishedOrSkippedByTapping) {
     plat::RegisterUiTypes();
     for (const bool finish : {true, false}) {
         SCOPED_TRACE(finish ? "finished" : "skipped");
         plat::Engine engine;
         plat::HeadlessBackend backend(engine);
-        plat::DesktopHost host;
+        plat::DesktopHost host({.simulateVideos = true});
         int rewards = 0;
         host.SetRewardListener([&] { ++rewards; });
         std::ostringstream out;
@@ -141,12 +162,13 @@ TEST_F(HostTest, RewardedVideoOverlayIsFinishedOrSkippedByTapping) {
         backend.StepFrames(1);
         ASSERT_TRUE(host.VideoShowing());
         EXPECT_EQ(plat::ObjectPath::MatchAll(engine, plat::DesktopHost::kOverlayName).size(), 1u);
-        auto* finishLabel = plat::ObjectPath::Match(engine, "RewardVideoOverlay/Dim/Finish/Text");
+        auto* finishLabel = plat::ObjectPath::Match(engine, "RewardVideoOverlay/Dim/Panel/Finish/Text");
         ASSERT_NE(finishLabel, nullptr);
         EXPECT_EQ(finishLabel->GetComponent<plat::Label>()->Text(), "看完视频");
 
         EXPECT_EQ(
-            driver.Execute(finish ? "tap RewardVideoOverlay/Dim/Finish" : "tap RewardVideoOverlay/Dim/Skip"),
+            driver.Execute(std::string("tap RewardVideoOverlay/") +
+                           (finish ? plat::DesktopHost::kFinishButton : plat::DesktopHost::kSkipButton)),
             "");
         backend.StepFrames(1);
         EXPECT_FALSE(host.VideoShowing());

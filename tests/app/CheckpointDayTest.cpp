@@ -51,6 +51,8 @@ class CheckpointDay : public ::testing::Test {
         EXPECT_TRUE(options) << error;
         std::vector<json> lines;
         if (!options) return lines;
+        // The script's screenshots land in the scratch folder (this process is the day's own).
+        std::filesystem::current_path(dir_.Path());
         std::ostringstream out, err;
         EXPECT_EQ(doorbeat::RunApp(*options, out, err), 0) << err.str();
         std::istringstream text(out.str());

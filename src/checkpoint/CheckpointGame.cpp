@@ -1,5 +1,6 @@
 #include "checkpoint/CheckpointGame.h"
 
+#include "checkpoint/DayTypes.h"
 #include "checkpoint/DeskTypes.h"
 #include "checkpoint/desk/PhotosItem.h"
 #include "checkpoint/film/TutorialMgr.h"
@@ -10,6 +11,7 @@
 
 void RegisterCheckpointGame(plat::Engine& engine) {
     RegisterServiceTypes();
+    RegisterDayTypes();
     RegisterDeskTypes();
     RegisterAlbumTypes();
     MainMgr::RegisterType();

@@ -1,7 +1,12 @@
 #include "checkpoint/DeskTypes.h"
 
+#include "checkpoint/desk/FloorInfoItem.h"
+#include "checkpoint/desk/Highlight.h"
 #include "checkpoint/guide/GuideMask.h"
 
 void RegisterDeskTypes() {
     GuideMask::RegisterType();
+    Highlight::RegisterType();
+    ResidentItem::RegisterType();
+    FloorInfoItem::RegisterType();
 }

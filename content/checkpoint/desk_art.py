@@ -86,12 +86,12 @@ def reward_note(name, accent):
 
 def wall_note():
     """The revealed panels: a larger pinned sheet with ruled lines."""
-    b = [rect(10, 12, 400, 230, SHADOW, rx=8)]
-    b.append(rect(4, 4, 400, 230, PAPER, rx=8, stroke=INK, sw=4))
-    for y in range(70, 230, 40):
-        b.append(path(f"M24 {y} L384 {y}", stroke=PAPER_LINE, sw=3))
-    b.append(circle(204, 8, 8, RED, stroke=INK, sw=2))
-    return svg(410, 246, "".join(b))
+    b = [rect(8, 10, 292, 200, SHADOW, rx=8)]
+    b.append(rect(4, 4, 290, 198, PAPER, rx=8, stroke=INK, sw=4))
+    for y in range(64, 200, 34):
+        b.append(path(f"M20 {y} L278 {y}", stroke=PAPER_LINE, sw=3))
+    b.append(circle(149, 8, 8, RED, stroke=INK, sw=2))
+    return svg(300, 212, "".join(b))
 
 
 # --- views -------------------------------------------------------------------------------------

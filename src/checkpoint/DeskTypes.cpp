@@ -1,5 +1,6 @@
 #include "checkpoint/DeskTypes.h"
 
+#include "checkpoint/desk/DayCountItem.h"
 #include "checkpoint/desk/FloorInfoItem.h"
 #include "checkpoint/desk/Highlight.h"
 #include "checkpoint/guide/GuideMask.h"
@@ -9,4 +10,5 @@ void RegisterDeskTypes() {
     Highlight::RegisterType();
     ResidentItem::RegisterType();
     FloorInfoItem::RegisterType();
+    DayCountItem::RegisterType();
 }

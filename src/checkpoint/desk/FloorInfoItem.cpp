@@ -65,7 +65,8 @@ void FloorInfoItem::Set_Floor() {
         if (plat::SceneObject* o = r.object.Get()) o->SetActive(r.floor == floor);
     }
     SetText(floorText, floors.empty() ? "" : std::to_string(floor) + "楼住户");
-    SetText(pagesText, std::to_string(floors.empty() ? 0 : floorIndex + 1) + "/" + std::to_string(floors.size()));
+    SetText(pagesText,
+            std::to_string(floors.empty() ? 0 : floorIndex + 1) + "/" + std::to_string(floors.size()));
 }
 
 void FloorInfoItem::Click_Prev() {

@@ -629,7 +629,7 @@ def hair_waves(f, hd, colour):
     back = blob(circles, colour)
     # the fringe: a soft double wave swept across the top of the forehead
     L, R = hd.left + 2, hd.right - 2
-    front = path(P("M", (L, hd.temple_y + 6), "C", (L - 8, hd.top - 4), (R + 8, hd.top - 4), (R, hd.temple_y + 6),
+    front = path(P("M", (L, hd.temple_y + 6), "C", (L - 10, hd.top - 44), (R + 10, hd.top - 44), (R, hd.temple_y + 6),
                    "C", (R - 10, hd.top + 56), (CX + 44, hd.top + 50), (CX + 14, hd.top + 38),
                    "C", (CX - 10, hd.top + 30), (CX - 40, hd.top + 44), (CX - 56, hd.top + 52),
                    "C", (L + 20, hd.top + 60), (L + 6, hd.top + 70), (L, hd.temple_y + 6), "Z"), fill=colour)

@@ -35,12 +35,17 @@ TEST(ShellFlow, NoticeModeSelectionBothWaysBackLanguageAndLevels) {
     EXPECT_EQ(run.Scene(), "BeatloomLoading");
     EXPECT_EQ(run.Scene(), "BeatloomMain");
     EXPECT_EQ(run.Scene(), "ModeSelect");
+    // Into the checkpoint game and back.
+    EXPECT_EQ(run.Scene(), "Main");
+    EXPECT_EQ(run.Scene(), "ModeSelect");
 
     // The language switch shows on the next frame, labels and pictures alike, and is stored.
     EXPECT_EQ(Text(run.Component("Canvas/Modes/BeatloomLoading/Name", "Label")), "节拍小乐队");
     EXPECT_EQ(Text(run.Component("Canvas/Modes/BeatloomLoading/Name", "Label")), "Beatloom");
     EXPECT_EQ(run.Component("Canvas/ShellButtons/LANG", "Picture").value("sprite", ""), "My/Buttons/lang_en");
     EXPECT_EQ(run.Next("prefs")["prefs"].value("lang", ""), "en");
+    EXPECT_EQ(Text(run.Component("Canvas/BtnPlay/Label", "Label")), "Start the shift")
+        << "the other game too";
 
     // Level 3 is locked and this channel offers no rewards: the tip says so in English.
     run.Next("log");

@@ -8,6 +8,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Rect.h"
 #include "shell/Constant.h"
+#include "shell/Localization.h"
 #include "support/HeadlessFixture.h"
 
 // The shared headless fixture with the checkpoint game's types and scenes and the shell's channel bridge.
@@ -16,6 +17,10 @@ class CheckpointFixture : public plat::testing::HeadlessFixture {
     explicit CheckpointFixture(plat::testing::FixtureOptions options = {}) : HeadlessFixture(options) {
         RegisterShellTypes();
         RegisterCheckpointGame(engine());
+        // The label table is in use from the start, as after the start-up screens; made while the channel
+        // service is in test mode, so it asks the host nothing. That Constant goes with the first scene.
+        Constant::Instance().isTest = true;
+        LocalizationManager::GetInstance();
     }
 
     // Opens a scene as a scene change does: it replaces the current one at the end of this frame, and its

@@ -20,6 +20,7 @@
 #include "platform/data/Prefs.h"
 #include "platform/data/Resources.h"
 #include "platform/host/DesktopHost.h"
+#include "shell/ProjectData.h"
 
 namespace doorbeat {
 namespace {
@@ -58,6 +59,11 @@ void OpenPrefs(const AppOptions& options, bool headless) {
 std::shared_ptr<plat::DesktopHost> MakeHost(const AppOptions& options) {
     plat::DesktopHostSettings settings;
     if (options.channel) settings.channel = *options.channel;
+    settings.simulateVideos = options.simulateVideos;
+    settings.reward = options.reward;
+    if (options.age) settings.age = *options.age;
+    // The desktop stands in for the phone's host, which names the product's rights holder.
+    settings.rightsHolder = options.holder.value_or(ProjectData::agency);
     auto host = std::make_shared<plat::DesktopHost>(settings);
     plat::ChannelHost::Install(host);
     return host;
@@ -147,9 +153,14 @@ std::string UsageText() {
                "  --data-dir DIR        folder of saved progress (headless default: in memory only,\n"
                "                        unless DOORBEAT_DATA_DIR is set)\n"
                "  --channel NAME        distribution channel the host reports (default none)\n"
+               "  --reward              the host's reward switch is on (default off)\n"
+               "  --age N               age rating the host reports (default 18)\n"
+               "  --holder NAME         rights holder the host names (default the build's)\n"
                "  --size WxH            screen size (default 1080x1920 headless, 540x960 in a window)\n"
                "  --render              draw offscreen so 'screenshot' writes PNG files (headless)\n"
                "  --wav FILE            write everything mixed to FILE (headless)\n"
+               "  --simulate-videos     show a stand-in rewarded video to finish or skip, as on a\n"
+               "                        phone (default: a rewarded video is granted at once)\n"
                "  --verbose             print information lines too, not only warnings and errors\n"
                "script commands, one a line:\n") +
            plat::ScriptDriver::CommandUsage();
@@ -176,18 +187,32 @@ std::optional<AppOptions> ParseArguments(const std::vector<std::string>& args, s
             headless = true;
         } else if (a == "--render") {
             options.render = true;
+        } else if (a == "--reward") {
+            options.reward = true;
         } else if (a == "--verbose") {
             options.verbose = true;
+        } else if (a == "--simulate-videos") {
+            options.simulateVideos = true;
         } else if (a == "--demo") {
             demo = true;
             if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) options.demoFolder = args[++i];
         } else if (a == "--script" || a == "--data-dir" || a == "--channel" || a == "--wav" ||
-                   a == "--seed" || a == "--size") {
+                   a == "--seed" || a == "--size" || a == "--age" || a == "--holder") {
             if (!(v = value(i, a.c_str()))) return std::nullopt;
             if (a == "--script") options.script = *v;
             if (a == "--data-dir") options.dataDir = *v;
             if (a == "--channel") options.channel = *v;
             if (a == "--wav") options.wav = *v;
+            if (a == "--holder") options.holder = *v;
+            if (a == "--age") {
+                int age = 0;
+                auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), age);
+                if (v->empty() || ec != std::errc() || end != v->data() + v->size() || age < 0) {
+                    error = "--age needs a whole number >= 0, not '" + *v + "'";
+                    return std::nullopt;
+                }
+                options.age = age;
+            }
             if (a == "--seed") {
                 std::uint64_t seed = 0;
                 auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), seed);

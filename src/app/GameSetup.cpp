@@ -5,10 +5,10 @@
 #include "mixer/model/BeatloomProj.h"
 #include "mixer/stage/StageTypes.h"
 #include "mixer/ui/MixerUiTypes.h"
-#include "mixer/ui/SceneController.h"
 #include "platform/core/Engine.h"
 #include "platform/host/ChannelHost.h"
 #include "shell/Constant.h"
+#include "shell/Health.h"
 
 namespace doorbeat {
 
@@ -24,8 +24,9 @@ void RegisterGames(plat::Engine& engine) {
 }
 
 void LaunchGame(plat::Engine& engine) {
-    // Until the start-up shell exists, a launch opens the mixer.
-    engine.LoadScene(Beatloom::SceneController::kLoadingScene);
+    // Every launch passes the start-up screen; its notice then leads to the mode selection.
+    Health::InstallStartUp(engine);
+    engine.LoadScene(Health::kSceneName);
 }
 
 const char* DemoScriptResource() {

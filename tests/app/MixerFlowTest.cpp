@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ScriptLines.h"
 #include "app/App.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/Mixer.h"
@@ -32,43 +33,16 @@ constexpr float kTolerance = 1.0f / 32768.0f;
 const std::filesystem::path kFlowScript =
     std::filesystem::path(__FILE__).parent_path() / "scripts/mixer_flow.txt";
 
-// The script's output lines, read in order; every read names the step it expects.
-class Lines {
+// The mixer flow's lines, with the mixer's own readings.
+class Lines : public doorbeat::testing::ScriptLines {
   public:
-    explicit Lines(std::vector<json> lines) : lines_(std::move(lines)) {}
-
-    const json& Next(const std::string& kind, const std::string& path = "") {
-        static const json kMissing;
-        if (next_ >= lines_.size()) {
-            ADD_FAILURE() << "the run ended before " << kind << " " << path;
-            return kMissing;
-        }
-        const json& line = lines_[next_++];
-        if (!line.contains(kind) || (!path.empty() && line[kind] != path)) {
-            ADD_FAILURE() << "line " << next_ << " is " << line.dump().substr(0, 200) << ", expected " << kind
-                          << " " << path;
-        }
-        return line;
-    }
-    std::string Scene() { return Next("scene").value("scene", ""); }
-    bool Exists(const std::string& path) { return Next("exists", path).value("found", false); }
-    const json& Component(const std::string& path, const std::string& type) {
-        static const json kEmpty = json::object();
-        const json& line = Next("dump", path);
-        return line.contains("components") && line["components"].contains(type) ? line["components"][type]
-                                                                                : kEmpty;
-    }
+    using ScriptLines::ScriptLines;
     const json& Role(const std::string& name) { return Component("**/Stage/" + name, "RoleController"); }
     std::string Clip(const std::string& name) {
         return Component("**/Stage/" + name, "AudioSource").value("clip", "");
     }
     const json& Clock() { return Component("@RhythmSystem", "RhythmSystem"); }
     const json& Model() { return Component("@GameModel", "GameModel"); }
-    bool AtEnd() const { return next_ == lines_.size(); }
-
-  private:
-    std::vector<json> lines_;
-    std::size_t next_ = 0;
 };
 
 enum RoleState { Idle = 0, Waiting = 1, Playing = 2, Paused = 3 };
@@ -169,17 +143,8 @@ class MixerFlow : public ::testing::Test {
     void TearDown() override { plat::Log::SetStderrEnabled(true); }
 
     std::vector<json> RunFlow(const std::filesystem::path& wav) {
-        std::string error;
-        auto options = doorbeat::ParseArguments(
-            {"--headless", "--script", kFlowScript.string(), "--wav", wav.string()}, error);
-        EXPECT_TRUE(options) << error;
-        std::vector<json> lines;
-        if (!options) return lines;
-        std::ostringstream out, err;
-        EXPECT_EQ(doorbeat::RunApp(*options, out, err), 0) << err.str();
-        std::istringstream text(out.str());
-        for (std::string line; std::getline(text, line);) lines.push_back(json::parse(line));
-        return lines;
+        return doorbeat::testing::RunScriptLines(
+            {"--headless", "--script", kFlowScript.string(), "--wav", wav.string()});
     }
 
     static LoopMix Mix(std::initializer_list<std::string> clips) {
@@ -203,7 +168,8 @@ TEST_F(MixerFlow, PlaysFromLoadingToHomeWithEveryLoopOnTheBoundary) {
     const auto wav = dir_ / "flow.wav";
     Lines run(RunFlow(wav));
 
-    // Loading, main menu, theme screen with the visible themes in table order.
+    // Mode selection, loading, main menu, theme screen with the visible themes in table order.
+    EXPECT_EQ(run.Scene(), "ModeSelect");
     EXPECT_EQ(run.Scene(), "BeatloomLoading");
     EXPECT_EQ(run.Scene(), "BeatloomMain");
     EXPECT_TRUE(run.Exists("GameUI/MainMenuPanel"));
@@ -222,8 +188,13 @@ TEST_F(MixerFlow, PlaysFromLoadingToHomeWithEveryLoopOnTheBoundary) {
     // The game scene with its first-use tutorial, marked as seen while it is still open.
     EXPECT_EQ(run.Scene(), "BeatloomGame");
     EXPECT_TRUE(run.Exists("GameUI/TutorialPanel"));
+    // Besides the mixer's own keys: the start-up screen's language and the first level's unlock.
+    const auto withShellKeys = [](json keys) {
+        keys.update(json{{"UnlockLevel", 1}, {"lang", "zh"}});
+        return keys;
+    };
     EXPECT_EQ(run.Next("prefs")["prefs"],
-              json({{"GameColor", "Light"}, {"GameTheme", "Ocean"}, {"LearnTutorial", 1}}));
+              withShellKeys({{"GameColor", "Light"}, {"GameTheme", "Ocean"}, {"LearnTutorial", 1}}));
     EXPECT_FALSE(run.Exists("GameUI/TutorialPanel"));
 
     // Three drops: the first plays at once, the others wait for the boundary.
@@ -277,7 +248,7 @@ TEST_F(MixerFlow, PlaysFromLoadingToHomeWithEveryLoopOnTheBoundary) {
     EXPECT_TRUE(run.Exists("GameUI/MainMenuPanel"));
     EXPECT_EQ(run.Clock()["mRoleControllers"], json::array());
     EXPECT_EQ(run.Next("prefs")["prefs"],
-              json({{"GameColor", "Dark"}, {"GameTheme", "Ocean"}, {"LearnTutorial", 1}}));
+              withShellKeys({{"GameColor", "Dark"}, {"GameTheme", "Ocean"}, {"LearnTutorial", 1}}));
     EXPECT_TRUE(run.AtEnd());
 
     // What was heard. Light: the kick alone for one loop, then all three from the boundary on, until
@@ -334,7 +305,8 @@ void PlayWithABrokenThemeTable() {
     plat::Resources::Get().SetRoots(roots);
     const plat::testing::ScratchDir dir;
     const auto script = dir.Write("script.txt",
-                                  "start\nwait 5\nscene\ndump Canvas/Loading\ndump Canvas/Error\n"
+                                  "start\nframes 1\ntap Canvas/Modes/BeatloomLoading\nwait 5\nscene\ndump "
+                                  "Canvas/Loading\ndump Canvas/Error\n"
                                   "dump Canvas/Error/Card/Title\ndump Canvas/Error/Card/Detail\n");
     std::string error;
     auto options = doorbeat::ParseArguments({"--headless", "--script", script.string()}, error);

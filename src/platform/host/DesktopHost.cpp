@@ -3,51 +3,37 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
-#include "platform/ui/Canvas.h"
+#include "platform/core/Time.h"
+#include "platform/data/Layout.h"
 #include "platform/ui/Controls.h"
-#include "platform/ui/Graphics.h"
-#include "platform/ui/Rect.h"
+#include "platform/ui/Graphics.h"  // before Controls.h, which uses Graphic
 
 namespace plat {
 namespace {
 
-// Above every game canvas.
-constexpr int kOverlaySortOrder = 32000;
-
-Rect* Place(SceneObject& object, Vec2 anchorMin, Vec2 anchorMax, Vec2 position, Vec2 sizeDelta) {
-    Rect* rect = Rect::Of(object);
-    if (!rect) rect = object.AddComponent<Rect>();
-    rect->SetAnchors(anchorMin, anchorMax);
-    rect->SetAnchoredPosition(position);
-    rect->SetSizeDelta(sizeDelta);
-    return rect;
+Button* FindButton(SceneObject& root, std::string_view path) {
+    SceneObject* object = root.Find(path);
+    return object ? object->GetComponent<Button>() : nullptr;
 }
 
-Label* AddLabel(SceneObject& parent, const char* name, const std::string& text, float size) {
-    SceneObject* object = SceneObject::Create(name, &parent);
-    Label* label = object->AddComponent<Label>();
-    Place(*object, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-    label->SetText(text);
-    label->SetFontSize(size);
-    label->SetAlignment(TextAlign::MiddleCenter);
-    label->SetWrap(false);
-    return label;
-}
+// Removes its object once it has been shown for its time (real time: a paused game still reads it).
+class Expiry : public Component {
+  public:
+    explicit Expiry(float seconds) : seconds_(seconds) {}
+    void Update() override {
+        seconds_ -= Time::RealDelta();
+        if (seconds_ <= 0) SceneObject::Destroy(&GameObject());
+    }
 
-Button* AddButton(SceneObject& parent, const char* name, const char* text, Vec2 position, Color color) {
-    SceneObject* object = SceneObject::Create(name, &parent);
-    Picture* face = object->AddComponent<Picture>();
-    face->SetColor(color);
-    Place(*object, {0.5f, 0.5f}, {0.5f, 0.5f}, position, {560, 150});
-    Button* button = object->AddComponent<Button>();
-    AddLabel(*object, "Text", text, 64);
-    return button;
-}
+  private:
+    float seconds_;
+};
 
 }  // namespace
 
 DesktopHost::~DesktopHost() {
     CloseVideoOverlay();
+    if (SceneObject* tip = tip_.Get(); tip && Engine::Exists()) SceneObject::Destroy(tip);
 }
 
 std::string DesktopHost::CallString(std::string_view method) {
@@ -73,12 +59,17 @@ void DesktopHost::Call(std::string_view method, std::vector<HostArg> args) {
     const std::string described = DescribeHostCall(method, args);
     if (method == "openVideo") {
         Log::Info("Host: " + described);
-        ShowVideoOverlay();
+        // Granted at once when no stand-in is wanted or it cannot be shown: the player loses nothing.
+        if (!settings_.simulateVideos || !ShowVideoOverlay()) ReportRewardSuccess();
     } else if (method == "exit") {
         Log::Info("Host: " + described);
         if (onExit_) onExit_();
-    } else if (method == "changeState" || method == "showTip" || method == "moreGame" ||
-               method == "clickYS" || method == "openDialog") {
+    } else if (method == "showTip") {
+        Log::Info("Host: " + described);
+        if (!args.empty() && std::holds_alternative<std::string>(args.front()))
+            ShowTip(std::get<std::string>(args.front()));
+    } else if (method == "changeState" || method == "moreGame" || method == "clickYS" ||
+               method == "openDialog") {
         // A phone's host shows these; on the desktop the log is where they become visible.
         Log::Info("Host: " + described);
     } else {
@@ -95,34 +86,52 @@ void DesktopHost::SkipVideo() {
     CloseVideoOverlay();
 }
 
-void DesktopHost::ShowVideoOverlay() {
-    if (overlay_) return;  // one video at a time; the game's latest request is the one rewarded
-    if (!Engine::Exists()) {
-        Log::Warning("Host: a rewarded video was asked for before the game runs; nothing is shown");
+void DesktopHost::ShowTip(const std::string& text) {
+    if (!Engine::Exists()) return;
+    // A new tip replaces the one showing, as a phone's toast does.
+    if (SceneObject* old = tip_.Get()) SceneObject::Destroy(old);
+    SceneObject* root = Layout::Instantiate(settings_.tipLayout);
+    SceneObject* labelObject = root ? root->Find(kTipLabel) : nullptr;
+    Label* label = labelObject ? labelObject->GetComponent<Label>() : nullptr;
+    if (!label) {
+        Log::Error("Host: the tip layout '" + settings_.tipLayout + "' is missing or has no label at '" +
+                   kTipLabel + "'; the tip is only logged");
+        if (root) SceneObject::Destroy(root);
         return;
     }
-    SceneObject* root = SceneObject::Create(kOverlayName);
+    label->SetText(text);
+    root->SetName(kTipName);
     root->MarkSurviveLoads();
-    Canvas* canvas = root->AddComponent<Canvas>();
-    canvas->SetSortOrder(kOverlaySortOrder);
-    canvas->SetOverrideSorting(true);
+    root->AddComponent<Expiry>(kTipSeconds);
+    tip_ = root;
+}
 
-    // The dimmed panel takes every press, so nothing under the video can be touched.
-    SceneObject* dim = SceneObject::Create("Dim", root);
-    dim->AddComponent<Picture>()->SetColor({0, 0, 0, 0.75f});
-    Place(*dim, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-
-    SceneObject* caption = SceneObject::Create("Caption", dim);
-    Place(*caption, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 320}, {1000, 120});
-    AddLabel(*caption, "Text", "激励视频 · Rewarded video", 56);
-
-    AddButton(*dim, "Finish", kFinishText, {0, 60}, {0.20f, 0.62f, 0.35f, 1})->OnClick().Add([this] {
-        FinishVideo();
-    });
-    AddButton(*dim, "Skip", kSkipText, {0, -160}, {0.45f, 0.45f, 0.48f, 1})->OnClick().Add([this] {
-        SkipVideo();
-    });
+bool DesktopHost::ShowVideoOverlay() {
+    if (overlay_) return true;  // one video at a time; the game's latest request is the one rewarded
+    if (!Engine::Exists()) {
+        Log::Warning("Host: a rewarded video was asked for before the game runs; it is granted at once");
+        return false;
+    }
+    SceneObject* root = Layout::Instantiate(settings_.videoLayout);
+    if (!root) {
+        Log::Error("Host: the rewarded video layout '" + settings_.videoLayout +
+                   "' is missing or broken; the video is granted at once");
+        return false;
+    }
+    Button* finish = FindButton(*root, kFinishButton);
+    Button* skip = FindButton(*root, kSkipButton);
+    if (!finish || !skip) {
+        Log::Error("Host: the rewarded video layout '" + settings_.videoLayout + "' needs buttons at '" +
+                   kFinishButton + "' and '" + kSkipButton + "'; the video is granted at once");
+        SceneObject::Destroy(root);
+        return false;
+    }
+    root->SetName(kOverlayName);
+    root->MarkSurviveLoads();
+    finish->OnClick().Add([this] { FinishVideo(); });
+    skip->OnClick().Add([this] { SkipVideo(); });
     overlay_ = root;
+    return true;
 }
 
 void DesktopHost::CloseVideoOverlay() {

@@ -15,15 +15,27 @@ struct DesktopHostSettings {
     bool reward = false;
     int age = 18;
     std::string rightsHolder;
+    // A desktop player has no advertisement to watch, so a rewarded video is granted at once. Set,
+    // a stand-in video (the layout `videoLayout`) is shown instead, to try the phone's flow.
+    bool simulateVideos = false;
+    std::string videoLayout = "Shell/RewardVideo";
+    // A phone's host shows a tip as a short toast; the desktop shows the layout `tipLayout` (its label
+    // at kTipLabel) the same way.
+    std::string tipLayout = "Shell/HostTip";
 };
 
 // The channel service on a desktop: answers from its settings, logs the calls that would reach a phone's
-// host, and simulates rewarded videos with an overlay the player finishes or skips.
+// host, and grants rewarded videos at once or shows a stand-in the player finishes or skips.
 class DesktopHost : public ChannelHost {
   public:
+    // The stand-in's root and its two buttons (paths below the root).
     static constexpr const char* kOverlayName = "RewardVideoOverlay";
-    static constexpr const char* kFinishText = "看完视频";
-    static constexpr const char* kSkipText = "跳过";
+    static constexpr const char* kFinishButton = "Dim/Panel/Finish";
+    static constexpr const char* kSkipButton = "Dim/Panel/Skip";
+    // The toast's root and its label (a path below the root); it shows for kTipSeconds of real time.
+    static constexpr const char* kTipName = "HostTip";
+    static constexpr const char* kTipLabel = "Plate/Text";
+    static constexpr float kTipSeconds = 2;
 
     explicit DesktopHost(DesktopHostSettings settings = {}) : settings_(std::move(settings)) {}
     ~DesktopHost() override;
@@ -45,12 +57,15 @@ class DesktopHost : public ChannelHost {
     void SkipVideo();
 
   private:
-    void ShowVideoOverlay();
+    void ShowTip(const std::string& text);
+    // False (and logged) when the stand-in cannot be built.
+    bool ShowVideoOverlay();
     void CloseVideoOverlay();
 
     DesktopHostSettings settings_;
     std::function<void()> onExit_;
     Handle<SceneObject> overlay_;
+    Handle<SceneObject> tip_;
 };
 
 }  // namespace plat

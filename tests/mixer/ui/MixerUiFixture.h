@@ -14,6 +14,7 @@
 #include "platform/ui/Graphics.h"  // before Controls.h, which uses Graphic
 #include "shell/Constant.h"
 #include "mixer/ThemeById.h"
+#include "shell/Localization.h"
 #include "support/HeadlessFixture.h"
 
 namespace Beatloom::testing {
@@ -32,6 +33,8 @@ class MixerUiFixture : public plat::testing::HeadlessFixture {
         ASSERT_EQ(BeatloomProj::StartupError(), "");
         Model().SetCurrentTheme(Model().Themes().front());
         Constant::Instance().isTest = false;
+        // The label table is in use from the start, as after the start-up screens.
+        LocalizationManager::GetInstance();
     }
 
     static BeatloomProj& Proj() { return BeatloomProj::Interface(); }

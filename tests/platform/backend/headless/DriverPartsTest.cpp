@@ -123,13 +123,39 @@ TEST_F(HostTest, DesktopHostAnswersTestModeAndTheConfiguredChannel) {
     EXPECT_TRUE(exited);
 }
 
-TEST_F(HostTest, RewardedVideoOverlayIsFinishedOrSkippedByTapping) {
+TEST_F(HostTest, ARewardedVideoIsGrantedAtOnceUnlessAStandInIsAskedFor) {
+    plat::Engine engine;
+    plat::HeadlessBackend backend(engine);
+    plat::DesktopHost host;
+    int rewards = 0;
+    host.SetRewardListener([&] { ++rewards; });
+    host.Call("openVideo");
+    EXPECT_EQ(rewards, 1);
+    backend.StepFrames(1);
+    EXPECT_FALSE(host.VideoShowing());
+    EXPECT_EQ(plat::ObjectPath::Match(engine, plat::DesktopHost::kOverlayName), nullptr);
+
+    // A stand-in that cannot be built costs the player nothing either.
+    plat::LogCapture log;
+    plat::DesktopHostSettings brokenStandIn;
+    brokenStandIn.simulateVideos = true;
+    brokenStandIn.videoLayout = "Shell/NoSuchLayout";
+    host.SetSettings(brokenStandIn);
+    host.Call("openVideo");
+    EXPECT_EQ(rewards, 2);
+    EXPECT_FALSE(host.VideoShowing());
+    EXPECT_TRUE(log.ContainsText("'Shell/NoSuchLayout' is missing or broken; the video is granted at once"));
+}
+
+TEST_F(HostTest, RewardedVideoStandInIsFinishedOrSkippedByTapping) {
     plat::RegisterUiTypes();
     for (const bool finish : {true, false}) {
         SCOPED_TRACE(finish ? "finished" : "skipped");
         plat::Engine engine;
         plat::HeadlessBackend backend(engine);
-        plat::DesktopHost host;
+        plat::DesktopHostSettings standIn;
+        standIn.simulateVideos = true;
+        plat::DesktopHost host(standIn);
         int rewards = 0;
         host.SetRewardListener([&] { ++rewards; });
         std::ostringstream out;
@@ -141,12 +167,13 @@ TEST_F(HostTest, RewardedVideoOverlayIsFinishedOrSkippedByTapping) {
         backend.StepFrames(1);
         ASSERT_TRUE(host.VideoShowing());
         EXPECT_EQ(plat::ObjectPath::MatchAll(engine, plat::DesktopHost::kOverlayName).size(), 1u);
-        auto* finishLabel = plat::ObjectPath::Match(engine, "RewardVideoOverlay/Dim/Finish/Text");
+        auto* finishLabel = plat::ObjectPath::Match(engine, "RewardVideoOverlay/Dim/Panel/Finish/Text");
         ASSERT_NE(finishLabel, nullptr);
         EXPECT_EQ(finishLabel->GetComponent<plat::Label>()->Text(), "看完视频");
 
         EXPECT_EQ(
-            driver.Execute(finish ? "tap RewardVideoOverlay/Dim/Finish" : "tap RewardVideoOverlay/Dim/Skip"),
+            driver.Execute(std::string("tap RewardVideoOverlay/") +
+                           (finish ? plat::DesktopHost::kFinishButton : plat::DesktopHost::kSkipButton)),
             "");
         backend.StepFrames(1);
         EXPECT_FALSE(host.VideoShowing());
@@ -157,6 +184,24 @@ TEST_F(HostTest, RewardedVideoOverlayIsFinishedOrSkippedByTapping) {
         EXPECT_EQ(driver.Execute("reward"), "");
         EXPECT_EQ(rewards, finish ? 2 : 1);
     }
+}
+
+TEST_F(HostTest, ATipShowsAsAToastForTwoSecondsAndANewOneReplacesIt) {
+    plat::RegisterUiTypes();
+    plat::Engine engine;
+    plat::HeadlessBackend backend(engine);
+    plat::DesktopHost host;
+    host.Call("showTip", {std::string("关卡还未解锁")});
+    host.Call("showTip", {std::string("Levels have not been unlocked")});
+    backend.StepFrames(1);
+    ASSERT_EQ(plat::ObjectPath::MatchAll(engine, plat::DesktopHost::kTipName).size(), 1u);
+    auto* text = plat::ObjectPath::Match(engine, "HostTip/Plate/Text");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetComponent<plat::Label>()->Text(), "Levels have not been unlocked");
+    backend.StepSeconds(1.9);
+    EXPECT_NE(plat::ObjectPath::Match(engine, plat::DesktopHost::kTipName), nullptr);
+    backend.StepSeconds(0.2);
+    EXPECT_EQ(plat::ObjectPath::Match(engine, plat::DesktopHost::kTipName), nullptr);
 }
 
 TEST_F(HostTest, TestHostRecordsCallsAndAnswersWhatItWasTold) {

@@ -1,11 +1,11 @@
 #include "mixer/model/BeatloomProj.h"
-#include "mixer/model/RecordSystem.h"
 
 #include <memory>
 
 #include "mixer/model/GameModel.h"
 #include "mixer/model/MixerTables.h"
 #include "mixer/model/MonoSingleton.h"
+#include "mixer/model/RecordSystem.h"
 #include "mixer/model/ResSystem.h"
 #include "mixer/model/RhythmSystem.h"
 #include "platform/core/Log.h"

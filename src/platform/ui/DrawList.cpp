@@ -39,7 +39,7 @@ void CollectDrawItems(DrawList& out) {
     for (Canvas* canvas : Canvas::DrawOrder()) {
         ui_detail::WalkCanvas(*canvas, [&](SceneObject&, const ui_detail::VisitState& state) {
             if (!state.rect) return;
-            const Graphic* graphic = state.rect->GetGraphic();
+            const Graphic* graphic = state.graphic;
             if (!graphic || !graphic->Enabled()) return;
             Color color = graphic->GetColor() * graphic->StateTint();
             color.a *= state.alpha;

@@ -206,6 +206,10 @@ void BM_DrawGameFrame(benchmark::State& state) {
         state.ResumeTiming();
         target.Draw();
     }
+    const plat::RendererStats stats = target.Stats();
+    state.counters["drawn_items"] = stats.drawnItems;
+    state.counters["hidden_items"] = stats.hiddenItems;
+    state.counters["raster_MB"] = double(stats.rasterBytes) / double(1 << 20);
 }
 BENCHMARK(BM_DrawGameFrame)->Unit(benchmark::kMillisecond);
 

@@ -18,7 +18,9 @@ class Graphic;
 //   with tint and group opacity applied). `sprite` is the texture, or null for a plain colour.
 // - Text: `textCount` lines from `firstText` into `texts`; each line has its UTF-8 text (a view into
 //   the label, valid until the label changes), the pixel position of its top-left corner, its font size
-//   in pixels and its colour. `rotation` is the label's rotation in degrees (counter-clockwise).
+//   in pixels, its colour, the width it was laid out at in pixels and its alignment (0 left, 0.5 centre,
+//   1 right), so a line drawn wider or narrower than measured keeps its place. `rotation` is the label's
+//   rotation in degrees (counter-clockwise).
 // `corners` is the graphic's rect on screen (bottom-left, top-left, top-right, bottom-right).
 // The lists keep their capacity between frames, so collecting an unchanged interface allocates nothing.
 struct DrawVertex {
@@ -32,6 +34,8 @@ struct DrawText {
     Vec2 topLeft;
     float fontPixels = 0;
     Color color;
+    float laidOutWidth = 0;
+    float alignment = 0;
 };
 
 enum class DrawKind { Triangles, Text };

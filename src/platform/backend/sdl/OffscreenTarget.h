@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/backend/sdl/RendererStats.h"
 #include "platform/core/Math.h"
 
 struct SDL_Surface;
@@ -29,6 +30,8 @@ class OffscreenTarget {
     bool SavePng(const std::filesystem::path& file) const;
     // The colour of one pixel of the last frame (x from the left, y from the bottom), for checks.
     Color PixelAt(int x, int y) const;
+    // The renderer's picture cache and what its last frame drew; empty when not Ready().
+    RendererStats Stats() const;
 
   private:
     Vec2 size_;

@@ -9,20 +9,15 @@
 
 namespace {
 
+// A mono 16-bit loop, as the game's loops are kept.
 std::shared_ptr<plat::AudioClip> MakeLoop(int frames, double hz) {
-    auto clip = std::make_shared<plat::AudioClip>();
-    clip->name = "bench";
-    clip->frames = frames;
-    clip->samples.resize(std::size_t(frames) * 2);
-    for (int i = 0; i < frames; ++i) {
-        const float v = 0.05f * float(std::sin(2 * std::numbers::pi * hz * i / 48000.0));
-        clip->samples[std::size_t(i) * 2] = v;
-        clip->samples[std::size_t(i) * 2 + 1] = -v;
-    }
-    return clip;
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(frames));
+    for (int i = 0; i < frames; ++i)
+        samples[std::size_t(i)] = std::int16_t(1600 * std::sin(2 * std::numbers::pi * hz * i / 48000.0));
+    return plat::AudioClip::FromInt16("bench", 1, std::move(samples));
 }
 
-// Sixteen looped stereo voices into one 512-frame device buffer.
+// Sixteen looped voices into one 512-frame device buffer.
 void BM_Mix16(benchmark::State& state) {
     plat::Mixer mixer;
     std::vector<std::shared_ptr<plat::AudioClip>> clips;

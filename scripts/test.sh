@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test three times: a plain debug build, under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and the optimised build (which also builds the benchmarks); the last
-# two treat warnings as errors.
+# two treat warnings as errors; then a short fuzz run of every parser of outside data.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,3 +15,8 @@ for preset in dev ci release; do
   echo "== ${preset}: tests"
   ASAN_OPTIONS=detect_leaks=1 ctest --preset "$preset" -j "$jobs"
 done
+
+# A few seconds of fuzzing per parser of outside data, from the committed seeds; longer runs:
+# bash scripts/fuzz.sh SECONDS
+echo "== fuzz: short runs"
+bash scripts/fuzz.sh 4

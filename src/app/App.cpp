@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
@@ -8,9 +9,10 @@
 #include <sstream>
 
 #include "app/GameSetup.h"
+#include "platform/backend/common/PlatformSetup.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/headless/ScriptDriver.h"
-#include "platform/backend/sdl/PlatformSetup.h"
+#include "platform/backend/sdl/OffscreenTarget.h"
 #include "platform/backend/sdl/WindowBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -18,6 +20,7 @@
 #include "platform/data/Prefs.h"
 #include "platform/data/Resources.h"
 #include "platform/host/DesktopHost.h"
+#include "shell/ProjectData.h"
 
 namespace doorbeat {
 namespace {
@@ -56,6 +59,11 @@ void OpenPrefs(const AppOptions& options, bool headless) {
 std::shared_ptr<plat::DesktopHost> MakeHost(const AppOptions& options) {
     plat::DesktopHostSettings settings;
     if (options.channel) settings.channel = *options.channel;
+    settings.simulateVideos = options.simulateVideos;
+    settings.reward = options.reward;
+    if (options.age) settings.age = *options.age;
+    // The desktop stands in for the phone's host, which names the product's rights holder.
+    settings.rightsHolder = options.holder.value_or(ProjectData::agency);
     auto host = std::make_shared<plat::DesktopHost>(settings);
     plat::ChannelHost::Install(host);
     return host;
@@ -67,9 +75,13 @@ int RunHeadless(const AppOptions& options, std::istream& script, const std::stri
     auto host = MakeHost(options);
     plat::HeadlessOptions headless;
     headless.screenSize = options.size.value_or(kHeadlessSize);
-    headless.render = options.render;
+    if (options.render) headless.offscreen = plat::OffscreenTarget::Make;
     headless.wavFile = options.wav;
     plat::HeadlessBackend backend(engine, headless);
+    if (backend.CaptureFailed()) {
+        err << "Cannot write the sound capture '" << headless.wavFile.string() << "'\n";
+        return 1;
+    }
     plat::RegisterPlatform(engine);
     RegisterGames(engine);
     plat::ScriptDriver driver(backend, *host, LaunchGame, out);
@@ -80,9 +92,15 @@ int RunHeadless(const AppOptions& options, std::istream& script, const std::stri
 }
 
 int RunScript(const AppOptions& options, std::ostream& out, std::ostream& err) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(options.script, ec)) {
+        err << "The script '" << options.script.string() << "' is a folder, not a file\n";
+        return 1;
+    }
     std::ifstream script(options.script);
     if (!script) {
-        err << "Cannot read the script '" << options.script.string() << "'\n";
+        err << "Cannot read the script '" << options.script.string()
+            << "': " << std::generic_category().message(errno) << '\n';
         return 1;
     }
     return RunHeadless(options, script, options.script.string(), std::filesystem::current_path(), out, err);
@@ -123,24 +141,29 @@ int RunInWindow(const AppOptions& options) {
 
 }  // namespace
 
-const char* UsageText() {
-    return "usage: doorbeat [options]\n"
-           "  (no mode)             play in a window (F11: fullscreen)\n"
-           "  --headless --script FILE  run an automation script without a window\n"
-           "  --demo [FOLDER]       play a scripted session headless; write screenshots and\n"
-           "                        session.wav to FOLDER (default doorbeat-demo)\n"
-           "options:\n"
-           "  --seed N              seed of random draws (headless default 0)\n"
-           "  --data-dir DIR        folder of saved progress (headless default: in memory only,\n"
-           "                        unless DOORBEAT_DATA_DIR is set)\n"
-           "  --channel NAME        distribution channel the host reports (default none)\n"
-           "  --size WxH            screen size (default 1080x1920 headless, 540x960 in a window)\n"
-           "  --render              draw offscreen so 'screenshot' writes PNG files (headless)\n"
-           "  --wav FILE            write everything mixed to FILE (headless)\n"
-           "script commands, one a line:\n"
-           "  start [SCENE] | frames N | wait SECONDS | tap PATH | drag FROM TO [STEPS]\n"
-           "  press X Y | move X Y | release X Y | key NAME | dump PATH | dump @TYPE\n"
-           "  exists PATH | scene | prefs | log | reward | screenshot FILE\n";
+std::string UsageText() {
+    return std::string(
+               "usage: doorbeat [options]\n"
+               "  (no mode)             play in a window (F11: fullscreen)\n"
+               "  --headless --script FILE  run an automation script without a window\n"
+               "  --demo [FOLDER]       play a scripted session headless; write screenshots and\n"
+               "                        session.wav to FOLDER (default doorbeat-demo)\n"
+               "options:\n"
+               "  --seed N              seed of random draws (headless default 0)\n"
+               "  --data-dir DIR        folder of saved progress (headless default: in memory only,\n"
+               "                        unless DOORBEAT_DATA_DIR is set)\n"
+               "  --channel NAME        distribution channel the host reports (default none)\n"
+               "  --reward              the host's reward switch is on (default off)\n"
+               "  --age N               age rating the host reports (default 18)\n"
+               "  --holder NAME         rights holder the host names (default the build's)\n"
+               "  --size WxH            screen size (default 1080x1920 headless, 540x960 in a window)\n"
+               "  --render              draw offscreen so 'screenshot' writes PNG files (headless)\n"
+               "  --wav FILE            write everything mixed to FILE (headless)\n"
+               "  --simulate-videos     show a stand-in rewarded video to finish or skip, as on a\n"
+               "                        phone (default: a rewarded video is granted at once)\n"
+               "  --verbose             print information lines too, not only warnings and errors\n"
+               "script commands, one a line:\n") +
+           plat::ScriptDriver::CommandUsage();
 }
 
 std::optional<AppOptions> ParseArguments(const std::vector<std::string>& args, std::string& error) {
@@ -164,16 +187,32 @@ std::optional<AppOptions> ParseArguments(const std::vector<std::string>& args, s
             headless = true;
         } else if (a == "--render") {
             options.render = true;
+        } else if (a == "--reward") {
+            options.reward = true;
+        } else if (a == "--verbose") {
+            options.verbose = true;
+        } else if (a == "--simulate-videos") {
+            options.simulateVideos = true;
         } else if (a == "--demo") {
             demo = true;
             if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) options.demoFolder = args[++i];
         } else if (a == "--script" || a == "--data-dir" || a == "--channel" || a == "--wav" ||
-                   a == "--seed" || a == "--size") {
+                   a == "--seed" || a == "--size" || a == "--age" || a == "--holder") {
             if (!(v = value(i, a.c_str()))) return std::nullopt;
             if (a == "--script") options.script = *v;
             if (a == "--data-dir") options.dataDir = *v;
             if (a == "--channel") options.channel = *v;
             if (a == "--wav") options.wav = *v;
+            if (a == "--holder") options.holder = *v;
+            if (a == "--age") {
+                int age = 0;
+                auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), age);
+                if (v->empty() || ec != std::errc() || end != v->data() + v->size() || age < 0) {
+                    error = "--age needs a whole number >= 0, not '" + *v + "'";
+                    return std::nullopt;
+                }
+                options.age = age;
+            }
             if (a == "--seed") {
                 std::uint64_t seed = 0;
                 auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), seed);
@@ -221,6 +260,9 @@ int RunApp(const AppOptions& options, std::ostream& out, std::ostream& err) {
         out << UsageText();
         return 0;
     }
+    // The log keeps every line for its sinks (the driver's `log` among them); the terminal only what a
+    // player should see.
+    plat::Log::SetStderrLevel(options.verbose ? plat::LogLevel::Info : plat::LogLevel::Warning);
     const bool headless = options.mode != AppOptions::Mode::Window;
     OpenPrefs(options, headless);
     if (options.seed) {

@@ -17,8 +17,15 @@ struct AppOptions {
     std::optional<std::uint64_t> seed;
     std::filesystem::path dataDir;
     std::optional<std::string> channel;
+    bool reward = false;
+    std::optional<int> age;
+    std::optional<std::string> holder;
     std::optional<plat::Vec2> size;
     bool render = false;
+    // Information lines on the terminal too, not only warnings and errors.
+    bool verbose = false;
+    // Rewarded videos show a stand-in the player finishes or skips, instead of being granted at once.
+    bool simulateVideos = false;
     std::filesystem::path wav;
     std::filesystem::path demoFolder = "doorbeat-demo";
     std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
@@ -26,7 +33,7 @@ struct AppOptions {
 
 // Reads the command line (without the program name). On a mistake returns nothing and says why.
 std::optional<AppOptions> ParseArguments(const std::vector<std::string>& args, std::string& error);
-const char* UsageText();
+std::string UsageText();
 
 // Runs the game as the options say; returns the process exit code.
 int RunApp(const AppOptions& options, std::ostream& out, std::ostream& err);

@@ -139,8 +139,3 @@ void Constant::RegisterType() {
         .Operation("clickKF", &Constant::clickKF)
         .Operation("exit", &Constant::exit);
 }
-
-void RegisterShellTypes() {
-    Constant::RegisterType();
-    RewardNode::RegisterType();
-}

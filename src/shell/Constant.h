@@ -63,5 +63,6 @@ class Constant : public plat::Component {
     static inline plat::Handle<Constant> sInstance;
 };
 
-// Makes the shell's component types known to the registry (Constant, RewardNode).
+// Makes the shell's component types known to the registry: the channel bridge, localization and the
+// start-up screens' widgets.
 void RegisterShellTypes();

@@ -6,10 +6,10 @@
 
 #include "app/App.h"
 #include "app/TestScene.h"
-#include "data/ScratchDir.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "support/ScratchDir.h"
 
 namespace {
 
@@ -130,6 +130,12 @@ TEST_F(DriverScript, BadLinesAreNamedAndStopTheRun) {
         {"start TestScene\nscreenshot a.png\n", 2, "screenshot needs --render"},
         {"start TestScene\ndump @NoSuchModel\n", 2, "no model or system registered as 'NoSuchModel'"},
         {"start TestScene\nscene extra\n", 2, "usage: scene"},
+        {"frames 5184001\n", 1, "frames 5184001 is more than a day of game time (at most 5184000 frames)"},
+        {"frames 99999999999999999999\n", 1, "is more than a day of game time"},
+        {"wait 86400.5\n", 1, "wait 86400.5 is more than a day of game time (at most 86400 seconds)"},
+        {"start TestScene\ndrag TestCanvas/Tile TestCanvas/Note 9999999\n", 2, "more than a day"},
+        {"start TestScene\nkey Spacebar\n", 2, "unknown key 'Spacebar'; known keys: A B C"},
+        {"start TestScene\nkey Spacebar\n", 2, " F12 Space Return Escape "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -139,6 +145,74 @@ TEST_F(DriverScript, BadLinesAreNamedAndStopTheRun) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         for (const auto& line : r.lines) EXPECT_FALSE(line.contains("scene")) << "ran past the bad line";
     }
+}
+
+TEST_F(DriverScript, ScriptsFromOtherEditorsRun) {
+    // A byte-order mark before the first command, Windows line ends, a key name in any case.
+    const RunResult r = Run("\xEF\xBB\xBFstart TestScene\r\nkey space\r\nscene\r\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 1u);
+    EXPECT_EQ(r.lines[0], nlohmann::json({{"scene", "TestScene"}}));
+}
+
+TEST_F(DriverScript, OutputThatCannotBeWrittenFailsTheRun) {
+    const std::string missing = (dir_ / "no/such/folder").string();
+    const RunResult shot = Run("start TestScene\nscreenshot " + missing + "/a.png\nscene\n", {"--render"});
+    EXPECT_NE(shot.code, 0);
+    EXPECT_NE(shot.err.find(":2: screenshot '" + missing + "/a.png' could not be written"), std::string::npos)
+        << shot.err;
+    EXPECT_TRUE(shot.lines.empty());
+
+    const RunResult wav = Run("start TestScene\nscene\n", {"--wav", missing + "/a.wav"});
+    EXPECT_NE(wav.code, 0);
+    EXPECT_NE(wav.err.find("Cannot write the sound capture '" + missing + "/a.wav'"), std::string::npos)
+        << wav.err;
+    EXPECT_TRUE(wav.lines.empty());
+
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to stand for a full disk";
+    // The disk fills during the run: the line that mixed what could not be kept stops it.
+    const RunResult full = Run("start TestScene\nwait 3\nscene\n", {"--wav", "/dev/full"});
+    EXPECT_NE(full.code, 0);
+    EXPECT_NE(full.err.find(": the sound capture '/dev/full' could not be written"), std::string::npos)
+        << full.err;
+    EXPECT_TRUE(full.lines.empty());
+}
+
+TEST_F(DriverScript, AScriptThatIsNotAReadableFileIsNamed) {
+    const struct {
+        std::filesystem::path script;
+        const char* message;
+    } cases[] = {
+        {dir_.Path(), "' is a folder, not a file"},
+        {dir_ / "missing.txt", "': No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::string error;
+        auto options = doorbeat::ParseArguments({"--script", c.script.string()}, error);
+        ASSERT_TRUE(options) << error;
+        std::ostringstream out, err;
+        EXPECT_EQ(doorbeat::RunApp(*options, out, err), 1);
+        EXPECT_NE(err.str().find(c.script.string() + c.message), std::string::npos) << err.str();
+    }
+}
+
+TEST_F(DriverScript, UsageListsEveryCommandTheDriverRuns) {
+    const std::string usage = doorbeat::UsageText();
+    const std::size_t commands = usage.find("script commands");
+    ASSERT_NE(commands, std::string::npos);
+    std::istringstream lines(usage.substr(commands));
+    std::string line;
+    std::getline(lines, line);
+    int listed = 0;
+    for (std::string name; lines >> name; std::getline(lines, line), ++listed) {
+        SCOPED_TRACE(name);
+        // More arguments than any command takes: each answers with its own synopsis.
+        const RunResult r = Run(name + " a b c d\n");
+        EXPECT_NE(r.code, 0);
+        EXPECT_NE(r.err.find("usage: " + name), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(listed, 16);
 }
 
 TEST(AppArguments, AcceptsTheDocumentedOptionsAndNamesMistakes) {

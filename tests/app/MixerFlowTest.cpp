@@ -14,10 +14,11 @@
 #include <vector>
 
 #include "app/App.h"
-#include "data/ScratchDir.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/Mixer.h"
 #include "platform/core/Log.h"
 #include "platform/data/Resources.h"
+#include "support/ScratchDir.h"
 
 namespace {
 
@@ -90,9 +91,9 @@ struct LoopMix {
     void At(std::int64_t position, float& left, float& right) const {
         left = right = 0;
         for (const auto& loop : loops) {
-            const std::size_t i = std::size_t(position % loop->frames) * 2;
-            left += loop->samples[i];
-            right += loop->samples[i + 1];
+            const std::int64_t frame = position % loop->frames;
+            left += loop->Sample(frame, 0);
+            right += loop->Sample(frame, 1);
         }
     }
     // Frames from `position` on until the mix is first audible.
@@ -157,8 +158,8 @@ class Capture {
     }
 
   private:
-    float Left(std::int64_t f) const { return clip_->samples[std::size_t(f) * 2]; }
-    float Right(std::int64_t f) const { return clip_->samples[std::size_t(f) * 2 + 1]; }
+    float Left(std::int64_t f) const { return clip_->Sample(f, 0); }
+    float Right(std::int64_t f) const { return clip_->Sample(f, 1); }
     std::shared_ptr<const plat::AudioClip> clip_;
 };
 
@@ -202,7 +203,8 @@ TEST_F(MixerFlow, PlaysFromLoadingToHomeWithEveryLoopOnTheBoundary) {
     const auto wav = dir_ / "flow.wav";
     Lines run(RunFlow(wav));
 
-    // Loading, main menu, theme screen with the visible themes in table order.
+    // Mode selection, loading, main menu, theme screen with the visible themes in table order.
+    EXPECT_EQ(run.Scene(), "ModeSelect");
     EXPECT_EQ(run.Scene(), "BeatloomLoading");
     EXPECT_EQ(run.Scene(), "BeatloomMain");
     EXPECT_TRUE(run.Exists("GameUI/MainMenuPanel"));
@@ -221,8 +223,13 @@ TEST_F(MixerFlow, PlaysFromLoadingToHomeWithEveryLoopOnTheBoundary) {
     // The game scene with its first-use tutorial, marked as seen while it is still open.
     EXPECT_EQ(run.Scene(), "BeatloomGame");
     EXPECT_TRUE(run.Exists("GameUI/TutorialPanel"));
+    // Besides the mixer's own keys: the start-up screen's language and the first level's unlock.
+    const auto withShellKeys = [](json keys) {
+        keys.update(json{{"UnlockLevel", 1}, {"lang", "zh"}});
+        return keys;
+    };
     EXPECT_EQ(run.Next("prefs")["prefs"],
-              json({{"GameColor", "Light"}, {"GameTheme", "Ocean"}, {"LearnTutorial", 1}}));
+              withShellKeys({{"GameColor", "Light"}, {"GameTheme", "Ocean"}, {"LearnTutorial", 1}}));
     EXPECT_FALSE(run.Exists("GameUI/TutorialPanel"));
 
     // Three drops: the first plays at once, the others wait for the boundary.
@@ -249,7 +256,7 @@ TEST_F(MixerFlow, PlaysFromLoadingToHomeWithEveryLoopOnTheBoundary) {
     EXPECT_EQ(night.value("mCurrentColor", ""), "Dark");
     const json& cleared = run.Clock();
     EXPECT_EQ(cleared["mRoleControllers"], json::array());
-    EXPECT_EQ(cleared.value("mCountdownGap", 0.0), 10.0);
+    EXPECT_EQ(cleared.value("mCountdownGap", 0.0), 5.0);
     const json& emptied = run.Role("Role1");
     EXPECT_EQ(emptied.value("mRoleState", -1), Idle);
     EXPECT_EQ(emptied.value("mRhythmName", "?"), "");
@@ -276,7 +283,7 @@ TEST_F(MixerFlow, PlaysFromLoadingToHomeWithEveryLoopOnTheBoundary) {
     EXPECT_TRUE(run.Exists("GameUI/MainMenuPanel"));
     EXPECT_EQ(run.Clock()["mRoleControllers"], json::array());
     EXPECT_EQ(run.Next("prefs")["prefs"],
-              json({{"GameColor", "Dark"}, {"GameTheme", "Ocean"}, {"LearnTutorial", 1}}));
+              withShellKeys({{"GameColor", "Dark"}, {"GameTheme", "Ocean"}, {"LearnTutorial", 1}}));
     EXPECT_TRUE(run.AtEnd());
 
     // What was heard. Light: the kick alone for one loop, then all three from the boundary on, until
@@ -301,8 +308,10 @@ TEST_F(MixerFlow, PlaysFromLoadingToHomeWithEveryLoopOnTheBoundary) {
     // Dark: silence through the transition, the drum alone for one loop, then drum and bass.
     const LoopMix drumSolo = Mix({drum}), duo = Mix({drum, bass});
     const std::int64_t darkLoop = drumSolo.Length();
-    ASSERT_EQ(darkLoop, 480000) << "10 s at 48 kHz";
-    const std::int64_t darkStart = heard.OnsetOf(drumSolo, light.end);
+    ASSERT_EQ(darkLoop, 240000) << "5 s at 48 kHz";
+    // Every stop fades out over a few milliseconds; the onset of what follows is looked for after it.
+    const std::int64_t fade = plat::Mixer::Main().FadeFrames();
+    const std::int64_t darkStart = heard.OnsetOf(drumSolo, light.end + fade);
     EXPECT_GT(darkStart - light.end, kRate) << "the stage stays silent while the colour changes";
     EXPECT_EQ(darkStart % kFrameSamples, 0);
     EXPECT_EQ(heard.FollowUntilChange(drumSolo, darkStart, 0), darkStart + darkLoop);
@@ -311,15 +320,15 @@ TEST_F(MixerFlow, PlaysFromLoadingToHomeWithEveryLoopOnTheBoundary) {
         << "drum and bass play together until the pause";
     EXPECT_EQ(beforePause.restartsOffTheBoundary, std::vector<std::int64_t>{});
 
-    // The pause silences both and the resume goes on from the very sample it stopped at.
+    // The pause fades both out and the resume fades them in from the very sample they paused at.
     const std::int64_t playedBeforePause = beforePause.end - (darkStart + darkLoop);
-    const std::int64_t resumedAt = heard.OnsetOf(duo, beforePause.end, playedBeforePause);
+    const std::int64_t resumedAt = heard.OnsetOf(duo, beforePause.end + fade, playedBeforePause);
     EXPECT_GE(resumedAt - beforePause.end, kRate) << "a second of silence while paused";
     EXPECT_EQ(resumedAt % kFrameSamples, 0);
-    const Capture::Followed afterPause = heard.Follow(duo, resumedAt, playedBeforePause);
+    const Capture::Followed afterPause = heard.Follow(duo, resumedAt + fade, playedBeforePause + fade);
     EXPECT_GT(afterPause.end, resumedAt + 2 * kRate) << "the loops continue where the pause left them";
     EXPECT_EQ(afterPause.restartsOffTheBoundary, std::vector<std::int64_t>{});
-    EXPECT_EQ(heard.NextSound(afterPause.end), heard.Frames()) << "nothing sounds after remove all";
+    EXPECT_EQ(heard.NextSound(afterPause.end + fade), heard.Frames()) << "nothing sounds after remove all";
 }
 
 // The mixer starts once per process, so this runs in a fresh one ("threadsafe" death tests start
@@ -331,7 +340,8 @@ void PlayWithABrokenThemeTable() {
     plat::Resources::Get().SetRoots(roots);
     const plat::testing::ScratchDir dir;
     const auto script = dir.Write("script.txt",
-                                  "start\nwait 5\nscene\ndump Canvas/Loading\ndump Canvas/Error\n"
+                                  "start\nframes 1\ntap Canvas/Modes/BeatloomLoading\nwait 5\nscene\ndump "
+                                  "Canvas/Loading\ndump Canvas/Error\n"
                                   "dump Canvas/Error/Card/Title\ndump Canvas/Error/Card/Detail\n");
     std::string error;
     auto options = doorbeat::ParseArguments({"--headless", "--script", script.string()}, error);

@@ -2,6 +2,8 @@
 // exists, every loop has its variant's exact length and headroom, every picture is SVG we can render.
 #include <gtest/gtest.h>
 
+#include "ContentFiles.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -17,16 +19,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-const fs::path kGenerated = DOORBEAT_GENERATED_RESOURCES;
-const fs::path kSource = DOORBEAT_SOURCE_RESOURCES;
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using namespace content_test;
 
 // Plain comma split: the packaged tables use neither quotes nor blank lines.
 std::vector<std::vector<std::string>> ReadTable(const fs::path& file) {
@@ -44,19 +37,6 @@ std::vector<std::vector<std::string>> ReadTable(const fs::path& file) {
     if (!rows.empty()) rows.erase(rows.begin());  // header
     return rows;
 }
-
-// The resource store searches the generated root first, then the source root.
-std::optional<fs::path> FindFile(const std::string& path, std::initializer_list<const char*> extensions) {
-    for (const fs::path& root : {kGenerated, kSource}) {
-        for (const char* extension : extensions) {
-            fs::path candidate = root / (path + extension);
-            if (fs::is_regular_file(candidate)) return candidate;
-        }
-    }
-    return std::nullopt;
-}
-
-bool HasPicture(const std::string& path) { return FindFile(path, {".svg", ".png"}).has_value(); }
 
 std::vector<std::string> PicturesIn(const std::string& folder) {
     std::vector<std::string> names;
@@ -104,8 +84,8 @@ std::vector<Role> Roles() {
     for (const auto& cells : ReadTable(kSource / "Themes/role.csv")) {
         EXPECT_EQ(cells.size(), 13u) << "role row of " << (cells.empty() ? "" : cells[0]);
         if (cells.size() < 13) continue;
-        roles.push_back({cells[0], cells[1], cells[2], cells[3], cells[7], cells[5] == "true", cells[6] == "true",
-                         cells[10] == "true", std::stof(cells[12])});
+        roles.push_back({cells[0], cells[1], cells[2], cells[3], cells[7], cells[5] == "true",
+                         cells[6] == "true", cells[10] == "true", std::stof(cells[12])});
     }
     return roles;
 }
@@ -127,6 +107,8 @@ TEST(Content, TablesDescribeEveryThemeTheGameNeeds) {
         std::set<float> gaps;
         for (const auto& [variant, gap] : theme.gapByVariant) {
             EXPECT_GT(gap, 0.0f) << variant;
+            // A dropped sound waits up to one loop before it is heard.
+            EXPECT_LE(gap, 8.0f) << variant << ": loops longer than about 8 s keep a player waiting";
             gaps.insert(gap);
             int sounds = 0, colourCommands = 0;
             std::set<std::string> names;
@@ -158,8 +140,8 @@ TEST(Content, EveryPictureAndSoundTheTablesNameExists) {
                 EXPECT_TRUE(HasPicture(base + ui)) << base + ui;
             }
             std::vector<std::string> polo = PicturesIn(base + "/Sprites/polo");
-            for (const char* name : {"Body", "EyeDown_1", "EyeDown_2", "EyeNormal_1", "EyeNormal_2", "EyeOpen_1",
-                                     "EyeOpen_2", "EyeUp_1", "EyeUp_2"}) {
+            for (const char* name : {"Body", "EyeDown_1", "EyeDown_2", "EyeNormal_1", "EyeNormal_2",
+                                     "EyeOpen_1", "EyeOpen_2", "EyeUp_1", "EyeUp_2"}) {
                 EXPECT_TRUE(std::ranges::count(polo, name)) << base << "/Sprites/polo lacks " << name;
             }
         }
@@ -167,7 +149,9 @@ TEST(Content, EveryPictureAndSoundTheTablesNameExists) {
     for (const Role& role : Roles()) {
         SCOPED_TRACE(role.variant + " " + role.name);
         std::vector<std::string> picto = PicturesIn("Themes/" + role.variant + "/Sprites/picto");
-        auto inSet = [&](const std::string& suffix) { return std::ranges::count(picto, role.name + suffix) > 0; };
+        auto inSet = [&](const std::string& suffix) {
+            return std::ranges::count(picto, role.name + suffix) > 0;
+        };
         std::string pictos = "Themes/" + role.variant + "/Sprites/pictos/" + role.name;
         EXPECT_TRUE((inSet("_1") && inSet("_2")) || (inSet("_0") && inSet("_1")) ||
                     (HasPicture(pictos + "_0") && HasPicture(pictos + "_1")));
@@ -189,41 +173,6 @@ TEST(Content, EveryPictureAndSoundTheTablesNameExists) {
     }
 }
 
-struct Wav {
-    int channels = 0, rate = 0, bits = 0, format = 0;
-    std::vector<int16_t> samples;
-};
-
-Wav ReadWav(const fs::path& file) {
-    std::string bytes = ReadFile(file);
-    auto u32 = [&](size_t at) {
-        return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8 |
-                                     static_cast<uint8_t>(bytes[at + 2]) << 16 |
-                                     static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24);
-    };
-    auto u16 = [&](size_t at) {
-        return static_cast<int>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
-    };
-    Wav wav;
-    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) return wav;
-    for (size_t at = 12; at + 8 <= bytes.size();) {
-        std::string id = bytes.substr(at, 4);
-        size_t size = u32(at + 4);
-        if (at + 8 + size > bytes.size()) break;
-        if (id == "fmt ") {
-            wav.format = u16(at + 8);
-            wav.channels = u16(at + 10);
-            wav.rate = static_cast<int>(u32(at + 12));
-            wav.bits = u16(at + 22);
-        } else if (id == "data") {
-            wav.samples.resize(size / 2);
-            for (size_t i = 0; i < wav.samples.size(); ++i) wav.samples[i] = static_cast<int16_t>(u16(at + 8 + 2 * i));
-        }
-        at += 8 + size + (size & 1);
-    }
-    return wav;
-}
-
 TEST(Content, LoopsHaveTheirVariantsLengthHeadroomAndSmoothSeams) {
     std::map<std::string, float> gaps;
     for (const Theme& theme : Themes()) gaps.insert(theme.gapByVariant.begin(), theme.gapByVariant.end());
@@ -241,19 +190,12 @@ TEST(Content, LoopsHaveTheirVariantsLengthHeadroomAndSmoothSeams) {
         size_t expected = static_cast<size_t>(std::lround(gaps.at(role.variant) * 48000.0));
         ASSERT_EQ(wav.samples.size(), expected);
 
-        int peak = 0;
-        for (int16_t s : wav.samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
-        EXPECT_LE(peak, static_cast<int>(32767 * std::pow(10.0, -8.9 / 20.0))) << "loop peaks above -9 dBFS";
+        EXPECT_LE(Peak(wav.samples), FullScaleAt(-8.9)) << "loop peaks above -9 dBFS";
 
         // The seam step must look like the steps around it, or the loop clicks every time it wraps.
         const auto& s = wav.samples;
         size_t n = s.size();
-        int local = 0;
-        for (size_t i = 1; i < 256; ++i) {
-            local = std::max(local, std::abs(s[i] - s[i - 1]));
-            local = std::max(local, std::abs(s[n - i] - s[n - i - 1]));
-        }
-        EXPECT_LE(std::abs(s[0] - s[n - 1]), 4 * local + 16);
+        EXPECT_LE(SeamStep(s), 4 * LargestStepNearSeam(s, 256) + 16);
 
         auto& mix = mixes[role.variant];
         mix.resize(n, 0);
@@ -268,8 +210,8 @@ TEST(Content, LoopsHaveTheirVariantsLengthHeadroomAndSmoothSeams) {
 }
 
 // Minimal well-formedness check: balanced tags, quoted attributes. Returns the root's attributes.
-bool ParseXml(const std::string& text, std::map<std::string, std::string>& root, std::set<std::string>& elements,
-              std::string& error) {
+bool ParseXml(const std::string& text, std::map<std::string, std::string>& root,
+              std::set<std::string>& elements, std::string& error) {
     std::vector<std::string> open;
     bool seenRoot = false;
     for (size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at)) {
@@ -288,7 +230,8 @@ bool ParseXml(const std::string& text, std::map<std::string, std::string>& root,
         std::string tag = text.substr(at + 1, end - at - 1);
         at = end + 1;
         if (!tag.empty() && tag[0] == '/') {
-            if (open.empty() || open.back() != tag.substr(1)) return error = "mismatched </" + tag.substr(1) + ">", false;
+            if (open.empty() || open.back() != tag.substr(1))
+                return error = "mismatched </" + tag.substr(1) + ">", false;
             open.pop_back();
             continue;
         }
@@ -303,7 +246,8 @@ bool ParseXml(const std::string& text, std::map<std::string, std::string>& root,
             p = tag.find_first_not_of(" \t\n", p);
             if (p == std::string::npos) break;
             size_t eq = tag.find('=', p);
-            if (eq == std::string::npos || eq + 1 >= tag.size() || (tag[eq + 1] != '"' && tag[eq + 1] != '\'')) {
+            if (eq == std::string::npos || eq + 1 >= tag.size() ||
+                (tag[eq + 1] != '"' && tag[eq + 1] != '\'')) {
                 return error = "unquoted attribute in <" + name + ">", false;
             }
             size_t close = tag.find(tag[eq + 1], eq + 2);
@@ -325,25 +269,30 @@ bool ParseXml(const std::string& text, std::map<std::string, std::string>& root,
 }
 
 TEST(Content, EverySvgIsWellFormedSizedAndUsesOnlyWhatTheRendererDraws) {
-    const std::set<std::string> drawable = {"svg",    "defs",     "g",        "path",           "rect",
-                                            "circle", "ellipse",  "polygon",  "polyline",       "line",
-                                            "stop",   "linearGradient", "radialGradient"};
-    int count = 0;
-    ASSERT_TRUE(fs::is_directory(kGenerated / "Themes")) << "build the content target first";
-    for (const auto& entry : fs::recursive_directory_iterator(kGenerated / "Themes")) {
-        if (entry.path().extension() != ".svg") continue;
-        ++count;
-        SCOPED_TRACE(entry.path().string());
-        std::map<std::string, std::string> root;
-        std::set<std::string> elements;
-        std::string error;
-        ASSERT_TRUE(ParseXml(ReadFile(entry.path()), root, elements, error)) << error;
-        EXPECT_EQ(root["<name>"], "svg");
-        EXPECT_GT(std::atof(root["width"].c_str()), 0.0);
-        EXPECT_GT(std::atof(root["height"].c_str()), 0.0);
-        for (const std::string& element : elements) EXPECT_TRUE(drawable.contains(element)) << "<" << element << ">";
+    const std::set<std::string> drawable = {
+        "svg",     "defs",     "g",    "path", "rect",           "circle",        "ellipse",
+        "polygon", "polyline", "line", "stop", "linearGradient", "radialGradient"};
+    // The mixer's art and the neighbours' faces (generated by our own scripts).
+    for (const char* folder : {"Themes", "Checkpoint/Faces"}) {
+        int count = 0;
+        ASSERT_TRUE(fs::is_directory(kGenerated / folder)) << "build the content target first";
+        for (const auto& entry : fs::recursive_directory_iterator(kGenerated / folder)) {
+            if (entry.path().extension() != ".svg") continue;
+            ++count;
+            SCOPED_TRACE(entry.path().string());
+            std::map<std::string, std::string> root;
+            std::set<std::string> elements;
+            std::string error;
+            ASSERT_TRUE(ParseXml(ReadFile(entry.path()), root, elements, error)) << error;
+            EXPECT_EQ(root["<name>"], "svg");
+            EXPECT_GT(std::atof(root["width"].c_str()), 0.0);
+            EXPECT_GT(std::atof(root["height"].c_str()), 0.0);
+            for (const std::string& element : elements) {
+                EXPECT_TRUE(drawable.contains(element)) << "<" << element << ">";
+            }
+        }
+        EXPECT_GT(count, 0) << folder;
     }
-    EXPECT_GT(count, 0);
 }
 
 TEST(Content, XmlCheckRejectsBrokenPictures) {

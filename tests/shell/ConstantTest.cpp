@@ -118,7 +118,7 @@ TEST_F(ConstantTest, RewardReceiverOutlivesTheSceneThatAskedForTheVideo) {
     int rewarded = 0;
     Constant::Instance().openVideo([&] { ++rewarded; });
     engine_->LoadScene("Next");
-    engine_->StepFrames(1);
+    Step();
     ASSERT_EQ(engine_->ActiveSceneName(), "Next");
 
     ASSERT_NE(RewardNode::Existing(), nullptr);
@@ -130,7 +130,7 @@ TEST_F(ConstantTest, InstanceIsTheSceneConstantElseOneMadeFromItsLayout) {
     Constant& authored = MakeConstant(true);
     EXPECT_EQ(&Constant::Instance(), &authored);
     plat::SceneObject::Destroy(&authored.GameObject());
-    engine_->StepFrames(1);
+    Step();
 
     Constant& made = Constant::Instance();
     EXPECT_EQ(made.GameObject().Name(), Constant::kObjectName);

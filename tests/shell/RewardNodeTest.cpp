@@ -1,6 +1,8 @@
 #include <cstdlib>
 
 #include "ShellFixture.h"
+#include "platform/data/Prefs.h"
+#include "platform/ui/Input.h"
 
 namespace {
 
@@ -17,7 +19,7 @@ void PressDelete(plat::Engine& engine) {
 TEST_F(RewardNodeTest, DeleteErasesSavedValuesOnlyWithDeveloperKeysOn) {
     plat::Prefs::Get().SetInt("LearnTutorial", 1);
     RewardNode& node = RewardNode::Instance();
-    engine_->StepFrames(1);
+    Step();
     ASSERT_FALSE(node.devKeys) << "off by default";
 
     PressDelete(*engine_);

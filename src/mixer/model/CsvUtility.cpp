@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/core/Utf8.h"
+
 namespace Beatloom {
 
 namespace {
@@ -34,6 +36,16 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+std::string CellCount(std::size_t cells) {
+    return std::to_string(cells) + (cells == 1 ? " cell" : " cells");
+}
+
+std::string HexByte(char c) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    const auto b = static_cast<unsigned char>(c);
+    return {'0', 'x', kDigits[b >> 4], kDigits[b & 0xF]};
+}
+
 // Splits at every occurrence of separator into a reused list, keeping empty pieces.
 void SplitInto(std::string_view text, char separator, std::vector<std::string_view>& pieces) {
     pieces.clear();
@@ -52,7 +64,7 @@ void SplitInto(std::string_view text, char separator, std::vector<std::string_vi
 // Walks the non-empty lines of a table, giving each line's trimmed cells padded to the header's width.
 // `onHeader` gets the width once, before the first line; `onLine` gets every line, the header included.
 template <typename OnHeader, typename OnLine>
-void ScanTable(std::string_view text, OnHeader onHeader, OnLine onLine) {
+void ScanTable(std::string_view text, ShortLines shortLines, OnHeader onHeader, OnLine onLine) {
     // Spreadsheet exports often start with a UTF-8 byte order mark; it is not part of the first cell.
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
@@ -76,12 +88,18 @@ void ScanTable(std::string_view text, OnHeader onHeader, OnLine onLine) {
             width = cells.size();
             onHeader(width, lineCount);
         }
-        if (cells.size() > width) {
-            throw FormatException("line " + std::to_string(lineNumber) + ": " + std::to_string(cells.size()) +
-                                  " cells, but the header line has " + std::to_string(width));
+        if (cells.size() > width || (cells.size() < width && shortLines == ShortLines::Refused)) {
+            throw FormatException("line " + std::to_string(lineNumber) + " has " + CellCount(cells.size()) +
+                                  ", the header " + std::to_string(width));
+        }
+        if (const std::size_t bad = plat::FindInvalidUtf8(line); bad != std::string_view::npos) {
+            const auto cell =
+                std::count(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(bad), ',') + 1;
+            throw FormatException("line " + std::to_string(lineNumber) + ", cell " + std::to_string(cell) +
+                                  ": not valid UTF-8 text (byte " + HexByte(line[bad]) + ")");
         }
         for (std::string_view& cell : cells) cell = TrimCell(cell);
-        cells.resize(width);  // a short line gets empty trailing cells
+        cells.resize(width);  // a short line (when allowed) gets empty trailing cells
         onLine(cells, lineNumber);
     }
 }
@@ -91,7 +109,7 @@ void ScanTable(std::string_view text, OnHeader onHeader, OnLine onLine) {
 ColumnCSV CsvUtility::ParseCSV(std::string_view text) {
     ColumnCSV columns;
     ScanTable(
-        text,
+        text, ShortLines::Padded,
         [&columns](std::size_t width, std::size_t lineCount) {
             columns.resize(width);
             for (ColumnCsvItems& column : columns) column.reserve(lineCount);
@@ -102,11 +120,11 @@ ColumnCSV CsvUtility::ParseCSV(std::string_view text) {
     return columns;
 }
 
-void CsvUtility::ForEachRow(std::string_view text,
-                            const std::function<void(const RowCsvItems&, int)>& onRow) {
+void CsvUtility::ForEachRow(std::string_view text, const std::function<void(const RowCsvItems&, int)>& onRow,
+                            ShortLines shortLines) {
     RowCsvItems row;  // reused: its cells keep their storage from line to line
     ScanTable(
-        text, [&row](std::size_t width, std::size_t) { row.resize(width); },
+        text, shortLines, [&row](std::size_t width, std::size_t) { row.resize(width); },
         [&](const std::vector<std::string_view>& cells, int lineNumber) {
             for (std::size_t j = 0; j < cells.size(); ++j) row[j].assign(cells[j]);
             onRow(row, lineNumber);

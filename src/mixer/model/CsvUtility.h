@@ -41,16 +41,23 @@ class ColumnCSV : public std::vector<ColumnCsvItems> {
     static RowCsv ConvertToRowCSV(const ColumnCSV& columns);
 };
 
+// What a line with fewer cells than the header line means.
+enum class ShortLines {
+    Padded,   // its missing trailing cells read as empty
+    Refused,  // a missing column: the line is an error, since every later cell may have moved
+};
+
 class CsvUtility {
   public:
     // Cuts a table text into columns. Lines end at "\n" or "\r\n"; empty lines are dropped; cells are
     // separated by every comma (no quoting) and trimmed of blanks, then of quotation marks. The header
-    // line sets the column count: a shorter line gets empty trailing cells, a wider line throws
-    // FormatException naming its line.
+    // line sets the column count: a shorter line gets empty trailing cells; a wider line throws
+    // FormatException naming its line, and so does a line that is not UTF-8 text (naming the cell too).
     static ColumnCSV ParseCSV(std::string_view text);
     // The rows of ColumnCSV::ConvertToRowCSV(ParseCSV(text)) one at a time, the header row first, each
     // with its 1-based text line, without keeping the table: the loaders read thousands of rows so.
-    static void ForEachRow(std::string_view text, const std::function<void(const RowCsvItems&, int)>& onRow);
+    static void ForEachRow(std::string_view text, const std::function<void(const RowCsvItems&, int)>& onRow,
+                           ShortLines shortLines = ShortLines::Padded);
 
     // Cell syntaxes shared by the table rows; both throw FormatException.
     // "true"/"false" in any letter case.

@@ -13,17 +13,21 @@ std::vector<Row> ReadRows(std::string_view text, std::string_view tableName, Cre
     result.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
     bool header = true;
     try {
-        CsvUtility::ForEachRow(text, [&](const RowCsvItems& row, int lineNumber) {
-            if (std::exchange(header, false)) return;
-            try {
-                result.push_back(create(row));
-            } catch (const FormatException& e) {
-                throw TableLoadError(std::string(tableName) + " line " + std::to_string(lineNumber) + ": " +
-                                     e.what());
-            }
-        });
+        CsvUtility::ForEachRow(
+            text,
+            [&](const RowCsvItems& row, int lineNumber) {
+                if (std::exchange(header, false)) return;
+                try {
+                    result.push_back(create(row));
+                } catch (const FormatException& e) {
+                    throw TableLoadError(std::string(tableName) + " line " + std::to_string(lineNumber) +
+                                         ": " + e.what());
+                }
+            },
+            ShortLines::Refused);
     } catch (const FormatException& e) {
-        // The reader's own failures (a line wider than the header) name their line already.
+        // The reader's own failures (a line wider or narrower than the header, bytes that are not
+        // UTF-8) name their line already.
         throw TableLoadError(std::string(tableName) + " " + e.what());
     }
     return result;

@@ -1,6 +1,7 @@
 #include "mixer/model/ResSystem.h"
 
 #include "mixer/model/GameModel.h"
+#include "platform/core/Fault.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/data/Resources.h"
@@ -53,7 +54,7 @@ plat::SpritePtr ResSystem::GetThemeIcon(const RhythmTheme& theme, std::string_vi
 plat::SpritePtr ResSystem::GetSlpash(const RhythmTheme& theme, std::string_view color) const {
     const std::string& variant = VariantOf(theme, ColorOrCurrent(color));
     plat::SpritePtr splash = LoadSprite("Themes/" + variant + "/UI/splash");
-    if (!splash) plat::Log::Error("ResSystem: Splash of " + variant + " not found");
+    if (!splash) plat::Faults::Report("ResSystem: Splash of " + variant + " not found");
     return splash;
 }
 
@@ -74,8 +75,13 @@ plat::SpritePtr ResSystem::GetRoleSkin(std::string_view roleName, const RhythmTh
     const RoleInfo* role = FindRole(roleName, theme, color, plat::Log::Error);
     if (!role) return nullptr;
     std::string path = RoleResourcePath(theme, color, "Anim", role->SpritePath());
-    if (role->SpritePath().starts_with(kLocalPrefix)) return GetChildSprite(LoadSpriteSet(path), "Body");
-    return LoadSprite(path);
+    plat::SpritePtr skin = role->SpritePath().starts_with(kLocalPrefix)
+                               ? GetChildSprite(LoadSpriteSet(path), "Body")
+                               : LoadSprite(path);
+    // Without its skin a character would vanish from the stage.
+    if (!skin)
+        plat::Faults::Report("ResSystem: Role " + std::string(roleName) + " skin not found at " + path);
+    return skin;
 }
 
 ResSystem::SpriteSet ResSystem::GetRoleAnimSkin(std::string_view roleName, const RhythmTheme& theme,
@@ -86,7 +92,7 @@ ResSystem::SpriteSet ResSystem::GetRoleAnimSkin(std::string_view roleName, const
     std::string path = RoleResourcePath(theme, color, "Anim", role->SpritePath());
     SpriteSet frames = LoadSpriteSet(path);
     if (!frames.empty()) return frames;
-    plat::Log::Error("ResSystem: Role " + std::string(roleName) + " anim not found");
+    plat::Faults::Report("ResSystem: Role " + std::string(roleName) + " anim not found");
     if (plat::SpritePtr single = LoadSprite(path)) return {single};
     return {};
 }
@@ -118,8 +124,8 @@ ResSystem::PictoPair ResSystem::GetRolePicto(std::string_view roleName, const Rh
     if (!pair.first || !pair.second)
         pair = {LoadSprite(root + "pictos/" + name + "_0"), LoadSprite(root + "pictos/" + name + "_1")};
     if (!pair.first || !pair.second) {
-        plat::Log::Error("ResSystem: " + name + " picto of " + std::string(color) + " of " + variant +
-                         " of " + theme.ID + " not found");
+        plat::Faults::Report("ResSystem: " + name + " picto of " + std::string(color) + " of " + variant +
+                             " of " + theme.ID + " not found");
         return {};
     }
     return pair;

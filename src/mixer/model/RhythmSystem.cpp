@@ -1,13 +1,14 @@
 #include "mixer/model/RhythmSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "mixer/model/Events.h"
 #include "mixer/model/GameModel.h"
 #include "mixer/model/MonoSingleton.h"
+#include "platform/audio/Mixer.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
-#include "platform/core/Time.h"
 
 namespace Beatloom {
 
@@ -31,13 +32,17 @@ void RhythmSystem::OnInit() {
     mGameModel = GetModel<GameModel>();
     RegisterEvent<ThemeChangeEvent>([this](const ThemeChangeEvent&) { UpdateSystem(); });
     RegisterEvent<ThemeColorChangeEvent>([this](const ThemeColorChangeEvent&) { UpdateSystem(); });
+    // The model chose its theme and colour before the clock listened: take that variant's loop now,
+    // or a player who never picks a theme hears the loops cut at a length that is not theirs.
+    UpdateSystem();
+    ResetCountdown();
 }
 
 void RhythmSystem::Init() {
     mRoleControllers.clear();
     mTempRoleControllers.clear();
     mIsPaused = false;
-    mCountdown = mCountdownGap;
+    ResetCountdown();
     StopCountdown();
 }
 
@@ -50,21 +55,43 @@ void RhythmSystem::UpdateSystem() {
 
 void RhythmSystem::StartRhythm() {
     SendEvent(StartRhythmEvent{});
-    mCountdown = mCountdownGap;
+    ResetCountdown();
+    mZeroSample = plat::Mixer::Main().NextSample();
     MonoSingleton::Instance().RunSync(CountdownSync(), kTaskKey);
 }
 
+std::int64_t RhythmSystem::GapSamples() const {
+    return std::llround(double(mCountdownGap) * plat::Mixer::Main().OutputRate());
+}
+
+void RhythmSystem::ResetCountdown() {
+    mCountdown = mCountdownGap;
+    mSamplesLeft = std::max<std::int64_t>(0, GapSamples());
+}
+
 plat::Task RhythmSystem::CountdownSync() {
-    double target = plat::Time::Now() + mCountdown;
+    const plat::Mixer& mixer = plat::Mixer::Main();
+    // The first step finishes the period a pause interrupted (or a whole one from a start).
+    mNextZeroSample = mixer.NextSample() + mSamplesLeft;
     while (true) {
-        double now = plat::Time::Now();
-        // Game time is a running sum of frame times; a boundary that falls on a frame can come out a
-        // hair after it, so what is left within the engine's time tolerance counts as reached.
-        const double left = target - now;
-        mCountdown = left < plat::kTimeTolerance ? 0.0f : static_cast<float>(left);
-        if (mCountdown <= 0) {
+        const std::int64_t now = mixer.NextSample();
+        // A zero before the first sample the next frame can reach is handled now, on its own sample.
+        if (mNextZeroSample < mixer.NextFrameSample()) {
+            mZeroSample = mNextZeroSample;
+            mSamplesLeft = 0;
+            mCountdown = 0;
             InvokeRhythm();
-            target = now + mCountdownGap;
+            const std::int64_t gap = GapSamples();
+            if (gap <= 0) {
+                mNextZeroSample = mixer.NextFrameSample();  // a zero on every frame
+            } else {
+                mNextZeroSample += gap;
+                // After a stall longer than a loop, zeros that have passed are skipped, keeping the phase.
+                if (mNextZeroSample < now) mNextZeroSample += (now - mNextZeroSample + gap - 1) / gap * gap;
+            }
+        } else {
+            mSamplesLeft = mNextZeroSample - now;
+            mCountdown = static_cast<float>(double(mSamplesLeft) / mixer.OutputRate());
         }
         co_await plat::WaitFrame{};
     }
@@ -75,6 +102,7 @@ void RhythmSystem::Register(RhythmRole& role) {
         mTempRoleControllers.emplace_back(&role);
         return;
     }
+    EndPauseOfEmptyStage();
     mRoleControllers.emplace_back(&role);
     StartRhythm();
     InvokeRhythm();
@@ -108,7 +136,8 @@ bool RhythmSystem::TryUnRegister(RhythmRole& role, bool containExclude) {
                    (containExclude && RemoveFrom(excludeRoleControllers, &role));
     if (mRoleControllers.empty() && mTempRoleControllers.empty()) {
         StopCountdown();
-        mCountdown = mCountdownGap;
+        ResetCountdown();
+        EndPauseOfEmptyStage();
     }
     return removed;
 }
@@ -129,12 +158,22 @@ void RhythmSystem::CleanAllRole(bool containExclude) {
         if (RhythmRole* role = handle.Get()) role->RemoveSkin();
     }
     StopCountdown();
-    mCountdown = mCountdownGap;
+    ResetCountdown();
+    EndPauseOfEmptyStage();
+}
+
+void RhythmSystem::EndPauseOfEmptyStage() {
+    if (mIsPaused && mRoleControllers.empty() && mTempRoleControllers.empty()) Resume();
 }
 
 void RhythmSystem::Pause() {
     if (mIsPaused) return;
     SendEvent(PauseRhythmEvent{});
+    // The countdown holds what is left from the sample where the roles pause.
+    if (MonoSingleton* runner = MonoSingleton::Existing(); runner && runner->IsRunning(kTaskKey)) {
+        mSamplesLeft = std::max<std::int64_t>(0, mNextZeroSample - plat::Mixer::Main().NextSample());
+        mCountdown = static_cast<float>(double(mSamplesLeft) / plat::Mixer::Main().OutputRate());
+    }
     StopCountdown();
     mIsPaused = true;
     const RoleList roles = mRoleControllers;
@@ -203,7 +242,9 @@ void RhythmSystem::RegisterType() {
         .ReadOnly("mGameModel",
                   [](const RhythmSystem& s) { return std::string(s.mGameModel ? "GameModel" : ""); })
         .Field("mNeedReStartAudio", &RhythmSystem::mNeedReStartAudio)
-        .ReadOnly("CountdownProgress", [](const RhythmSystem& s) { return s.CountdownProgress(); });
+        .ReadOnly("CountdownProgress", [](const RhythmSystem& s) { return s.CountdownProgress(); })
+        .ReadOnly("ZeroSample", [](const RhythmSystem& s) { return s.ZeroSample(); })
+        .ReadOnly("NextZeroSample", [](const RhythmSystem& s) { return s.NextZeroSample(); });
 }
 
 }  // namespace Beatloom

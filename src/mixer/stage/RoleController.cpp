@@ -156,7 +156,7 @@ void RoleController::Play() {
     mRoleState = Beatloom::RoleState::Playing;
     if (roleProgress) roleProgress->Hide();
     PlaySkinAnim();
-    if (mAudioSource) mAudioSource->Play();
+    if (mAudioSource) mAudioSource->PlayAt(ZeroSample());
 }
 
 void RoleController::Pause() {
@@ -176,8 +176,15 @@ void RoleController::Resume() {
 
 void RoleController::ReStartAudio() {
     if (!mAudioSource) return;
-    mAudioSource->SetTime(0);
-    mAudioSource->Play();
+    const std::int64_t zero = ZeroSample();
+    // A loop as long as the clock's wraps on the zero by itself; restarting it would only cut it.
+    if (mAudioSource->TimeSamplesAt(zero) == 0) return;
+    // A playing source restarts from its beginning; moving the old voice first would jump it early.
+    mAudioSource->PlayAt(zero);
+}
+
+std::int64_t RoleController::ZeroSample() const {
+    return mRhythmSystem ? mRhythmSystem->ZeroSample() : plat::Mixer::Main().NextSample();
 }
 
 void RoleController::SetHighlight() {

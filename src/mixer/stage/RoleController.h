@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,8 @@ class RoleController : public RhythmRole, public plat::IPointerDownHandler, publ
 
   private:
     const RoleInfo* HeldRoleInfo() const;
+    // Where the clock's current zero falls on the audio clock: the sound starts on that sample.
+    std::int64_t ZeroSample() const;
     // The skin picture's size for a shown frame: its native size, or the skin box.
     void SizeSkin(bool nativeSize);
     void ShowSkinFrame(const plat::SpritePtr& frame, bool nativeSize);

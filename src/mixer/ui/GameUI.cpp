@@ -1,6 +1,7 @@
 #include "mixer/ui/GameUI.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/Fault.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 
@@ -14,14 +15,12 @@ GameUI* GameUI::Instance() {
         return found;
     }
     plat::SceneObject* object = plat::SceneObject::Instantiate(kTemplate);
-    if (!object) {
-        plat::Log::Error(std::string("GameUI: the layout ") + kTemplate + " is missing; no panel can open");
-        return nullptr;
-    }
+    // The layout loader has reported a layout that is missing or broken.
+    if (!object) return nullptr;
     object->SetName(kObjectName);
     GameUI* made = object->GetComponent<GameUI>();
     if (!made) {
-        plat::Log::Error(std::string("GameUI: the layout ") + kTemplate + " holds no GameUI component");
+        plat::Faults::Report(std::string(kTemplate) + ".json: the layout holds no GameUI component");
         plat::SceneObject::Destroy(object);
         return nullptr;
     }
@@ -36,13 +35,11 @@ void GameUI::Awake() {
 BasicPanel* GameUI::ShowPanel(std::string_view typeName, PanelCallback callback) {
     const std::string path = kTemplatePrefix + std::string(typeName);
     plat::SceneObject* object = plat::SceneObject::Instantiate(path, &GameObject());
-    if (!object) {
-        plat::Log::Error("GameUI: no panel layout " + path);
-        return nullptr;
-    }
+    // The layout loader has reported a layout that is missing or broken.
+    if (!object) return nullptr;
     BasicPanel* panel = object->GetComponent<BasicPanel>();
     if (!panel) {
-        plat::Log::Error("GameUI: the layout " + path + " holds no panel");
+        plat::Faults::Report(path + ".json: the layout holds no panel");
         plat::SceneObject::Destroy(object);
         return nullptr;
     }

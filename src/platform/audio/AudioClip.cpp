@@ -184,9 +184,10 @@ class SincTable {
 
 }  // namespace
 
-std::vector<float> ResampleStereo(std::span<const float> interleaved, std::int64_t outFrames) {
-    const std::int64_t inFrames = std::int64_t(interleaved.size() / 2);
-    std::vector<float> out(std::size_t(std::max<std::int64_t>(outFrames, 0)) * 2, 0.0f);
+std::vector<float> Resample(std::span<const float> interleaved, int channels, std::int64_t outFrames) {
+    const std::size_t width = std::size_t(std::max(channels, 1));
+    const std::int64_t inFrames = std::int64_t(interleaved.size() / width);
+    std::vector<float> out(std::size_t(std::max<std::int64_t>(outFrames, 0)) * width, 0.0f);
     if (inFrames == 0 || outFrames <= 0) return out;
     static const SincTable kernel;
     // Input frames per output frame, chosen so the whole clip maps onto exactly outFrames.
@@ -194,25 +195,58 @@ std::vector<float> ResampleStereo(std::span<const float> interleaved, std::int64
     // Below the lower of the two Nyquist limits, with a little room for the transition band.
     const double cutoff = std::min(1.0, 1.0 / step) * 0.97;
     const double halfWidth = SincTable::kZeroCrossings / cutoff;
+    std::array<double, 2> sums{};
     for (std::int64_t j = 0; j < outFrames; ++j) {
         const double x = double(j) * step;
         const std::int64_t first = std::int64_t(std::ceil(x - halfWidth));
         const std::int64_t last = std::int64_t(std::floor(x + halfWidth));
-        double left = 0.0, right = 0.0, weightSum = 0.0;
+        sums.fill(0.0);
+        double weightSum = 0.0;
         for (std::int64_t k = first; k <= last; ++k) {
             const double w = kernel((x - double(k)) * cutoff);
             if (w == 0.0) continue;
             const std::int64_t src = ((k % inFrames) + inFrames) % inFrames;
-            left += w * interleaved[std::size_t(src) * 2];
-            right += w * interleaved[std::size_t(src) * 2 + 1];
+            for (std::size_t c = 0; c < width && c < sums.size(); ++c)
+                sums[c] += w * interleaved[std::size_t(src) * width + c];
             weightSum += w;
         }
         // Normalising keeps DC gain exactly 1 whatever the fractional phase.
         const double scale = weightSum != 0.0 ? 1.0 / weightSum : 0.0;
-        out[std::size_t(j) * 2] = float(left * scale);
-        out[std::size_t(j) * 2 + 1] = float(right * scale);
+        for (std::size_t c = 0; c < width && c < sums.size(); ++c)
+            out[std::size_t(j) * width + c] = float(sums[c] * scale);
     }
     return out;
+}
+
+float AudioClip::Sample(std::int64_t frame, int channel) const {
+    if (frame < 0 || frame >= frames) return 0.0f;
+    const std::size_t at =
+        std::size_t(frame) * std::size_t(channels) + std::size_t(channels == 2 ? channel : 0);
+    return format == SampleFormat::Int16 ? float(int16Samples[at]) * (1.0f / 32768.0f) : floatSamples[at];
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromFloat(std::string name, int channels,
+                                                std::vector<float> interleaved, int sampleRate) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = std::move(name);
+    clip->channels = channels == 1 ? 1 : 2;
+    clip->sampleRate = sampleRate;
+    clip->format = SampleFormat::Float32;
+    clip->frames = std::int64_t(interleaved.size() / std::size_t(clip->channels));
+    clip->floatSamples = std::move(interleaved);
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromInt16(std::string name, int channels,
+                                                std::vector<std::int16_t> interleaved, int sampleRate) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = std::move(name);
+    clip->channels = channels == 1 ? 1 : 2;
+    clip->sampleRate = sampleRate;
+    clip->format = SampleFormat::Int16;
+    clip->frames = std::int64_t(interleaved.size() / std::size_t(clip->channels));
+    clip->int16Samples = std::move(interleaved);
+    return clip;
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromWavBytes(std::span<const std::uint8_t> bytes, std::string name,
@@ -233,28 +267,33 @@ std::shared_ptr<AudioClip> AudioClip::FromWavBytes(std::span<const std::uint8_t>
     const std::int64_t inFrames = std::int64_t(wav->data.size() / std::size_t(f.blockAlign));
     if (inFrames == 0) return fail("no audio frames");
 
-    std::vector<float> stereo(std::size_t(inFrames) * 2);
+    const std::size_t count = std::size_t(inFrames) * std::size_t(f.channels);
     const int bytesPerSample = f.bitsPerSample / 8;
-    for (std::int64_t i = 0; i < inFrames; ++i) {
-        const std::uint8_t* frame = wav->data.data() + std::size_t(i) * std::size_t(f.blockAlign);
-        const float left = DecodeSample(frame, f);
-        const float right = f.channels == 2 ? DecodeSample(frame + bytesPerSample, f) : left;
-        stereo[std::size_t(i) * 2] = left;
-        stereo[std::size_t(i) * 2 + 1] = right;
+    const bool narrow = f.tag == kFormatPcm && f.bitsPerSample <= 16;
+    auto sampleAt = [&](std::size_t i) {
+        return DecodeSample(wav->data.data() + i * std::size_t(bytesPerSample), f);
+    };
+    // Sources of 16 bits or fewer stay 16-bit: every decoded value is exact, and a resampled one is
+    // rounded back to the grid it came from.
+    auto toInt16 = [](float v) {
+        return std::int16_t(std::clamp(std::lround(v * 32768.0f), -32768L, 32767L));
+    };
+    if (f.sampleRate == outputRate && narrow) {
+        std::vector<std::int16_t> samples(count);
+        for (std::size_t i = 0; i < count; ++i) samples[i] = toInt16(sampleAt(i));
+        return FromInt16(std::move(name), f.channels, std::move(samples), outputRate);
     }
-
-    auto clip = std::make_shared<AudioClip>();
-    clip->name = std::move(name);
-    clip->sampleRate = outputRate;
-    if (f.sampleRate == outputRate) {
-        clip->frames = inFrames;
-        clip->samples = std::move(stereo);
-    } else {
-        clip->frames = std::max<std::int64_t>(
+    std::vector<float> decoded(count);
+    for (std::size_t i = 0; i < count; ++i) decoded[i] = sampleAt(i);
+    if (f.sampleRate != outputRate) {
+        const std::int64_t outFrames = std::max<std::int64_t>(
             1, std::llround(double(inFrames) * double(outputRate) / double(f.sampleRate)));
-        clip->samples = ResampleStereo(stereo, clip->frames);
+        decoded = Resample(decoded, f.channels, outFrames);
     }
-    return clip;
+    if (!narrow) return FromFloat(std::move(name), f.channels, std::move(decoded), outputRate);
+    std::vector<std::int16_t> samples(decoded.size());
+    std::transform(decoded.begin(), decoded.end(), samples.begin(), toInt16);
+    return FromInt16(std::move(name), f.channels, std::move(samples), outputRate);
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromFile(const std::filesystem::path& path, int outputRate,

@@ -9,8 +9,12 @@
 
 namespace plat {
 
-// Decoded sound: stereo float frames at the mixer's output rate. Decoding and resampling happen
-// once on load so the mixer only ever copies samples.
+// How a clip keeps its samples: 16-bit integers for sources of 16 bits or fewer, floats otherwise.
+enum class SampleFormat : std::uint8_t { Int16, Float32 };
+
+// Decoded sound at the mixer's output rate, kept in its source's channel count and a sample format no
+// wider than the source's: a mono 16-bit loop takes a quarter of what stereo floats would. The mixer
+// converts while it mixes. Resampling happens once on load.
 class AudioClip {
   public:
     static constexpr int kDefaultOutputRate = 48000;
@@ -18,14 +22,30 @@ class AudioClip {
     std::string name;
     std::int64_t frames = 0;
     int sampleRate = kDefaultOutputRate;
-    // Interleaved left/right, 2 * frames values.
-    std::vector<float> samples;
+    // 1 (played on both sides) or 2 (left, right).
+    int channels = 2;
+    SampleFormat format = SampleFormat::Float32;
+    // Interleaved, channels * frames values; only the one of `format` is used.
+    std::vector<std::int16_t> int16Samples;
+    std::vector<float> floatSamples;
 
     double LengthSeconds() const { return sampleRate > 0 ? double(frames) / sampleRate : 0.0; }
+    // Channel 0 is the left, 1 the right; a mono clip answers both from its one channel.
+    float Sample(std::int64_t frame, int channel) const;
+    std::size_t SampleBytes() const {
+        return int16Samples.size() * sizeof(std::int16_t) + floatSamples.size() * sizeof(float);
+    }
 
-    // Parses a RIFF/WAVE file (PCM 8/16/24/32-bit or 32/64-bit float, mono or stereo) and converts it
-    // to stereo at `outputRate`. On failure returns null and, when `error` is given, a message that
-    // starts with `name`.
+    static std::shared_ptr<AudioClip> FromFloat(std::string name, int channels,
+                                                std::vector<float> interleaved,
+                                                int sampleRate = kDefaultOutputRate);
+    static std::shared_ptr<AudioClip> FromInt16(std::string name, int channels,
+                                                std::vector<std::int16_t> interleaved,
+                                                int sampleRate = kDefaultOutputRate);
+
+    // Parses a RIFF/WAVE file (PCM 8/16/24/32-bit or 32/64-bit float, mono or stereo) and resamples it
+    // to `outputRate`. On failure returns null and, when `error` is given, a message that starts with
+    // `name`.
     static std::shared_ptr<AudioClip> FromWavBytes(std::span<const std::uint8_t> bytes, std::string name,
                                                    int outputRate = kDefaultOutputRate,
                                                    std::string* error = nullptr);
@@ -38,8 +58,9 @@ class AudioClip {
                                                std::string* error = nullptr);
 };
 
-// Band-limited resampling of interleaved stereo to exactly `outFrames` frames. The input is treated
-// as periodic, so a clip that loops seamlessly at its own rate still loops seamlessly afterwards.
-std::vector<float> ResampleStereo(std::span<const float> interleaved, std::int64_t outFrames);
+// Band-limited resampling of `channels` interleaved channels to exactly `outFrames` frames. The input
+// is treated as periodic, so a clip that loops seamlessly at its own rate still loops seamlessly
+// afterwards.
+std::vector<float> Resample(std::span<const float> interleaved, int channels, std::int64_t outFrames);
 
 }  // namespace plat

@@ -44,9 +44,13 @@ void AudioSource::SetVolume(float volume) {
 }
 
 void AudioSource::Play() {
+    PlayAt(Mixer::kNow);
+}
+
+void AudioSource::PlayAt(std::int64_t outputSample) {
     Mixer& mixer = Mixer::Main();
-    mixer.Stop(voice_);
-    voice_ = mixer.Play(clip_, loop_, volume_, startFrame_);
+    mixer.Stop(voice_, outputSample);
+    voice_ = mixer.Play(clip_, loop_, volume_, startFrame_, outputSample);
     startFrame_ = 0;
 }
 
@@ -84,6 +88,10 @@ bool AudioSource::IsPaused() const {
 
 std::int64_t AudioSource::TimeSamples() const {
     return HasVoice() ? Mixer::Main().Position(voice_) : startFrame_;
+}
+
+std::optional<std::int64_t> AudioSource::TimeSamplesAt(std::int64_t outputSample) const {
+    return Mixer::Main().PositionAt(voice_, outputSample);
 }
 
 void AudioSource::SetTimeSamples(std::int64_t frame) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -41,6 +42,9 @@ class AudioSource : public Component {
 
     // Starts the clip from the position set while stopped (0 by default); restarts a playing source.
     void Play();
+    // The same at an output sample of the audio clock (Mixer::NextSample and on); what played before
+    // stops there.
+    void PlayAt(std::int64_t outputSample);
     // Only a playing source pauses, and only a paused one resumes.
     void Pause();
     void Resume();
@@ -54,6 +58,9 @@ class AudioSource : public Component {
     double Time() const;
     void SetTime(double seconds);
     std::int64_t TimeSamples() const;
+    // The clip frame the playing source reaches at an output sample if nothing changes it; empty when
+    // it is not playing.
+    std::optional<std::int64_t> TimeSamplesAt(std::int64_t outputSample) const;
     void SetTimeSamples(std::int64_t frame);
 
     void OnEnable() override;

@@ -49,6 +49,7 @@ void Mixer::SetOutputRate(int rate) {
         return;
     }
     outputRate_ = rate;
+    fadeFrames_ = std::max(1, int(std::lround(kFadeSeconds * rate)));
     attackCoefficient_ = SmoothingCoefficient(0.001, rate);
     releaseCoefficient_ = SmoothingCoefficient(0.150, rate);
     limiterHoldFrames_ = rate / 50;  // 20 ms: longer than half a period of any audible bass
@@ -83,13 +84,21 @@ Mixer::VoiceSnapshot Mixer::ReadPublished(int slot) const {
 Mixer::VoiceState Mixer::EffectiveState(const VoiceRecord& record) const {
     if (record.lastBatch > AppliedBatch()) return record.expected;
     const VoiceSnapshot snapshot = ReadPublished(SlotOf(record.id));
-    return snapshot.id == record.id ? snapshot.state : VoiceState::Free;
+    if (snapshot.id != record.id || snapshot.state == VoiceState::Stopping) return VoiceState::Free;
+    return snapshot.state;
+}
+
+std::int64_t Mixer::IssueSample(std::int64_t atSample) const {
+    return atSample != kNow ? atSample : NextSample();
 }
 
 bool Mixer::SlotIsFree(int slot) const {
     const VoiceRecord& record = records_[std::size_t(slot)];
-    return record.id == 0 ||
-           (record.lastBatch <= AppliedBatch() && EffectiveState(record) == VoiceState::Free);
+    if (record.id == 0) return true;
+    if (record.lastBatch > AppliedBatch()) return false;
+    // A voice fading out after its stop still sounds: the slot waits for the fade to end.
+    const VoiceSnapshot snapshot = ReadPublished(slot);
+    return snapshot.id != record.id || snapshot.state == VoiceState::Free;
 }
 
 Mixer::Command Mixer::MakeCommand(Command::Type type, VoiceId voice, std::int64_t frame, float volume) {
@@ -111,7 +120,8 @@ void Mixer::Notify(MixerCommandType type, VoiceId voice, const std::string& clip
     if (listener_) listener_(MixerCommandRecord{type, voice, clip, loop, volume, frame});
 }
 
-VoiceId Mixer::Play(std::shared_ptr<const AudioClip> clip, bool loop, float volume, std::int64_t startFrame) {
+VoiceId Mixer::Play(std::shared_ptr<const AudioClip> clip, bool loop, float volume, std::int64_t startFrame,
+                    std::int64_t atSample) {
     if (!clip || clip->frames <= 0) return 0;
     if (clip->sampleRate != outputRate_)
         Log::Warning("Mixer: clip '" + clip->name + "' is at " + std::to_string(clip->sampleRate) +
@@ -127,9 +137,17 @@ VoiceId Mixer::Play(std::shared_ptr<const AudioClip> clip, bool loop, float volu
     volume = SanitizeVolume(volume);
     const std::int64_t start = NormalizePosition(startFrame, clip->frames, loop);
     VoiceRecord& record = records_[std::size_t(slot)];
-    record = VoiceRecord{id, clip->frames, loop, VoiceState::Playing, 0, start, currentBatch_};
+    record = VoiceRecord{};
+    record.id = id;
+    record.clipFrames = clip->frames;
+    record.loop = loop;
+    record.expected = VoiceState::Playing;
+    record.pendingPosition = start;
+    record.positionBatch = currentBatch_;
+    record.origin = IssueSample(atSample) - start;
     if (listener_) Notify(MixerCommandType::Play, id, clip->name, loop, volume, start);
     Command play = MakeCommand(Command::Type::Play, id, start, volume);
+    play.at = atSample;
     play.clip = std::move(clip);
     play.loop = loop;
     Issue(std::move(play), record);
@@ -144,6 +162,7 @@ void Mixer::Pause(VoiceId voice) {
     VoiceRecord* record = Find(voice);
     if (!record || EffectiveState(*record) != VoiceState::Playing) return;
     record->expected = VoiceState::Paused;
+    record->pausedAt = NextSample();
     Notify(MixerCommandType::Pause, voice, {}, record->loop, 0, 0);
     Issue(MakeCommand(Command::Type::Pause, voice), *record);
 }
@@ -152,18 +171,22 @@ void Mixer::Resume(VoiceId voice) {
     VoiceRecord* record = Find(voice);
     if (!record || EffectiveState(*record) != VoiceState::Paused) return;
     record->expected = VoiceState::Playing;
+    // The voice goes on from where it paused, so its frame 0 moves by the length of the pause.
+    record->origin += NextSample() - record->pausedAt;
     Notify(MixerCommandType::Resume, voice, {}, record->loop, 0, 0);
     Issue(MakeCommand(Command::Type::Resume, voice), *record);
 }
 
-void Mixer::Stop(VoiceId voice) {
+void Mixer::Stop(VoiceId voice, std::int64_t atSample) {
     VoiceRecord* record = Find(voice);
     if (!record || EffectiveState(*record) == VoiceState::Free) return;
     record->expected = VoiceState::Free;
     record->pendingPosition = 0;
     record->positionBatch = currentBatch_;
     Notify(MixerCommandType::Stop, voice, {}, record->loop, 0, 0);
-    Issue(MakeCommand(Command::Type::Stop, voice), *record);
+    Command stop = MakeCommand(Command::Type::Stop, voice);
+    stop.at = atSample;
+    Issue(std::move(stop), *record);
 }
 
 void Mixer::SetPosition(VoiceId voice, std::int64_t frame) {
@@ -176,6 +199,7 @@ void Mixer::SetPosition(VoiceId voice, std::int64_t frame) {
     record->expected = finishes ? VoiceState::Free : state;
     record->pendingPosition = finishes ? 0 : position;
     record->positionBatch = currentBatch_;
+    record->origin = NextSample() - position;
     Notify(MixerCommandType::SetPosition, voice, {}, record->loop, 0, position);
     Issue(MakeCommand(Command::Type::SetPosition, voice, position), *record);
 }
@@ -214,7 +238,31 @@ std::int64_t Mixer::Position(VoiceId voice) const {
     if (!record) return 0;
     if (record->positionBatch > AppliedBatch()) return record->pendingPosition;
     const VoiceSnapshot snapshot = ReadPublished(SlotOf(voice));
-    return snapshot.id == voice && snapshot.state != VoiceState::Free ? snapshot.position : 0;
+    const bool sounding = snapshot.state == VoiceState::Playing || snapshot.state == VoiceState::Paused;
+    return snapshot.id == voice && sounding ? snapshot.position : 0;
+}
+
+std::optional<std::int64_t> Mixer::PositionAt(VoiceId voice, std::int64_t sample) const {
+    const VoiceRecord* record = Find(voice);
+    if (!record || EffectiveState(*record) != VoiceState::Playing) return std::nullopt;
+    const std::int64_t frame = sample - record->origin;
+    if (!record->loop) return frame;
+    return record->clipFrames > 0 ? ((frame % record->clipFrames) + record->clipFrames) % record->clipFrames
+                                  : 0;
+}
+
+void Mixer::BeginFrame(std::int64_t nextSample, std::int64_t nextFrameSample) {
+    clocked_ = true;
+    nextSample_ = nextSample;
+    nextFrameSample_ = std::max(nextSample, nextFrameSample);
+}
+
+void Mixer::BeginDeviceFrame(int bufferFrames, double frameSeconds) {
+    // A buffer may be mixing now and the next may start before this frame hands its commands over.
+    const std::int64_t next = MixedFrames() + 2 * std::int64_t(bufferFrames);
+    // The device may run a little fast and the next frame come a little late: err toward early.
+    const auto frameSamples = std::int64_t(std::ceil(std::max(frameSeconds, 0.0) * outputRate_ * 1.25));
+    BeginFrame(next, next + frameSamples + bufferFrames);
 }
 
 void Mixer::EndFrame() {
@@ -222,6 +270,11 @@ void Mixer::EndFrame() {
     std::shared_ptr<const AudioClip> finished;
     while (released_.TryPop(finished)) finished.reset();
 
+    if (clocked_) {
+        for (Command& command : pending_)
+            if (command.at == kNow) command.at = nextSample_;
+        clocked_ = false;
+    }
     if (pending_.empty()) return;
     pending_.push_back(MakeCommand(Command::Type::EndBatch, currentBatch_));
     ++currentBatch_;
@@ -243,55 +296,156 @@ void Mixer::SetCommandListener(std::function<void(const MixerCommandRecord&)> li
 
 // ---- Mixing side ----
 
+namespace {
+
+inline float ToFloat(float v) {
+    return v;
+}
+inline float ToFloat(std::int16_t v) {
+    return float(v) * (1.0f / 32768.0f);
+}
+
+// Adds `frames` frames of a clip in its own format to the stereo output at one gain.
+template <class Sample, int Channels>
+void AddSteady(const Sample* src, float* dst, int frames, float gain) {
+    for (int i = 0; i < frames; ++i) {
+        const float left = ToFloat(src[i * Channels]);
+        const float right = Channels == 2 ? ToFloat(src[i * Channels + 1]) : left;
+        dst[2 * i] += left * gain;
+        dst[2 * i + 1] += right * gain;
+    }
+}
+
+struct Ramp {
+    float& value;
+    float target;
+    float step;
+    int& left;
+
+    float Next() {
+        if (left > 0) value = --left == 0 ? target : value + step;
+        return value;
+    }
+};
+
+// The same while the volume or the fade glides, one gain per frame.
+template <class Sample, int Channels>
+void AddRamped(const Sample* src, float* dst, int frames, Ramp volume, Ramp fade) {
+    for (int i = 0; i < frames; ++i) {
+        const float gain = volume.Next() * fade.Next();
+        const float left = ToFloat(src[i * Channels]);
+        const float right = Channels == 2 ? ToFloat(src[i * Channels + 1]) : left;
+        dst[2 * i] += left * gain;
+        dst[2 * i + 1] += right * gain;
+    }
+}
+
+template <class Sample>
+void AddClip(const Sample* samples, int channels, std::int64_t position, float* dst, int frames, bool ramped,
+             float gain, Ramp volume, Ramp fade) {
+    const Sample* src = samples + std::size_t(position) * std::size_t(channels);
+    if (channels == 1) {
+        ramped ? AddRamped<Sample, 1>(src, dst, frames, volume, fade)
+               : AddSteady<Sample, 1>(src, dst, frames, gain);
+    } else {
+        ramped ? AddRamped<Sample, 2>(src, dst, frames, volume, fade)
+               : AddSteady<Sample, 2>(src, dst, frames, gain);
+    }
+}
+
+}  // namespace
+
 void Mixer::Mix(float* out, int frames) {
     if (frames <= 0) return;
-    ApplyCommands();
     std::fill_n(out, std::size_t(frames) * 2, 0.0f);
-    if (!outputPaused_.load(std::memory_order_relaxed)) {
-        for (Voice& voice : voices_)
-            if (voice.state == VoiceState::Playing) MixVoice(voice, out, frames);
-        ApplyMasterAndLimiter(out, frames);
+    const std::int64_t start = mixedFrames_.load(std::memory_order_relaxed);
+    // A paused output lets the voices run on only while it fades, then holds them.
+    const int sounding = outputPaused_.load(std::memory_order_relaxed)
+                             ? std::min(frames, int(std::ceil(outputFade_ * float(fadeFrames_))))
+                             : frames;
+    // Commands split the buffer at the samples they name.
+    for (int done = 0; done < frames;) {
+        const std::int64_t due = ApplyDueCommands(start + done);
+        const int until = due == kNow ? frames : int(std::min<std::int64_t>(frames, due - start));
+        MixVoices(out + std::size_t(done) * 2, std::min(until, sounding) - done);
+        done = until;
     }
+    ApplyMasterAndLimiter(out, frames);
     Publish();
     appliedBatch_.store(mixedBatch_, std::memory_order_release);
     mixedFrames_.fetch_add(frames, std::memory_order_relaxed);
 }
 
-void Mixer::ApplyCommands() {
-    Command command;
-    while (commands_.TryPop(command)) Apply(command);
+std::int64_t Mixer::ApplyDueCommands(std::int64_t now) {
+    for (;;) {
+        if (!holding_) {
+            if (!commands_.TryPop(held_)) return kNow;
+            holding_ = true;
+        }
+        if (held_.at != kNow && held_.at > now) return held_.at;
+        Apply(held_, now);
+        holding_ = false;
+    }
 }
 
-void Mixer::Apply(Command& command) {
+void Mixer::MixVoices(float* out, int frames) {
+    if (frames <= 0) return;
+    for (Voice& voice : voices_)
+        if (voice.state == VoiceState::Playing || voice.fadeLeft > 0) MixVoice(voice, out, frames);
+}
+
+void Mixer::FadeTo(Voice& voice, float target) const {
+    voice.fadeTarget = target;
+    voice.fadeStep = (target - voice.fade) / float(fadeFrames_);
+    voice.fadeLeft = voice.fade == target ? 0 : fadeFrames_;
+}
+
+void Mixer::Apply(Command& command, std::int64_t now) {
     if (command.type == Command::Type::EndBatch) {
         mixedBatch_ = command.voice;
         return;
     }
+    // A command that arrives after its sample acts as if it had been on time.
+    const std::int64_t late = command.at != kNow && command.at < now ? now - command.at : 0;
     Voice& voice = voices_[std::size_t(SlotOf(command.voice))];
     if (command.type == Command::Type::Play) {
         FreeVoice(voice);
         voice.id = command.voice;
         voice.clip = std::move(command.clip);
-        voice.position = command.frame;
+        voice.loop = command.loop;
+        voice.position = NormalizePosition(command.frame + late, voice.clip->frames, voice.loop);
         voice.volume = voice.gain = command.volume;
         voice.rampLeft = 0;
-        voice.loop = command.loop;
         voice.state = VoiceState::Playing;
+        // Starting inside the clip would cut into a waveform; a clip's own start is left sharp.
+        voice.fade = voice.position == 0 ? 1.0f : 0.0f;
+        FadeTo(voice, 1.0f);
+        if (!voice.loop && voice.position >= voice.clip->frames) FreeVoice(voice);
         return;
     }
     if (voice.id != command.voice || voice.state == VoiceState::Free) return;
     switch (command.type) {
         case Command::Type::Pause:
+            if (voice.state != VoiceState::Playing) break;
             voice.state = VoiceState::Paused;
+            voice.heldPosition = voice.position;
+            FadeTo(voice, 0.0f);
             break;
         case Command::Type::Resume:
+            if (voice.state != VoiceState::Paused) break;
             voice.state = VoiceState::Playing;
+            FadeTo(voice, 1.0f);
             break;
         case Command::Type::Stop:
-            FreeVoice(voice);
+            if (voice.fade == 0.0f && voice.fadeLeft == 0) {
+                FreeVoice(voice);  // already silent
+            } else {
+                voice.state = VoiceState::Stopping;
+                FadeTo(voice, 0.0f);
+            }
             break;
         case Command::Type::SetPosition:
-            voice.position = command.frame;
+            voice.position = voice.heldPosition = command.frame;
             if (!voice.loop && voice.position >= voice.clip->frames) FreeVoice(voice);
             break;
         case Command::Type::SetVolume:
@@ -307,32 +461,46 @@ void Mixer::Apply(Command& command) {
 void Mixer::FreeVoice(Voice& voice) {
     voice.state = VoiceState::Free;
     voice.position = 0;
+    voice.fadeLeft = 0;
     // Cannot fail (see kReturnCapacity); the reference is dropped on the main thread.
     if (voice.clip) released_.TryPush(std::move(voice.clip));
 }
 
 void Mixer::MixVoice(Voice& voice, float* out, int frames) {
-    const std::int64_t clipFrames = voice.clip->frames;
-    const float* source = voice.clip->samples.data();
+    const AudioClip& clip = *voice.clip;
+    const std::int64_t clipFrames = clip.frames;
     int done = 0;
     while (done < frames) {
         if (voice.position >= clipFrames) {
             if (!voice.loop) break;
             voice.position = 0;  // wrap on the exact frame: a loop of N frames repeats every N frames
         }
-        const int run = int(std::min<std::int64_t>(frames - done, clipFrames - voice.position));
+        int run = int(std::min<std::int64_t>(frames - done, clipFrames - voice.position));
+        const bool ramped = voice.rampLeft > 0 || voice.fadeLeft > 0;
+        // Glides run frame by frame only as long as they last; the rest takes the steady path.
+        if (ramped) run = std::min(run, std::max(voice.rampLeft, voice.fadeLeft));
+        const Ramp volume{voice.gain, voice.volume, voice.gainStep, voice.rampLeft};
+        const Ramp fade{voice.fade, voice.fadeTarget, voice.fadeStep, voice.fadeLeft};
         float* dst = out + std::size_t(done) * 2;
-        const float* src = source + std::size_t(voice.position) * 2;
-        int i = 0;
-        for (; i < run && voice.rampLeft > 0; ++i) {
-            voice.gain = --voice.rampLeft == 0 ? voice.volume : voice.gain + voice.gainStep;
-            dst[2 * i] += src[2 * i] * voice.gain;
-            dst[2 * i + 1] += src[2 * i + 1] * voice.gain;
+        const float gain = voice.gain * voice.fade;
+        if (clip.format == SampleFormat::Int16) {
+            AddClip(clip.int16Samples.data(), clip.channels, voice.position, dst, run, ramped, gain, volume,
+                    fade);
+        } else {
+            AddClip(clip.floatSamples.data(), clip.channels, voice.position, dst, run, ramped, gain, volume,
+                    fade);
         }
-        const float gain = voice.gain;
-        for (int k = 2 * i; k < 2 * run; ++k) dst[k] += src[k] * gain;
         voice.position += run;
         done += run;
+        if (voice.state != VoiceState::Playing && voice.fadeLeft == 0) {
+            // The fade-out has ended: a stopped voice is done, a paused one rests where it paused.
+            if (voice.state == VoiceState::Stopping) {
+                FreeVoice(voice);
+                return;
+            }
+            voice.position = voice.heldPosition;
+            return;
+        }
     }
     if (!voice.loop && voice.position >= clipFrames) FreeVoice(voice);
 }
@@ -344,11 +512,16 @@ void Mixer::ApplyMasterAndLimiter(float* out, int frames) {
         masterStep_ = (target - masterGain_) / float(kGainRampFrames);
         masterRampLeft_ = target == masterGain_ ? 0 : kGainRampFrames;
     }
+    const float fadeTarget = outputPaused_.load(std::memory_order_relaxed) ? 0.0f : 1.0f;
+    const float fadeStep = 1.0f / float(fadeFrames_);
     for (int f = 0; f < frames; ++f) {
         if (masterRampLeft_ > 0)
             masterGain_ = --masterRampLeft_ == 0 ? masterTarget_ : masterGain_ + masterStep_;
-        const float left = out[2 * f] * masterGain_;
-        const float right = out[2 * f + 1] * masterGain_;
+        if (outputFade_ != fadeTarget)
+            outputFade_ = fadeTarget > outputFade_ ? std::min(1.0f, outputFade_ + fadeStep)
+                                                   : std::max(0.0f, outputFade_ - fadeStep);
+        const float left = out[2 * f] * masterGain_ * outputFade_;
+        const float right = out[2 * f + 1] * masterGain_ * outputFade_;
         // Gain follows the peak down quickly and recovers slowly; at unity gain the signal passes
         // through unchanged, bit for bit.
         const float peak = std::max(std::abs(left), std::abs(right));
@@ -380,7 +553,8 @@ void Mixer::Publish() {
         p.sequence.store(sequence + 1, std::memory_order_relaxed);
         std::atomic_thread_fence(std::memory_order_release);
         p.id.store(voice.id, std::memory_order_relaxed);
-        p.position.store(voice.position, std::memory_order_relaxed);
+        const bool paused = voice.state == VoiceState::Paused;
+        p.position.store(paused ? voice.heldPosition : voice.position, std::memory_order_relaxed);
         p.state.store(voice.state, std::memory_order_relaxed);
         p.sequence.store(sequence + 2, std::memory_order_release);
     }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,13 @@ struct MixerCommandRecord {
 // Commands are collected per frame and handed over in EndFrame as one batch, so everything issued in
 // one frame starts at the same output sample. Mix never allocates, locks or frees a clip: clips travel
 // to it inside the command queue and come back through a second queue to be released in EndFrame.
+//
+// The count of output samples mixed is the audio clock. A backend that knows its output announces each
+// frame, in BeginFrame, the sample at which that frame's commands take effect (NextSample) and the
+// first sample the next frame's can still reach (NextFrameSample); a command may also name a later
+// sample of its own. Commands take effect in the order they were issued, never before an earlier one.
+// One that reaches the mixer after its sample has passed starts where it would be by now, so loops
+// keep their phase. Stops and pauses fade out, resumes and starts in the middle of a clip fade in.
 class Mixer {
   public:
     static constexpr int kMaxVoices = 64;
@@ -41,6 +49,10 @@ class Mixer {
     static constexpr float kLimiterThreshold = 0.89f;
     // Volume changes glide over this many frames so they do not click.
     static constexpr int kGainRampFrames = 64;
+    // Stops, pauses and resumes fade over this long.
+    static constexpr double kFadeSeconds = 0.005;
+    // "At the frame's own sample": the default of every command.
+    static constexpr std::int64_t kNow = -1;
 
     explicit Mixer(int outputRate = AudioClip::kDefaultOutputRate);
     ~Mixer();
@@ -53,17 +65,19 @@ class Mixer {
     int OutputRate() const { return outputRate_; }
     // Set by the backend before anything plays: clips are resampled to this rate when loaded.
     void SetOutputRate(int rate);
+    int FadeFrames() const { return fadeFrames_; }
 
     // Returns 0 (and plays nothing) without a clip or when every voice is busy.
-    VoiceId Play(std::shared_ptr<const AudioClip> clip, bool loop, float volume, std::int64_t startFrame = 0);
+    VoiceId Play(std::shared_ptr<const AudioClip> clip, bool loop, float volume, std::int64_t startFrame = 0,
+                 std::int64_t atSample = kNow);
     VoiceId PlayOneShot(std::shared_ptr<const AudioClip> clip, float volume);
     void Pause(VoiceId voice);
     void Resume(VoiceId voice);
-    void Stop(VoiceId voice);
+    void Stop(VoiceId voice, std::int64_t atSample = kNow);
     // Loops wrap the frame into the clip; a one-shot set at or past its end finishes.
     void SetPosition(VoiceId voice, std::int64_t frame);
     void SetVolume(VoiceId voice, float volume);
-    // Master volume and output pause act at once, not at the end of the frame.
+    // Master volume and output pause act at once, not at the end of the frame; the pause fades.
     void SetMasterVolume(float volume);
     float MasterVolume() const { return masterVolume_.load(std::memory_order_relaxed); }
     void SetPaused(bool paused);
@@ -74,6 +88,19 @@ class Mixer {
     bool IsVoicePaused(VoiceId voice) const;
     // Frames into the clip; 0 for a stopped or finished voice.
     std::int64_t Position(VoiceId voice) const;
+    // The clip frame a playing voice reaches at output sample `sample` if nothing changes it; empty
+    // when the voice is not playing.
+    std::optional<std::int64_t> PositionAt(VoiceId voice, std::int64_t sample) const;
+
+    // Backend, at the start of a frame: this frame's commands take effect at `nextSample`; commands for
+    // samples before `nextFrameSample` cannot wait for the next frame.
+    void BeginFrame(std::int64_t nextSample, std::int64_t nextFrameSample);
+    // The same for an output device that pulls `bufferFrames` at a time on its own clock, the next frame
+    // expected `frameSeconds` from now: a margin of buffers covers the mix that may be running.
+    void BeginDeviceFrame(int bufferFrames, double frameSeconds);
+    // Where this frame's commands take effect; the mixed count when no backend clocks the frames.
+    std::int64_t NextSample() const { return clocked_ ? nextSample_ : MixedFrames(); }
+    std::int64_t NextFrameSample() const { return clocked_ ? nextFrameSample_ : MixedFrames(); }
 
     // Hands this frame's commands to the mixing side and releases clips it has finished with.
     void EndFrame();
@@ -86,7 +113,8 @@ class Mixer {
     std::int64_t MixedFrames() const { return mixedFrames_.load(std::memory_order_relaxed); }
 
   private:
-    enum class VoiceState : std::uint8_t { Free, Playing, Paused };
+    // Stopping: fading out after a stop; its slot is not free until the fade ends.
+    enum class VoiceState : std::uint8_t { Free, Playing, Paused, Stopping };
 
     struct Command {
         enum class Type : std::uint8_t { Play, Pause, Resume, Stop, SetPosition, SetVolume, EndBatch };
@@ -94,6 +122,7 @@ class Mixer {
         VoiceId voice = 0;  // the batch number for EndBatch
         std::shared_ptr<const AudioClip> clip;
         std::int64_t frame = 0;
+        std::int64_t at = kNow;
         float volume = 0;
         bool loop = false;
     };
@@ -103,10 +132,16 @@ class Mixer {
         VoiceId id = 0;
         std::shared_ptr<const AudioClip> clip;
         std::int64_t position = 0;
+        // Where a paused voice resumes: its position when the pause took effect, before the fade.
+        std::int64_t heldPosition = 0;
         float volume = 1;
         float gain = 1;  // current gain, gliding toward volume
         float gainStep = 0;
         int rampLeft = 0;
+        float fade = 1;  // fade gain, gliding toward fadeTarget
+        float fadeTarget = 1;
+        float fadeStep = 0;
+        int fadeLeft = 0;
         bool loop = false;
         VoiceState state = VoiceState::Free;
     };
@@ -133,6 +168,10 @@ class Mixer {
         std::uint64_t lastBatch = 0;
         std::int64_t pendingPosition = 0;
         std::uint64_t positionBatch = 0;
+        // The output sample at which the clip's frame 0 plays (or would have played); a pause remembers
+        // its own sample until the resume moves the origin by the pause's length.
+        std::int64_t origin = 0;
+        std::int64_t pausedAt = 0;
     };
 
     static constexpr std::size_t kCommandCapacity = 1024;
@@ -148,18 +187,25 @@ class Mixer {
     VoiceSnapshot ReadPublished(int slot) const;
     static Command MakeCommand(Command::Type type, VoiceId voice, std::int64_t frame = 0, float volume = 0);
     VoiceState EffectiveState(const VoiceRecord& record) const;
+    // The sample a command issued now takes effect at.
+    std::int64_t IssueSample(std::int64_t atSample) const;
     void Issue(Command command, VoiceRecord& record);
     void Notify(MixerCommandType type, VoiceId voice, const std::string& clip, bool loop, float volume,
                 std::int64_t frame);
 
-    void ApplyCommands();
-    void Apply(Command& command);
+    // Applies every command due at output sample `now`; returns the sample of the first one that is
+    // not yet due, or kNow when the queue is empty.
+    std::int64_t ApplyDueCommands(std::int64_t now);
+    void Apply(Command& command, std::int64_t now);
+    void MixVoices(float* out, int frames);
     void MixVoice(Voice& voice, float* out, int frames);
+    void FadeTo(Voice& voice, float target) const;
     void ApplyMasterAndLimiter(float* out, int frames);
     void FreeVoice(Voice& voice);
     void Publish();
 
     int outputRate_;
+    int fadeFrames_ = 0;
     float attackCoefficient_ = 0;
     float releaseCoefficient_ = 0;
     int limiterHoldFrames_ = 0;
@@ -170,6 +216,9 @@ class Mixer {
     std::uint64_t currentBatch_ = 1;
     std::vector<Command> pending_;
     std::function<void(const MixerCommandRecord&)> listener_;
+    bool clocked_ = false;
+    std::int64_t nextSample_ = 0;
+    std::int64_t nextFrameSample_ = 0;
 
     // Shared.
     SpscQueue<Command, kCommandCapacity> commands_;
@@ -182,11 +231,15 @@ class Mixer {
 
     // Mixing side.
     std::array<Voice, kMaxVoices> voices_{};
+    // The first command taken from the queue that is not due yet.
+    Command held_;
+    bool holding_ = false;
     std::uint64_t mixedBatch_ = 0;
     float masterGain_ = 1.0f;
     float masterTarget_ = 1.0f;
     float masterStep_ = 0.0f;
     int masterRampLeft_ = 0;
+    float outputFade_ = 1.0f;
     float limiterGain_ = 1.0f;
     float limiterHeld_ = 1.0f;
     int limiterHoldLeft_ = 0;

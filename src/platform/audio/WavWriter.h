@@ -18,6 +18,8 @@ class WavWriter {
     // Logs and returns false when the file cannot be created.
     bool Open(const std::filesystem::path& path, int sampleRate);
     bool IsOpen() const { return file_.is_open(); }
+    // Opening or a write failed: the file is not the capture it should be.
+    bool Failed() const { return failed_; }
     // Samples are clamped to [-1, 1]. Returns false (and logs once) when writing fails.
     bool Append(const float* interleavedStereo, int frames);
     // Finalises the header; returns false when the file could not be completed.

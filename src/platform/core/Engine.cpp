@@ -1,8 +1,10 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/Component.h"
+#include "platform/core/Fault.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
@@ -21,10 +23,12 @@ std::vector<std::function<void()>>& AfterFirstSceneHooks() {
 }
 }  // namespace
 
-Engine::Engine() : active_(std::make_unique<Scene>("")), surviving_(std::make_unique<Scene>("DontDestroyOnLoad")) {
+Engine::Engine()
+    : active_(std::make_unique<Scene>("")), surviving_(std::make_unique<Scene>("DontDestroyOnLoad")) {
     if (g_current) Log::Error("A second engine was created while one exists; the newest one is current");
     g_current = this;
     Time::Mutable() = Time::State{};
+    Faults::Forget();
     frameComponents_.reserve(1024);
     frameLives_.reserve(1024);
 }
@@ -39,8 +43,12 @@ Engine::~Engine() {
     if (g_current == this) g_current = nullptr;
 }
 
-Engine& Engine::Current() { return *g_current; }
-bool Engine::Exists() { return g_current != nullptr; }
+Engine& Engine::Current() {
+    return *g_current;
+}
+bool Engine::Exists() {
+    return g_current != nullptr;
+}
 
 void Engine::StepFrames(int frames, double frameSeconds) {
     for (int i = 0; i < frames; ++i) Step(frameSeconds);
@@ -109,7 +117,9 @@ void Engine::Step(double realDeltaSeconds) {
     CollectComponents();
     // Objects and components may be destroyed or deactivated by any callback below; each call
     // checks that its component is still alive, enabled and on an active object.
-    auto usable = [](Component* c) { return c->IsAlive() && c->Enabled() && c->GameObject().ActiveInHierarchy(); };
+    auto usable = [](Component* c) {
+        return c->IsAlive() && c->Enabled() && c->GameObject().ActiveInHierarchy();
+    };
     for (std::size_t i = 0; i < frameComponents_.size(); ++i) {
         Component* c = frameComponents_[i];
         if (!c->started_ && usable(c)) {
@@ -164,7 +174,9 @@ void Engine::RunDelayedCalls() {
 
 // ---- destruction
 
-void Engine::QueueDestroy(Object* target) { pendingDestroy_.push_back(target); }
+void Engine::QueueDestroy(Object* target) {
+    pendingDestroy_.push_back(target);
+}
 
 void Engine::SweepDestroyed() {
     if (pendingDestroy_.empty()) return;
@@ -200,9 +212,13 @@ void Engine::DestroyScene(Scene& scene) {
 
 // ---- scenes
 
-void Engine::RegisterScene(std::string name, SceneBuilder builder) { scenes_[std::move(name)] = std::move(builder); }
+void Engine::RegisterScene(std::string name, SceneBuilder builder) {
+    scenes_[std::move(name)] = std::move(builder);
+}
 
-bool Engine::HasScene(std::string_view name) const { return scenes_.count(std::string(name)) > 0; }
+bool Engine::HasScene(std::string_view name) const {
+    return scenes_.count(std::string(name)) > 0;
+}
 
 std::vector<std::string> Engine::SceneNames() const {
     std::vector<std::string> names;
@@ -234,7 +250,17 @@ std::shared_ptr<SceneLoad> Engine::LoadSceneAsync(std::string name) {
     return load;
 }
 
-void Engine::AddAfterFirstSceneLoad(std::function<void()> hook) { AfterFirstSceneHooks().push_back(std::move(hook)); }
+void Engine::AddAfterFirstSceneLoad(std::function<void()> hook) {
+    AfterFirstSceneHooks().push_back(std::move(hook));
+}
+
+void Engine::AfterThisFirstSceneLoad(std::function<void()> hook) {
+    if (firstSceneLoaded_) {
+        Log::Error("A start-up hook was added after the first scene had loaded; it does not run");
+        return;
+    }
+    firstSceneHooks_.push_back(std::move(hook));
+}
 
 void Engine::SwitchSceneIfDue() {
     std::string next;
@@ -259,6 +285,7 @@ void Engine::SwitchSceneIfDue() {
     if (!firstSceneLoaded_) {
         firstSceneLoaded_ = true;
         for (const auto& hook : AfterFirstSceneHooks()) hook();
+        for (const auto& hook : std::exchange(firstSceneHooks_, {})) hook();
     }
 }
 

@@ -20,7 +20,7 @@ class SceneObject;
 // steps, Update, tasks, delayed calls, tweens, animators, destruction, scene switch, render, audio.
 // Only one engine exists at a time; Engine::Current() reaches it.
 class Engine {
-public:
+  public:
     enum class Phase { Input, Dispatch, Tweens, Animators, LateUpdate, Render, Audio };
 
     Engine();
@@ -52,6 +52,9 @@ public:
     Scene& SurvivingScene() { return *surviving_; }
     // Hooks that run once per launch, right after the first scene has loaded. Register before running.
     static void AddAfterFirstSceneLoad(std::function<void()> hook);
+    // The same for this engine only (a launch's own start-up step), after the process-wide hooks. A hook
+    // added once the first scene has loaded never runs.
+    void AfterThisFirstSceneLoad(std::function<void()> hook);
     // Code or layout templates for SceneObject::Instantiate; the loader is asked for unknown paths.
     void RegisterTemplate(std::string path, std::function<SceneObject*(SceneObject* parent)> make);
     void SetTemplateLoader(std::function<SceneObject*(std::string_view path, SceneObject* parent)> loader);
@@ -72,7 +75,7 @@ public:
     template <class T>
     T* FindService() const;
 
-private:
+  private:
     friend class SceneObject;
     friend class Component;
 
@@ -107,6 +110,7 @@ private:
     std::shared_ptr<SceneLoad> pendingAsync_;
     std::int64_t asyncRequestedFrame_ = 0;
     bool firstSceneLoaded_ = false;
+    std::vector<std::function<void()>> firstSceneHooks_;
 
     std::unordered_map<std::string, std::function<SceneObject*(SceneObject*)>> templates_;
     std::function<SceneObject*(std::string_view, SceneObject*)> templateLoader_;

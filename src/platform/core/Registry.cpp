@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/core/Component.h"
+#include "platform/core/HtmlColor.h"
 #include "platform/core/Log.h"
 
 namespace plat {
@@ -14,7 +15,28 @@ Registry& Registry::Get() {
     return registry;
 }
 
+namespace {
+std::string Demangled(const char* mangled) {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : mangled;
+    std::free(demangled);
+    return name;
+}
+}  // namespace
+
 TypeInfo& Registry::Add(std::string name, std::type_index type) {
+    if (auto taken = byName_.find(name); taken != byName_.end() && taken->second->type != type) {
+        // Layouts and the inspector address types by name: a second owner would silently take over the
+        // first one's objects. The first keeps the name; the second's builder fills an entry nobody finds.
+        Log::Error("Registry: the type name '" + name + "' is taken by " +
+                   Demangled(taken->second->type.name()) + "; " + Demangled(type.name()) +
+                   " is not registered");
+        unregistered_ = TypeInfo{};
+        unregistered_.name = std::move(name);
+        unregistered_.type = type;
+        return unregistered_;
+    }
     if (auto it = byType_.find(type); it != byType_.end()) {
         // Registering twice (tests, re-entered set-up) refreshes the entry instead of duplicating it.
         TypeInfo& existing = *it->second;
@@ -45,15 +67,13 @@ const TypeInfo* Registry::Find(std::type_index type) const {
     return it == byType_.end() ? nullptr : it->second;
 }
 
-const TypeInfo* Registry::FindFor(const Component& component) const { return Find(std::type_index(typeid(component))); }
+const TypeInfo* Registry::FindFor(const Component& component) const {
+    return Find(std::type_index(typeid(component)));
+}
 
 std::string Registry::TypeNameOf(const Component& component) const {
     if (const TypeInfo* info = FindFor(component)) return info->name;
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(typeid(component).name(), nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : typeid(component).name();
-    std::free(demangled);
-    return name;
+    return Demangled(typeid(component).name());
 }
 
 bool Registry::CallOperation(Component& component, std::string_view operation) const {
@@ -97,12 +117,6 @@ std::string ReadFloats(const nlohmann::json& j, float* out, std::size_t count, c
     return {};
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 }  // namespace
 
 std::string FieldCodec<Vec2>::FromJson(const nlohmann::json& j, Vec2& v) {
@@ -121,18 +135,12 @@ std::string FieldCodec<Vec3>::FromJson(const nlohmann::json& j, Vec3& v) {
 
 std::string FieldCodec<Color>::FromJson(const nlohmann::json& j, Color& c) {
     if (j.is_string()) {
-        const std::string s = j.get<std::string>();
-        if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
-            float parts[4] = {1, 1, 1, 1};
-            for (std::size_t i = 1, k = 0; i < s.size(); i += 2, ++k) {
-                int hi = HexDigit(s[i]), lo = HexDigit(s[i + 1]);
-                if (hi < 0 || lo < 0) return "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found \"" + s + "\"";
-                parts[k] = static_cast<float>(hi * 16 + lo) / 255.0f;
-            }
-            c = {parts[0], parts[1], parts[2], parts[3]};
+        const std::string text = j.get<std::string>();
+        if (std::optional<Color> parsed = ParseHtmlColor(text)) {
+            c = *parsed;
             return {};
         }
-        return "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found \"" + s + "\"";
+        return "expected a colour (#rgb, #rgba, #rrggbb, #rrggbbaa or a colour name), found \"" + text + "\"";
     }
     if (j.is_array() && j.size() == 3) {
         float f[3] = {};

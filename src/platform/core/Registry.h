@@ -22,7 +22,10 @@ template <class F, class Enable = void>
 struct FieldCodec;
 
 template <class F>
-concept CodecReference = requires { FieldCodec<F>::isReference; } && FieldCodec<F>::isReference;
+concept CodecReference = requires {
+    FieldCodec<F>::isReference;
+}
+&&FieldCodec<F>::isReference;
 
 struct FieldInfo {
     std::string name;
@@ -54,7 +57,7 @@ class TypeBuilder;
 // One entry per registered type: its name, fields and named operations. The layout loader, the
 // automation driver's inspector and scheduled calls all read the same list.
 class Registry {
-public:
+  public:
     static Registry& Get();
 
     template <class T>
@@ -71,23 +74,27 @@ public:
     std::string TypeNameOf(const Component& component) const;
     bool CallOperation(Component& component, std::string_view operation) const;
 
-private:
+  private:
     TypeInfo& Add(std::string name, std::type_index type);
     std::vector<std::unique_ptr<TypeInfo>> types_;
     std::unordered_map<std::string, TypeInfo*> byName_;
     std::unordered_map<std::type_index, TypeInfo*> byType_;
+    // What the builder of a type refused its name writes into; never found.
+    TypeInfo unregistered_;
 };
 
 template <class T>
 class TypeBuilder {
-public:
+  public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     template <class F>
     TypeBuilder& Field(std::string name, F T::*member) {
         FieldInfo field;
         field.name = std::move(name);
-        field.get = [member](const void* o) { return FieldCodec<F>::ToJson(static_cast<const T*>(o)->*member); };
+        field.get = [member](const void* o) {
+            return FieldCodec<F>::ToJson(static_cast<const T*>(o)->*member);
+        };
         if constexpr (CodecReference<F>) {
             field.isReference = true;
             field.isList = FieldCodec<F>::isList;
@@ -122,7 +129,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     TypeInfo& info_;
 };
 
@@ -201,7 +208,7 @@ struct FieldCodec<Vec3> {
     static std::string FromJson(const nlohmann::json& j, Vec3& v);
 };
 
-// Colours are written as [r, g, b, a] in 0..1 and also read from "#RRGGBB" / "#RRGGBBAA".
+// Colours are written as [r, g, b, a] in 0..1 and also read from HTML colour text (ParseHtmlColor).
 template <>
 struct FieldCodec<Color> {
     static nlohmann::json ToJson(Color c) { return nlohmann::json::array({c.r, c.g, c.b, c.a}); }
@@ -228,7 +235,6 @@ struct FieldCodec<std::vector<E>, std::enable_if_t<!CodecReference<E>>> {
 };
 
 // ---- references: handles to objects or components, authored as paths
-
 
 template <class T>
 struct FieldCodec<Handle<T>> {

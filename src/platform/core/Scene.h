@@ -11,13 +11,14 @@ class SceneObject;
 // The root objects of one loaded scene.
 class Scene {
 public:
-    explicit Scene(std::string name) : name_(std::move(name)) {}
-    ~Scene();
-    Scene(const Scene&) = delete;
-    Scene& operator=(const Scene&) = delete;
+  // Both out of line: they destroy the roots, which needs SceneObject complete.
+  explicit Scene(std::string name);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
 
-    const std::string& Name() const { return name_; }
-    const std::vector<std::unique_ptr<SceneObject>>& Roots() const { return roots_; }
+  const std::string& Name() const { return name_; }
+  const std::vector<std::unique_ptr<SceneObject>>& Roots() const { return roots_; }
 
 private:
     friend class SceneObject;

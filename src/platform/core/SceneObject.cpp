@@ -14,6 +14,7 @@ SceneObject::~SceneObject() {
     ++structureRevision_;
 }
 
+Scene::Scene(std::string name) : name_(std::move(name)) {}
 Scene::~Scene() = default;
 
 SceneObject* SceneObject::Create(std::string name, SceneObject* parent) {

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Fault.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/data/FileUtil.h"
@@ -70,8 +71,11 @@ std::shared_ptr<const LayoutDocument> Parse(std::string_view text, std::string_v
     } catch (const Ordered::parse_error& e) {
         std::string detail = e.what();
         if (std::size_t at = detail.find(": "); at != std::string::npos) detail.erase(0, at + 2);
-        Log::Error("Invalid JSON in " + std::string(fileName) + ":" +
-                   TextPosition(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + detail);
+        Faults::Report("Invalid JSON in " + std::string(fileName) + ":" +
+                       TextPosition(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + detail);
+        return nullptr;
+    } catch (const Ordered::exception& e) {  // well-formed, but a number too large to hold
+        Log::Error("Invalid JSON in " + std::string(fileName) + ": " + e.what());
         return nullptr;
     }
 }
@@ -85,7 +89,7 @@ std::shared_ptr<const LayoutDocument> LoadDocument(std::string_view resourcePath
             std::string error;
             std::optional<std::string> text = ReadFileBytes(*file, error);
             if (!text) {
-                Log::Error("Cannot read " + file->string() + ": " + error);
+                Faults::Report("Cannot read " + file->string() + ": " + error);
                 return nullptr;
             }
             return Parse(*text, std::string(resourcePath) + ".json");
@@ -127,7 +131,7 @@ class Builder {
     };
 
     void Error(const std::string& pointer, const std::string& message) {
-        Log::Error(file_ + " " + (pointer.empty() ? "/" : pointer) + ": " + message);
+        Faults::Report(file_ + " " + (pointer.empty() ? "/" : pointer) + ": " + message);
     }
     void Warning(const std::string& pointer, const std::string& message) {
         Log::Warning(file_ + " " + (pointer.empty() ? "/" : pointer) + ": " + message);
@@ -300,7 +304,7 @@ SceneObject* BuildLayout(const Ordered& json, const std::string& fileName, Scene
 bool BuildSceneFrom(const Ordered& json, const std::string& fileName) {
     auto roots = json.is_object() ? json.find("roots") : json.end();
     if (!json.is_object() || roots == json.end() || !roots->is_array()) {
-        Log::Error(fileName + " /: expected a scene {\"roots\": [objects]}");
+        Faults::Report(fileName + " /: expected a scene {\"roots\": [objects]}");
         return false;
     }
     Builder builder(fileName);
@@ -314,7 +318,11 @@ bool BuildSceneFrom(const Ordered& json, const std::string& fileName) {
 
 SceneObject* Layout::Instantiate(std::string_view resourcePath, SceneObject* parent) {
     std::shared_ptr<const LayoutDocument> doc = LoadDocument(resourcePath);
-    if (!doc) return nullptr;
+    if (!doc) {
+        if (!Resources::Get().ResolveFile(resourcePath, {".json"}))
+            Faults::Report(std::string(resourcePath) + ".json: no such layout in the resources");
+        return nullptr;
+    }
     return BuildLayout(doc->json, std::string(resourcePath) + ".json", parent);
 }
 
@@ -327,7 +335,7 @@ SceneObject* Layout::InstantiateText(std::string_view text, std::string_view fil
 bool Layout::BuildScene(std::string_view resourcePath) {
     std::shared_ptr<const LayoutDocument> doc = LoadDocument(resourcePath);
     if (!doc) {
-        Log::Error("Scene file " + std::string(resourcePath) + ".json could not be loaded");
+        Faults::Report("Scene file " + std::string(resourcePath) + ".json could not be loaded");
         return false;
     }
     return BuildSceneFrom(doc->json, std::string(resourcePath) + ".json");

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/core/Log.h"
+#include "platform/core/Utf8.h"
 #include "platform/data/FileUtil.h"
 
 namespace plat {
@@ -28,21 +29,12 @@ std::filesystem::path HomeDir() {
     return ".";
 }
 
-// nlohmann refuses to write text that is not valid UTF-8; refuse it before it is stored.
-bool IsValidUtf8(std::string_view text) {
-    try {
-        (void)nlohmann::json(text).dump();
-        return true;
-    } catch (const nlohmann::json::type_error&) {
-        return false;
-    }
-}
-
 // The key as JSON text, with invalid bytes replaced, for messages.
 std::string Quoted(std::string_view key) {
     return nlohmann::json(key).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// nlohmann refuses to write text that is not valid UTF-8; refuse it before it is stored.
 bool Storable(std::string_view key, std::string_view text = {}) {
     if (IsValidUtf8(key) && IsValidUtf8(text)) return true;
     Log::Error("Prefs: the key " + Quoted(key) + " or its text is not valid UTF-8; not stored");
@@ -131,7 +123,7 @@ std::optional<std::map<std::string, Prefs::Value, std::less<>>> Prefs::Parse(con
     nlohmann::json json;
     try {
         json = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // a syntax error, or a number too large to hold
         error = e.what();
         if (size_t at = error.find("] "); at != std::string::npos) error.erase(0, at + 2);
         return std::nullopt;
@@ -178,7 +170,7 @@ bool Prefs::Save() {
     if (file_.empty()) return true;
     nlohmann::json json = nlohmann::json::object();
     for (const auto& [key, value] : values_) {
-        std::visit([&json, &key](const auto& v) { json[key] = v; }, value);
+        std::visit([&json, &name = key](const auto& v) { json[name] = v; }, value);
     }
     std::string error;
     if (!WriteFileDurably(file_, json.dump(2) + "\n", error)) {
@@ -241,7 +233,7 @@ std::vector<std::pair<std::string, nlohmann::json>> Prefs::All() {
     EnsureOpen();
     std::vector<std::pair<std::string, nlohmann::json>> all;
     for (const auto& [key, value] : values_) {
-        std::visit([&all, &key](const auto& v) { all.emplace_back(key, v); }, value);
+        std::visit([&all, &name = key](const auto& v) { all.emplace_back(name, v); }, value);
     }
     return all;
 }

@@ -63,6 +63,9 @@ std::shared_ptr<const CachedJson> ParseJson(const std::filesystem::path& file, c
         const size_t offset = e.byte > 0 ? e.byte - 1 : 0;
         Log::Error("Invalid JSON in " + file.string() + ":" + TextPosition(text, offset) + ": " + detail);
         return nullptr;
+    } catch (const nlohmann::json::exception& e) {  // well-formed, but a number too large to hold
+        Log::Error("Invalid JSON in " + file.string() + ": " + e.what());
+        return nullptr;
     }
 }
 

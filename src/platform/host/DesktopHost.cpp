@@ -3,45 +3,15 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
-#include "platform/ui/Canvas.h"
+#include "platform/data/Layout.h"
 #include "platform/ui/Controls.h"
-#include "platform/ui/Graphics.h"
-#include "platform/ui/Rect.h"
 
 namespace plat {
 namespace {
 
-// Above every game canvas.
-constexpr int kOverlaySortOrder = 32000;
-
-Rect* Place(SceneObject& object, Vec2 anchorMin, Vec2 anchorMax, Vec2 position, Vec2 sizeDelta) {
-    Rect* rect = Rect::Of(object);
-    if (!rect) rect = object.AddComponent<Rect>();
-    rect->SetAnchors(anchorMin, anchorMax);
-    rect->SetAnchoredPosition(position);
-    rect->SetSizeDelta(sizeDelta);
-    return rect;
-}
-
-Label* AddLabel(SceneObject& parent, const char* name, const std::string& text, float size) {
-    SceneObject* object = SceneObject::Create(name, &parent);
-    Label* label = object->AddComponent<Label>();
-    Place(*object, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-    label->SetText(text);
-    label->SetFontSize(size);
-    label->SetAlignment(TextAlign::MiddleCenter);
-    label->SetWrap(false);
-    return label;
-}
-
-Button* AddButton(SceneObject& parent, const char* name, const char* text, Vec2 position, Color color) {
-    SceneObject* object = SceneObject::Create(name, &parent);
-    Picture* face = object->AddComponent<Picture>();
-    face->SetColor(color);
-    Place(*object, {0.5f, 0.5f}, {0.5f, 0.5f}, position, {560, 150});
-    Button* button = object->AddComponent<Button>();
-    AddLabel(*object, "Text", text, 64);
-    return button;
+Button* FindButton(SceneObject& root, std::string_view path) {
+    SceneObject* object = root.Find(path);
+    return object ? object->GetComponent<Button>() : nullptr;
 }
 
 }  // namespace
@@ -73,7 +43,8 @@ void DesktopHost::Call(std::string_view method, std::vector<HostArg> args) {
     const std::string described = DescribeHostCall(method, args);
     if (method == "openVideo") {
         Log::Info("Host: " + described);
-        ShowVideoOverlay();
+        // Granted at once when no stand-in is wanted or it cannot be shown: the player loses nothing.
+        if (!settings_.simulateVideos || !ShowVideoOverlay()) ReportRewardSuccess();
     } else if (method == "exit") {
         Log::Info("Host: " + described);
         if (onExit_) onExit_();
@@ -95,34 +66,32 @@ void DesktopHost::SkipVideo() {
     CloseVideoOverlay();
 }
 
-void DesktopHost::ShowVideoOverlay() {
-    if (overlay_) return;  // one video at a time; the game's latest request is the one rewarded
+bool DesktopHost::ShowVideoOverlay() {
+    if (overlay_) return true;  // one video at a time; the game's latest request is the one rewarded
     if (!Engine::Exists()) {
-        Log::Warning("Host: a rewarded video was asked for before the game runs; nothing is shown");
-        return;
+        Log::Warning("Host: a rewarded video was asked for before the game runs; it is granted at once");
+        return false;
     }
-    SceneObject* root = SceneObject::Create(kOverlayName);
+    SceneObject* root = Layout::Instantiate(settings_.videoLayout);
+    if (!root) {
+        Log::Error("Host: the rewarded video layout '" + settings_.videoLayout +
+                   "' is missing or broken; the video is granted at once");
+        return false;
+    }
+    Button* finish = FindButton(*root, kFinishButton);
+    Button* skip = FindButton(*root, kSkipButton);
+    if (!finish || !skip) {
+        Log::Error("Host: the rewarded video layout '" + settings_.videoLayout + "' needs buttons at '" +
+                   kFinishButton + "' and '" + kSkipButton + "'; the video is granted at once");
+        SceneObject::Destroy(root);
+        return false;
+    }
+    root->SetName(kOverlayName);
     root->MarkSurviveLoads();
-    Canvas* canvas = root->AddComponent<Canvas>();
-    canvas->SetSortOrder(kOverlaySortOrder);
-    canvas->SetOverrideSorting(true);
-
-    // The dimmed panel takes every press, so nothing under the video can be touched.
-    SceneObject* dim = SceneObject::Create("Dim", root);
-    dim->AddComponent<Picture>()->SetColor({0, 0, 0, 0.75f});
-    Place(*dim, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-
-    SceneObject* caption = SceneObject::Create("Caption", dim);
-    Place(*caption, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 320}, {1000, 120});
-    AddLabel(*caption, "Text", "激励视频 · Rewarded video", 56);
-
-    AddButton(*dim, "Finish", kFinishText, {0, 60}, {0.20f, 0.62f, 0.35f, 1})->OnClick().Add([this] {
-        FinishVideo();
-    });
-    AddButton(*dim, "Skip", kSkipText, {0, -160}, {0.45f, 0.45f, 0.48f, 1})->OnClick().Add([this] {
-        SkipVideo();
-    });
+    finish->OnClick().Add([this] { FinishVideo(); });
+    skip->OnClick().Add([this] { SkipVideo(); });
     overlay_ = root;
+    return true;
 }
 
 void DesktopHost::CloseVideoOverlay() {

@@ -15,15 +15,20 @@ struct DesktopHostSettings {
     bool reward = false;
     int age = 18;
     std::string rightsHolder;
+    // A desktop player has no advertisement to watch, so a rewarded video is granted at once. Set,
+    // a stand-in video (the layout `videoLayout`) is shown instead, to try the phone's flow.
+    bool simulateVideos = false;
+    std::string videoLayout = "Shell/RewardVideo";
 };
 
 // The channel service on a desktop: answers from its settings, logs the calls that would reach a phone's
-// host, and simulates rewarded videos with an overlay the player finishes or skips.
+// host, and grants rewarded videos at once or shows a stand-in the player finishes or skips.
 class DesktopHost : public ChannelHost {
   public:
+    // The stand-in's root and its two buttons (paths below the root).
     static constexpr const char* kOverlayName = "RewardVideoOverlay";
-    static constexpr const char* kFinishText = "看完视频";
-    static constexpr const char* kSkipText = "跳过";
+    static constexpr const char* kFinishButton = "Dim/Panel/Finish";
+    static constexpr const char* kSkipButton = "Dim/Panel/Skip";
 
     explicit DesktopHost(DesktopHostSettings settings = {}) : settings_(std::move(settings)) {}
     ~DesktopHost() override;
@@ -45,7 +50,8 @@ class DesktopHost : public ChannelHost {
     void SkipVideo();
 
   private:
-    void ShowVideoOverlay();
+    // False (and logged) when the stand-in cannot be built.
+    bool ShowVideoOverlay();
     void CloseVideoOverlay();
 
     DesktopHostSettings settings_;

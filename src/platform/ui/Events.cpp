@@ -4,7 +4,6 @@
 
 #include "platform/core/Engine.h"
 #include "platform/ui/Controls.h"
-#include "platform/ui/Input.h"
 #include "platform/ui/UiTree.h"
 
 namespace plat {
@@ -94,22 +93,25 @@ PointerEvent UiSystem::MakeEvent(Vec2 position) const {
 }
 
 void UiSystem::Dispatch() {
-    const bool down = Input::PointerDown();
-    if (down && !held_) {
-        Press(Input::PointerPosition());
-    } else if (down && held_) {
-        Vec2 position = Input::PointerPosition();
-        if (position != lastPosition_) Move(position);
-    } else if (!down && held_) {
-        // A mouse release reports where the mouse is now; a lifted touch where it was last seen.
-        Release(pressedByTouch_ ? lastPosition_ : Input::MousePosition());
+    Input::TakePointerSamples(samples_);
+    for (const PointerSample& sample : samples_) Apply(sample);
+}
+
+void UiSystem::Apply(const PointerSample& sample) {
+    if (sample.down && !held_) {
+        Press(sample.position, sample.touch);
+    } else if (sample.down && held_) {
+        if (sample.position != lastPosition_) Move(sample.position);
+    } else if (!sample.down && held_) {
+        // A mouse release reports where the mouse is; a lifted touch where it was last seen.
+        Release(pressedByTouch_ ? lastPosition_ : sample.position);
     }
 }
 
-void UiSystem::Press(Vec2 position) {
+void UiSystem::Press(Vec2 position, bool touch) {
     held_ = true;
     dragging_ = false;
-    pressedByTouch_ = Input::TouchCount() > 0;
+    pressedByTouch_ = touch;
     pressPosition_ = lastPosition_ = position;
     delta_ = {0, 0};
     RayCastAll(position, hits_);

@@ -3,6 +3,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/ui/Input.h"
 
 namespace plat {
 
@@ -69,8 +70,10 @@ class IEndDragHandler {
     virtual void OnEndDrag(const PointerEvent& e) = 0;
 };
 
-// The per-engine interface driver (engine.Service<UiSystem>(), made by the first canvas): reads the
-// pointer from Input in the dispatch phase and lays out enabled grids in the late-update phase.
+// The per-engine interface driver (engine.Service<UiSystem>(), made by the first canvas): in the
+// dispatch phase it plays every pointer change Input queued since the last frame, in order (a quick
+// press, drag and release read in one frame is a whole drag), and in the late-update phase it lays
+// out enabled grids.
 //
 // Pointer events of one press: press (to the front-most target, bubbling up to the nearest object
 // with a press handler), begin drag once the pointer has moved kDragThreshold pixels from the press
@@ -95,7 +98,8 @@ class UiSystem {
 
   private:
     void Dispatch();
-    void Press(Vec2 position);
+    void Apply(const PointerSample& sample);
+    void Press(Vec2 position, bool touch);
     void Move(Vec2 position);
     void Release(Vec2 position);
     PointerEvent MakeEvent(Vec2 position) const;
@@ -114,6 +118,7 @@ class UiSystem {
     Handle<SceneObject> clickTarget_;  // click handler object at the press
     Handle<SceneObject> dragTarget_;
     std::vector<RaycastHit> hits_;
+    std::vector<PointerSample> samples_;
 };
 
 }  // namespace plat

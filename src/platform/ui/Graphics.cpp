@@ -1,6 +1,7 @@
 #include "platform/ui/Graphics.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "platform/ui/DrawList.h"
 #include "platform/ui/FontService.h"
@@ -19,6 +20,20 @@ void AddQuad(DrawList& out, const Affine2& toScreen, Vec2 min, Vec2 max, Vec2 uv
     int br = out.AddVertex(toScreen.Apply({max.x, min.y}), {uvMax.x, uvMin.y}, color);
     out.AddTriangle(bl, tl, tr);
     out.AddTriangle(bl, tr, br);
+}
+
+// Punctuation that may not begin a line (closing marks, stops, commas, the ellipsis and the dash)...
+bool MayNotStartLine(char32_t cp) {
+    static constexpr std::u32string_view kClosing =
+        U"。，、；：？！…—’”）》〉」』】〕〗］｝〙〛．｡､"
+        U"!),.:;?]}";
+    return kClosing.find(cp) != std::u32string_view::npos;
+}
+
+// ...and punctuation that may not end one (opening brackets and quotation marks).
+bool MayNotEndLine(char32_t cp) {
+    static constexpr std::u32string_view kOpening = U"（《〈「『【〔〖［｛〘〚‘“([{";
+    return kOpening.find(cp) != std::u32string_view::npos;
 }
 
 // The point where a ray from the centre of the unit square at `angle` leaves it.
@@ -170,8 +185,8 @@ void Label::LayOut() const {
     const float maxWidth = laidOutSize_.x;
     auto measure = [&](std::string_view s) { return font.MeasureLine(s, fontSize_).x; };
 
-    // Breaks are allowed at spaces and around wide (CJK) characters; a word wider than the rect is
-    // broken between code points.
+    // Breaks are allowed at spaces and around wide (CJK) characters, but never before closing or after
+    // opening punctuation; a word wider than the rect is broken between code points.
     auto flush = [&](std::string_view line) {
         while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
         lines_.push_back({std::string(line), {}, measure(line)});
@@ -187,23 +202,35 @@ void Label::LayOut() const {
         } else {
             std::size_t lineStart = 0, i = 0;
             float lineWidth = 0;
+            // Past the end of the paragraph: no code point decodes to this.
+            constexpr char32_t kEnd = 0xFFFFFFFF;
+            auto peek = [&](std::size_t at, std::size_t& next) {
+                next = at;
+                return at < paragraph.size() ? NextCodePoint(paragraph, next) : kEnd;
+            };
             while (i < paragraph.size()) {
-                // Next token: a run of spaces, a word, or one wide character.
+                // Next token: a run of spaces, or what no line may be broken inside: a word or one wide
+                // character, with the opening punctuation before it and the closing punctuation after
+                // it (so no line ends with an opening bracket or begins with a full stop).
                 std::size_t tokenStart = i;
-                std::size_t probe = i;
-                char32_t cp = NextCodePoint(paragraph, probe);
+                std::size_t next = i;
+                char32_t cp = peek(i, next);
                 if (cp == U' ') {
                     while (i < paragraph.size() && paragraph[i] == ' ') ++i;
-                } else if (IsWideCodePoint(cp)) {
-                    i = probe;
                 } else {
-                    i = probe;
-                    while (i < paragraph.size()) {
-                        std::size_t next = i;
-                        char32_t c = NextCodePoint(paragraph, next);
-                        if (c == U' ' || IsWideCodePoint(c)) break;
+                    while (MayNotEndLine(cp)) {
                         i = next;
+                        cp = peek(i, next);
                     }
+                    if (IsWideCodePoint(cp)) {
+                        i = next;
+                    } else {
+                        while (cp != kEnd && cp != U' ' && !IsWideCodePoint(cp)) {
+                            i = next;
+                            cp = peek(i, next);
+                        }
+                    }
+                    for (cp = peek(i, next); MayNotStartLine(cp); cp = peek(i, next)) i = next;
                 }
                 std::string_view token = paragraph.substr(tokenStart, i - tokenStart);
                 float tokenWidth = measure(token);
@@ -224,18 +251,21 @@ void Label::LayOut() const {
                         continue;
                     }
                 }
-                // A token wider than a whole line: cut it between code points.
+                // A token wider than a whole line: cut it between code points, but never before a
+                // closing or after an opening mark (those hang past the edge instead).
                 std::size_t k = tokenStart;
+                char32_t previous = kEnd;
                 while (k < i) {
-                    std::size_t next = k;
-                    NextCodePoint(paragraph, next);
-                    float w = measure(paragraph.substr(k, next - k));
-                    if (lineWidth + w > maxWidth && k > lineStart) {
+                    const char32_t c = peek(k, next);
+                    const float w = measure(paragraph.substr(k, next - k));
+                    const bool mayBreak = !MayNotStartLine(c) && !MayNotEndLine(previous);
+                    if (lineWidth + w > maxWidth && k > lineStart && mayBreak) {
                         flush(paragraph.substr(lineStart, k - lineStart));
                         lineStart = k;
                         lineWidth = 0;
                     }
                     lineWidth += w;
+                    previous = c;
                     k = next;
                 }
             }

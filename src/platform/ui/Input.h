@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -14,17 +16,40 @@ struct Touch {
     Vec2 position;
 };
 
+// The pointer after one change the backend read: where it is (the first touch while the screen is
+// touched, else the mouse) and whether it is held.
+struct PointerSample {
+    Vec2 position;
+    bool down = false;
+    bool touch = false;
+
+    bool operator==(const PointerSample&) const = default;
+};
+
 class Input {
   public:
-    // --- written by the backend (or a test) before the frame runs
+    // Samples kept for an interface that does not take them (a screen without one): the oldest go.
+    static constexpr std::size_t kMaxPendingPointerSamples = 1024;
+
+    // --- written by the backend (or a test) before the frame runs. Each call also queues the
+    // pointer's new state, so a press, moves and a release read in one frame all reach the interface.
     static void SetMouse(Vec2 position, bool primaryDown);
     static void SetTouches(std::vector<Touch> touches);
     // Key names follow SDL's key names ("Delete", "F11", "A", "Space", "Escape"...).
     static void PressKey(std::string_view name);
     static void ReleaseKey(std::string_view name);
+    // The keys a game may ask for by name: letters, digits, F1-F12, and the named keys of a desktop
+    // keyboard, each spelt as SDL spells it.
+    static std::span<const std::string_view> KeyNames();
+    // The known key a name stands for, whatever its letter case ("space" is "Space"); nothing if none.
+    static std::optional<std::string_view> KnownKeyName(std::string_view name);
     // Called by the engine's input phase: keys pressed last frame stop counting as "down this frame".
     static void BeginFrame();
     static void Reset();
+
+    // --- read by the interface: every pointer change since the last call, oldest first (moved into
+    // `into`, which is cleared first; its storage is reused).
+    static void TakePointerSamples(std::vector<PointerSample>& into);
 
     // --- read by the game
     // The first touch if the screen is touched, else the mouse while its primary button is held, else (0, 0).
@@ -42,11 +67,13 @@ class Input {
         Vec2 mouse;
         bool mouseDown = false;
         std::vector<Touch> touches;
+        std::vector<PointerSample> pointerSamples;
         std::unordered_set<std::string> held;
         std::unordered_set<std::string> pressedThisFrame;
         std::unordered_set<std::string> pressedPending;
     };
     static State& S();
+    static void QueuePointerSample();
 };
 
 }  // namespace plat

@@ -1,8 +1,7 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 
+#include "platform/audio/MixClock.h"
 #include "platform/audio/Mixer.h"
-#include "platform/backend/sdl/MixClock.h"
-#include "platform/backend/sdl/OffscreenTarget.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -20,9 +19,12 @@ HeadlessBackend::HeadlessBackend(Engine& engine, HeadlessOptions options)
     Mixer::Main().SetOutputRate(AudioClip::kDefaultOutputRate);
     Mixer::Main().SetPaused(false);
     if (!options_.wavFile.empty()) capture_.Open(options_.wavFile, Mixer::Main().OutputRate());
-    if (options_.render) offscreen_ = std::make_unique<OffscreenTarget>(options_.screenSize);
+    if (options_.offscreen) offscreen_ = options_.offscreen(options_.screenSize);
     mixClock_ = std::make_unique<MixClock>(Mixer::Main(), Time::RealNow());
-    inputHook_ = engine_.AddHook(Engine::Phase::Input, [] { Input::BeginFrame(); });
+    inputHook_ = engine_.AddHook(Engine::Phase::Input, [this] {
+        Input::BeginFrame();
+        mixClock_->BeginFrame(Time::RealNow());
+    });
     audioHook_ = engine_.AddHook(Engine::Phase::Audio, [this] {
         Mixer::Main().EndFrame();
         mixClock_->MixUntil(Time::RealNow(), &capture_);

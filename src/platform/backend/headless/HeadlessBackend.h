@@ -4,19 +4,19 @@
 #include <memory>
 
 #include "platform/audio/WavWriter.h"
+#include "platform/backend/common/Offscreen.h"
 #include "platform/core/Math.h"
 
 namespace plat {
 
 class Engine;
 class MixClock;
-class OffscreenTarget;
 
 struct HeadlessOptions {
     Vec2 screenSize{1080, 1920};
     double frameSeconds = 1.0 / 60.0;
-    // Draw offscreen so screenshots can be taken.
-    bool render = false;
+    // Draw offscreen, through a screen made by this, so screenshots can be taken; empty for no drawing.
+    OffscreenFactory offscreen;
     // Where to write everything the mixer mixed; empty for no capture.
     std::filesystem::path wavFile;
 };
@@ -46,6 +46,8 @@ class HeadlessBackend {
 
     // Output frames this backend has mixed.
     std::int64_t MixedFrames() const;
+    // The WAV capture asked for could not be created or written.
+    bool CaptureFailed() const { return capture_.Failed(); }
     // Completes the WAV capture; later frames are mixed but not written. False if writing failed.
     bool FinishCapture();
 
@@ -56,7 +58,7 @@ class HeadlessBackend {
     int audioHook_ = 0;
     WavWriter capture_;
     std::unique_ptr<MixClock> mixClock_;
-    std::unique_ptr<OffscreenTarget> offscreen_;
+    std::unique_ptr<Offscreen> offscreen_;
 };
 
 }  // namespace plat

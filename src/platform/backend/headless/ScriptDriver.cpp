@@ -44,6 +44,35 @@ std::string NotANumber(const std::string& what, const std::string& text) {
     return "malformed number '" + text + "' for " + what;
 }
 
+// A script that steps further than this is a mistake, and would overflow the frame count.
+constexpr double kMaxStepSeconds = 24 * 60 * 60;
+
+bool AllDigits(const std::string& text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A whole number of frames within a day at `frameSeconds` each; nothing and why not otherwise.
+std::optional<int> ParseFrameCount(const std::string& what, const std::string& text, double frameSeconds,
+                                   std::string& error) {
+    const auto maxFrames = static_cast<long long>(kMaxStepSeconds / frameSeconds);
+    if (!AllDigits(text)) {
+        error = NotANumber(what + " (a whole number >= 0)", text);
+        return std::nullopt;
+    }
+    // More digits than the limit has is beyond it, whatever they say.
+    const auto frames =
+        text.size() <= std::to_string(maxFrames).size() ? ParseNumber<long long>(text) : std::nullopt;
+    if (!frames || *frames > maxFrames) {
+        error = what + " " + text + " is more than a day of game time (at most " + std::to_string(maxFrames) +
+                " frames)";
+        return std::nullopt;
+    }
+    return static_cast<int>(*frames);
+}
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 // Centre and size on screen of an object's rect: the box around its corners, in window pixels.
 nlohmann::ordered_json ScreenBox(const Rect& rect) {
     auto corners = rect.WorldCorners();
@@ -106,7 +135,11 @@ int ScriptDriver::Run(std::istream& script, std::string_view scriptName, std::os
     std::string line;
     for (int number = 1; std::getline(script, line); ++number) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        const std::string error = Execute(line);
+        // Editors on some systems start a UTF-8 file with a byte-order mark.
+        if (number == 1 && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
+        std::string error = Execute(line);
+        if (error.empty() && backend_.CaptureFailed())
+            error = "the sound capture '" + backend_.Options().wavFile.string() + "' could not be written";
         if (!error.empty()) {
             out_.flush();
             err << scriptName << ':' << number << ": " << error << '\n';
@@ -116,93 +149,120 @@ int ScriptDriver::Run(std::istream& script, std::string_view scriptName, std::os
     return 0;
 }
 
+std::span<const ScriptDriver::Command> ScriptDriver::Commands() {
+    using D = ScriptDriver;
+    static const Command commands[] = {
+        {"start", "[SCENE]", "launch as a player would, or open SCENE alone", 0, 1,
+         [](D& d, const Args& a) { return d.Start(a); }},
+        {"frames", "N", "step N frames", 1, 1, [](D& d, const Args& a) { return d.Frames(a); }},
+        {"wait", "SECONDS", "step the whole frames closest to SECONDS", 1, 1,
+         [](D& d, const Args& a) { return d.Wait(a); }},
+        {"tap", "PATH", "press and release at the centre of the object", 1, 1,
+         [](D& d, const Args& a) { return d.Tap(a[0]); }},
+        {"drag", "FROM TO [STEPS]", "drag from one object to another", 2, 3,
+         [](D& d, const Args& a) { return d.Drag(a); }},
+        {"press", "X Y", "press the pointer at window pixels (y up)", 2, 2,
+         [](D& d, const Args& a) { return d.Pointer("press", a, true); }},
+        {"move", "X Y", "move the pointer, held down", 2, 2,
+         [](D& d, const Args& a) { return d.Pointer("move", a, true); }},
+        {"release", "X Y", "release the pointer", 2, 2,
+         [](D& d, const Args& a) { return d.Pointer("release", a, false); }},
+        {"key", "NAME", "press and release a key", 1, 1, [](D& d, const Args& a) { return d.Key(a[0]); }},
+        {"dump", "PATH | @TYPE", "print an object's rect and fields, or a model's or system's", 1, 1,
+         [](D& d, const Args& a) {
+             return a[0][0] == '@' ? d.DumpArchitectureMember(a[0].substr(1)) : d.Dump(a[0]);
+         }},
+        {"exists", "PATH", "print whether PATH names an object", 1, 1,
+         [](D& d, const Args& a) { return d.Exists(a[0]); }},
+        {"scene", "", "print the active scene", 0, 0, [](D& d, const Args&) { return d.PrintScene(); }},
+        {"prefs", "", "print the saved values", 0, 0, [](D& d, const Args&) { return d.PrintPrefs(); }},
+        {"log", "", "print the lines logged since the last log", 0, 0,
+         [](D& d, const Args&) { return d.PrintLog(); }},
+        {"reward", "", "the host reports a finished rewarded video", 0, 0,
+         [](D& d, const Args&) { return d.Reward(); }},
+        {"screenshot", "FILE", "write the screen as PNG (needs --render)", 1, 1,
+         [](D& d, const Args& a) { return d.Screenshot(a[0]); }},
+    };
+    return commands;
+}
+
+std::string ScriptDriver::Synopsis(const Command& command) {
+    std::string synopsis(command.name);
+    if (!command.arguments.empty()) synopsis.append(" ").append(command.arguments);
+    return synopsis;
+}
+
+std::string ScriptDriver::CommandUsage() {
+    std::size_t width = 0;
+    for (const Command& command : Commands()) width = std::max(width, Synopsis(command).size());
+    std::string usage;
+    for (const Command& command : Commands()) {
+        const std::string synopsis = Synopsis(command);
+        usage.append("  ").append(synopsis).append(width + 2 - synopsis.size(), ' ');
+        usage.append(command.summary).append("\n");
+    }
+    return usage;
+}
+
 std::string ScriptDriver::Execute(std::string_view line) {
     const std::vector<std::string> words = SplitWords(line);
     if (words.empty() || words[0][0] == '#') return {};
-    const std::string& command = words[0];
-    const std::vector<std::string> args(words.begin() + 1, words.end());
-    auto expect = [&](std::size_t min, std::size_t max, const char* usage) -> std::string {
-        if (args.size() < min || args.size() > max) return std::string("usage: ") + usage;
-        return {};
-    };
-
-    if (command == "start") {
-        if (auto e = expect(0, 1, "start [SCENE]"); !e.empty()) return e;
-        return Start(args);
+    const Args args(words.begin() + 1, words.end());
+    for (const Command& command : Commands()) {
+        if (command.name != words[0]) continue;
+        if (args.size() < command.minArgs || args.size() > command.maxArgs)
+            return "usage: " + Synopsis(command);
+        return command.run(*this, args);
     }
-    if (command == "frames") {
-        if (auto e = expect(1, 1, "frames N"); !e.empty()) return e;
-        auto n = ParseNumber<int>(args[0]);
-        if (!n || *n < 0) return NotANumber("frames (a whole number >= 0)", args[0]);
-        backend_.StepFrames(*n);
-        return {};
-    }
-    if (command == "wait") {
-        if (auto e = expect(1, 1, "wait SECONDS"); !e.empty()) return e;
-        auto seconds = ParseNumber<double>(args[0]);
-        if (!seconds || *seconds < 0) return NotANumber("wait (seconds >= 0)", args[0]);
-        backend_.StepSeconds(*seconds);
-        return {};
-    }
-    if (command == "tap") {
-        if (auto e = expect(1, 1, "tap PATH"); !e.empty()) return e;
-        return Tap(args[0]);
-    }
-    if (command == "drag") {
-        if (auto e = expect(2, 3, "drag FROM TO [STEPS]"); !e.empty()) return e;
-        return Drag(args);
-    }
-    if (command == "press" || command == "move" || command == "release") {
-        if (auto e = expect(2, 2, (command + " X Y").c_str()); !e.empty()) return e;
-        return Pointer(command, args);
-    }
-    if (command == "key") {
-        if (auto e = expect(1, 1, "key NAME"); !e.empty()) return e;
-        return Key(args[0]);
-    }
-    if (command == "dump") {
-        if (auto e = expect(1, 1, "dump PATH | dump @TYPE"); !e.empty()) return e;
-        return args[0][0] == '@' ? DumpArchitectureMember(args[0].substr(1)) : Dump(args[0]);
-    }
-    if (command == "exists") {
-        if (auto e = expect(1, 1, "exists PATH"); !e.empty()) return e;
-        // Never an error: a malformed path simply names nothing.
-        const bool found = ObjectPath::Match(engine_, args[0]) != nullptr;
-        Print({{"exists", args[0]}, {"found", found}});
-        return {};
-    }
-    if (command == "scene") {
-        if (auto e = expect(0, 0, "scene"); !e.empty()) return e;
-        Print({{"scene", engine_.ActiveSceneName()}});
-        return {};
-    }
-    if (command == "prefs") {
-        if (auto e = expect(0, 0, "prefs"); !e.empty()) return e;
-        nlohmann::ordered_json values = nlohmann::ordered_json::object();
-        for (const auto& [key, value] : Prefs::Get().All()) values[key] = value;
-        Print({{"prefs", values}});
-        return {};
-    }
-    if (command == "log") {
-        if (auto e = expect(0, 0, "log"); !e.empty()) return e;
-        nlohmann::ordered_json lines = nlohmann::ordered_json::array();
-        for (const LogLine& l : log_.Take())
-            lines.push_back({{"level", LogLevelName(l.level)}, {"text", l.text}});
-        Print({{"log", lines}});
-        return {};
-    }
-    if (command == "reward") {
-        if (auto e = expect(0, 0, "reward"); !e.empty()) return e;
-        return Reward();
-    }
-    if (command == "screenshot") {
-        if (auto e = expect(1, 1, "screenshot FILE"); !e.empty()) return e;
-        return Screenshot(args[0]);
-    }
-    return "unknown command '" + command + "'";
+    return "unknown command '" + words[0] + "'";
 }
 
-std::string ScriptDriver::Start(const std::vector<std::string>& args) {
+std::string ScriptDriver::Frames(const Args& args) {
+    std::string error;
+    const auto frames = ParseFrameCount("frames", args[0], backend_.Options().frameSeconds, error);
+    if (!frames) return error;
+    backend_.StepFrames(*frames);
+    return {};
+}
+
+std::string ScriptDriver::Wait(const Args& args) {
+    auto seconds = ParseNumber<double>(args[0]);
+    if (!seconds || *seconds < 0) return NotANumber("wait (seconds >= 0)", args[0]);
+    if (*seconds > kMaxStepSeconds)
+        return "wait " + args[0] + " is more than a day of game time (at most " +
+               std::to_string(static_cast<long long>(kMaxStepSeconds)) + " seconds)";
+    backend_.StepSeconds(*seconds);
+    return {};
+}
+
+std::string ScriptDriver::Exists(const std::string& path) {
+    // Never an error: a malformed path simply names nothing.
+    const bool found = ObjectPath::Match(engine_, path) != nullptr;
+    Print({{"exists", path}, {"found", found}});
+    return {};
+}
+
+std::string ScriptDriver::PrintScene() {
+    Print({{"scene", engine_.ActiveSceneName()}});
+    return {};
+}
+
+std::string ScriptDriver::PrintPrefs() {
+    nlohmann::ordered_json values = nlohmann::ordered_json::object();
+    for (const auto& [key, value] : Prefs::Get().All()) values[key] = value;
+    Print({{"prefs", values}});
+    return {};
+}
+
+std::string ScriptDriver::PrintLog() {
+    nlohmann::ordered_json lines = nlohmann::ordered_json::array();
+    for (const LogLine& l : log_.Take())
+        lines.push_back({{"level", LogLevelName(l.level)}, {"text", l.text}});
+    Print({{"log", lines}});
+    return {};
+}
+
+std::string ScriptDriver::Start(const Args& args) {
     if (started_) return "the game is already started";
     if (args.empty()) {
         launch_(engine_);
@@ -253,14 +313,15 @@ std::string ScriptDriver::Tap(const std::string& path) {
     return {};
 }
 
-std::string ScriptDriver::Drag(const std::vector<std::string>& args) {
+std::string ScriptDriver::Drag(const Args& args) {
     int steps = kDefaultDragSteps;
+    std::string error;
     if (args.size() == 3) {
-        auto parsed = ParseNumber<int>(args[2]);
-        if (!parsed || *parsed < 1) return NotANumber("drag steps (a whole number >= 1)", args[2]);
+        auto parsed = ParseFrameCount("drag steps", args[2], backend_.Options().frameSeconds, error);
+        if (!parsed) return error;
+        if (*parsed < 1) return NotANumber("drag steps (a whole number >= 1)", args[2]);
         steps = *parsed;
     }
-    std::string error;
     auto from = AimAt(args[0], error);
     if (!from) return error;
     auto to = AimAt(args[1], error);
@@ -271,19 +332,25 @@ std::string ScriptDriver::Drag(const std::vector<std::string>& args) {
     return {};
 }
 
-std::string ScriptDriver::Pointer(std::string_view command, const std::vector<std::string>& args) {
+std::string ScriptDriver::Pointer(std::string_view command, const Args& args, bool down) {
     auto x = ParseNumber<float>(args[0]);
     if (!x) return NotANumber(std::string(command) + " X", args[0]);
     auto y = ParseNumber<float>(args[1]);
     if (!y) return NotANumber(std::string(command) + " Y", args[1]);
-    PointerTo({*x, *y}, command != "release");
+    PointerTo({*x, *y}, down);
     return {};
 }
 
 std::string ScriptDriver::Key(const std::string& name) {
-    Input::PressKey(name);
+    const std::optional<std::string_view> key = Input::KnownKeyName(name);
+    if (!key) {
+        std::string known;
+        for (std::string_view k : Input::KeyNames()) known.append(known.empty() ? "" : " ").append(k);
+        return "unknown key '" + name + "'; known keys: " + known;
+    }
+    Input::PressKey(*key);
     backend_.StepFrames(1);
-    Input::ReleaseKey(name);
+    Input::ReleaseKey(*key);
     return {};
 }
 

@@ -5,8 +5,10 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
@@ -22,12 +24,10 @@ class SceneObject;
 // before the driver runs.
 using GameLaunch = std::function<void(Engine&)>;
 
-// Runs automation scripts against the real game on the headless backend, one command a line:
-//   start [SCENE]   frames N   wait SECONDS   tap PATH   drag FROM TO [STEPS]
-//   press X Y   move X Y   release X Y   key NAME   dump PATH   dump @TYPE   exists PATH
-//   scene   prefs   log   reward   screenshot FILE
-// PATH as ObjectPath reads it; X Y in window pixels with y up. dump, exists, scene, prefs and log each
-// print exactly one JSON line. Blank lines and lines starting with '#' are skipped.
+// Runs automation scripts against the real game on the headless backend, one command a line (the
+// commands are listed once, in the table behind Execute and CommandUsage). PATH as ObjectPath reads
+// it; X Y in window pixels with y up. dump, exists, scene, prefs and log each print exactly one JSON
+// line. Blank lines and lines starting with '#' are skipped.
 class ScriptDriver {
   public:
     static constexpr int kDefaultDragSteps = 10;
@@ -49,11 +49,33 @@ class ScriptDriver {
 
     bool Started() const { return started_; }
 
+    // One line per command, its synopsis and what it does, for the program's usage text.
+    static std::string CommandUsage();
+
   private:
-    std::string Start(const std::vector<std::string>& args);
+    using Args = std::vector<std::string>;
+    // A command is one entry of the table: adding a command adds an entry and nothing else.
+    struct Command {
+        std::string_view name;
+        std::string_view arguments;  // as the usage shows them, e.g. "FROM TO [STEPS]"
+        std::string_view summary;
+        std::size_t minArgs;
+        std::size_t maxArgs;
+        std::string (*run)(ScriptDriver& driver, const Args& args);
+    };
+    static std::span<const Command> Commands();
+    static std::string Synopsis(const Command& command);
+
+    std::string Frames(const Args& args);
+    std::string Wait(const Args& args);
+    std::string Exists(const std::string& path);
+    std::string PrintScene();
+    std::string PrintPrefs();
+    std::string PrintLog();
+    std::string Start(const Args& args);
     std::string Tap(const std::string& path);
-    std::string Drag(const std::vector<std::string>& args);
-    std::string Pointer(std::string_view command, const std::vector<std::string>& args);
+    std::string Drag(const Args& args);
+    std::string Pointer(std::string_view command, const Args& args, bool down);
     std::string Key(const std::string& name);
     std::string Dump(const std::string& path);
     std::string DumpArchitectureMember(const std::string& typeName);

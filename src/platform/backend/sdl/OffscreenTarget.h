@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/backend/common/Offscreen.h"
 #include "platform/backend/sdl/RendererStats.h"
 #include "platform/core/Math.h"
 
@@ -14,22 +15,21 @@ class FontLibrary;
 class SdlRenderer;
 
 // Draws the interface into a memory surface with SDL's software renderer: no display needed.
-class OffscreenTarget {
+class OffscreenTarget : public Offscreen {
   public:
+    static std::unique_ptr<Offscreen> Make(Vec2 size) { return std::make_unique<OffscreenTarget>(size); }
+
     // Logs and leaves the target unusable (Ready() false) when the surface cannot be made.
     explicit OffscreenTarget(Vec2 size);
-    ~OffscreenTarget();
+    ~OffscreenTarget() override;
     OffscreenTarget(const OffscreenTarget&) = delete;
     OffscreenTarget& operator=(const OffscreenTarget&) = delete;
 
-    bool Ready() const { return renderer_ != nullptr; }
+    bool Ready() const override { return renderer_ != nullptr; }
     Vec2 Size() const { return size_; }
-    // Draws the current interface.
-    void Draw();
-    // Writes the last drawn frame as PNG; logs and returns false when the file cannot be written.
-    bool SavePng(const std::filesystem::path& file) const;
-    // The colour of one pixel of the last frame (x from the left, y from the bottom), for checks.
-    Color PixelAt(int x, int y) const;
+    void Draw() override;
+    bool SavePng(const std::filesystem::path& file) const override;
+    Color PixelAt(int x, int y) const override;
     // The renderer's picture cache and what its last frame drew; empty when not Ready().
     RendererStats Stats() const;
 

@@ -12,25 +12,14 @@ void SdlInput::SetSizes(Vec2 drawable, Vec2 window) {
 }
 
 void SdlInput::ReadEvents(const std::function<void(const SDL_Event&)>& onEvent) {
-    mousePressedThisFrame_ = false;
-    fingersPressedThisFrame_.clear();
-    if (waiting_) {
-        const SDL_Event e = *waiting_;
-        waiting_.reset();
-        Apply(e);
-        onEvent(e);
-    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (!Apply(e)) {
-            waiting_ = e;
-            return;
-        }
+        Apply(e);
         onEvent(e);
     }
 }
 
-bool SdlInput::Apply(const SDL_Event& e) {
+void SdlInput::Apply(const SDL_Event& e) {
     switch (e.type) {
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
@@ -40,20 +29,15 @@ bool SdlInput::Apply(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-            if (!down && mousePressedThisFrame_) return false;
-            if (down) mousePressedThisFrame_ = true;
-            Input::SetMouse(FromWindow(float(e.button.x), float(e.button.y)), down);
+            Input::SetMouse(FromWindow(float(e.button.x), float(e.button.y)), e.type == SDL_MOUSEBUTTONDOWN);
             break;
         }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
-            if (e.type == SDL_FINGERDOWN) fingersPressedThisFrame_.insert(e.tfinger.fingerId);
             fingers_[e.tfinger.fingerId] = {e.tfinger.x * drawable_.x, (1.0f - e.tfinger.y) * drawable_.y};
             PublishTouches();
             break;
         case SDL_FINGERUP:
-            if (fingersPressedThisFrame_.count(e.tfinger.fingerId)) return false;
             fingers_.erase(e.tfinger.fingerId);
             PublishTouches();
             break;
@@ -67,7 +51,6 @@ bool SdlInput::Apply(const SDL_Event& e) {
         default:
             break;
     }
-    return true;
 }
 
 void SdlInput::PublishTouches() {

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/audio/MixClock.h"
 #include "platform/audio/Mixer.h"
 #include "platform/backend/sdl/FontLibrary.h"
-#include "platform/backend/sdl/MixClock.h"
 #include "platform/backend/sdl/SdlInput.h"
 #include "platform/backend/sdl/SdlRenderer.h"
 #include "platform/core/Engine.h"
@@ -53,10 +53,20 @@ class AudioOutput {
             return;
         }
         Mixer::Main().SetOutputRate(got.freq);
+        bufferFrames_ = got.samples > 0 ? got.samples : kAudioBufferFrames;
         SDL_PauseAudioDevice(device_, 0);
     }
     ~AudioOutput() {
         if (device_) SDL_CloseAudioDevice(device_);
+    }
+
+    // Main thread, at the start of every frame.
+    void BeginFrame() {
+        if (clock_) {
+            clock_->BeginFrame(Time::RealNow());
+        } else {
+            Mixer::Main().BeginDeviceFrame(bufferFrames_, Time::RealDelta());
+        }
     }
 
     // Main thread, once per frame.
@@ -67,12 +77,13 @@ class AudioOutput {
 
   private:
     void Silent(const char* why) {
-        std::fprintf(stderr, "No audio device (%s): the game runs silent.\n", why);
+        Log::Warning(std::string("No audio device (") + why + "): the game runs silent");
         Mixer::Main().SetOutputRate(AudioClip::kDefaultOutputRate);
         clock_ = std::make_unique<MixClock>(Mixer::Main(), Time::RealNow());
     }
 
     SDL_AudioDeviceID device_ = 0;
+    int bufferFrames_ = kAudioBufferFrames;
     std::unique_ptr<MixClock> clock_;
 };
 
@@ -85,7 +96,10 @@ class WindowLoop {
         FontService::Install(std::make_unique<TtfFontService>(fonts_));
         renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, fonts_);
         Input::Reset();
-        inputHook_ = engine_.AddHook(Engine::Phase::Input, [] { Input::BeginFrame(); });
+        inputHook_ = engine_.AddHook(Engine::Phase::Input, [this] {
+            Input::BeginFrame();
+            audio_.BeginFrame();
+        });
         audioHook_ = engine_.AddHook(Engine::Phase::Audio, [this] { audio_.EndFrame(); });
         host_.SetExitHandler([this] { running_ = false; });
     }
@@ -177,31 +191,44 @@ class WindowLoop {
     bool vsync_ = false;
 };
 
+// Said once, in place of whatever the video drivers would print on their way to failing.
+int NoDisplay(const char* why) {
+    std::fprintf(stderr,
+                 "No display to open a window on%s%s%s. To play without one, run 'doorbeat --demo': it "
+                 "plays a session headless and writes screenshots and its sound to doorbeat-demo/.\n",
+                 why ? " (" : "", why ? why : "", why ? ")" : "");
+    return 1;
+}
+
+bool DisplayNamed() {
+    for (const char* variable : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int RunWindow(Engine& engine, DesktopHost& host, const WindowOptions& options,
               const std::function<void(Engine&)>& launch) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "No display to open a window on (%s); try --demo for a headless session.\n",
-                     SDL_GetError());
-        return 1;
-    }
+    // Without a display SDL's drivers complain on the terminal before they fail; ask first.
+    if (!DisplayNamed()) return NoDisplay(nullptr);
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return NoDisplay(SDL_GetError());
     // With no display SDL falls back to drivers that show nothing; only an explicit choice keeps them.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") &&
         !std::getenv("SDL_VIDEODRIVER")) {
-        std::fprintf(stderr, "No display to open a window on; try --demo for a headless session.\n");
         SDL_Quit();
-        return 1;
+        return NoDisplay(nullptr);
     }
     SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                           SDL_WINDOWPOS_CENTERED, int(options.size.x), int(options.size.y),
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
-        std::fprintf(stderr, "No window could be opened (%s); try --demo for a headless session.\n",
-                     SDL_GetError());
+        const std::string why = SDL_GetError();
         SDL_Quit();
-        return 1;
+        return NoDisplay(why.c_str());
     }
     bool vsync = true;
     SDL_Renderer* renderer =

@@ -1,0 +1,24 @@
+#include "checkpoint/services/RouterButtons.h"
+
+#include <memory>
+#include <vector>
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/Graphics.h"
+
+void BindRouterButtons(plat::SceneObject& root, const plat::Component& router,
+                       std::function<void(const std::string& name)> route) {
+    auto shared = std::make_shared<std::function<void(const std::string&)>>(std::move(route));
+    std::vector<plat::Button*> buttons;
+    root.GetComponentsInChildren(buttons, true);
+    for (plat::Button* button : buttons) {
+        const std::string& objectName = button->GameObject().Name();
+        if (!objectName.starts_with(kRouterButtonPrefix) || objectName.size() == kRouterButtonPrefix.size()) {
+            continue;
+        }
+        std::string name = objectName.substr(kRouterButtonPrefix.size());
+        button->OnClick().Add([shared, name = std::move(name), life = router.LifeToken()] {
+            if (life->alive) (*shared)(name);
+        });
+    }
+}

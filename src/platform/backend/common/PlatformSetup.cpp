@@ -1,0 +1,46 @@
+#include "platform/backend/common/PlatformSetup.h"
+
+#include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorController.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/data/Layout.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/FaultView.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/Rect.h"
+
+namespace plat {
+namespace {
+
+// Animator tracks reach UI rects and pictures through these setters; the anim layer sits beside the UI.
+void BindAnimationsToUi() {
+    AnimationBindings& bindings = AnimationBindings::Get();
+    bindings.position = [](SceneObject& obj, Vec3 p) {
+        if (auto* rect = obj.GetComponent<Rect>()) rect->SetAnchoredPosition(p.xy());
+    };
+    bindings.scale = [](SceneObject& obj, Vec3 s) {
+        if (auto* rect = obj.GetComponent<Rect>()) rect->SetLocalScale(s);
+    };
+    bindings.picture = [](SceneObject& obj, const SpritePtr& sprite) {
+        if (auto* picture = obj.GetComponent<Picture>()) picture->SetSprite(sprite);
+    };
+}
+
+}  // namespace
+
+void RegisterPlatformTypes() {
+    BindAnimationsToUi();
+    RegisterUiTypes();
+    AudioSource::RegisterType();
+    RegisterAnimTypes();
+}
+
+void RegisterPlatform(Engine& engine) {
+    RegisterPlatformTypes();
+    Layout::InstallTemplateLoader(engine);
+    Layout::RegisterScenes(engine, "Scenes");
+    engine.Service<FaultView>().SetLayout("Shell/Fault");
+}
+
+}  // namespace plat

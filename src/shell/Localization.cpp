@@ -1,0 +1,163 @@
+#include "shell/Localization.h"
+
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Registry.h"
+#include "platform/core/SceneObject.h"
+#include "platform/data/LayoutCodecs.h"
+#include "platform/data/Prefs.h"
+#include "platform/data/Resources.h"
+#include "platform/ui/Graphics.h"
+#include "shell/Constant.h"
+
+namespace {
+
+const std::string kNoText;
+
+// The fields of one record: the text between the '=' signs.
+std::vector<std::string_view> SplitFields(std::string_view record) {
+    std::vector<std::string_view> fields;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = record.find('=', start);
+        fields.push_back(record.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos) return fields;
+        start = end + 1;
+    }
+}
+
+}  // namespace
+
+LocalizationManager* LocalizationManager::Existing() {
+    return _instance.Get();
+}
+
+LocalizationManager& LocalizationManager::GetInstance() {
+    if (LocalizationManager* existing = _instance.Get()) return *existing;
+    plat::SceneObject* object = plat::SceneObject::Create(kObjectName);
+    object->MarkSurviveLoads();
+    return *object->AddComponent<LocalizationManager>();
+}
+
+void LocalizationManager::Awake() {
+    if (_instance) {
+        plat::Log::Warning("LocalizationManager: a second manager on '" + GameObject().Path() +
+                           "' is removed; the first one keeps the language");
+        plat::SceneObject::Destroy(this);
+        return;
+    }
+    _instance = this;
+    if (auto text = plat::Resources::Get().LoadText(kTableResource)) {
+        ReadTable(*text, kTableResource);
+    } else {
+        plat::Log::Error(std::string("LocalizationManager: the label table ") + kTableResource +
+                         " is missing; every localized label stays empty");
+    }
+    plat::Prefs& prefs = plat::Prefs::Get();
+    if (!prefs.HasKey(kLanguageKey))
+        prefs.SetString(kLanguageKey, Constant::Instance().getChannel() == "overseas" ? english : chinese);
+    setLang(prefs.GetString(kLanguageKey));
+}
+
+void LocalizationManager::setLang(const std::string& lan) {
+    language = lan;
+    plat::Prefs::Get().SetString(kLanguageKey, lan);
+}
+
+const std::string& LocalizationManager::GetValue(std::string_view key) const {
+    const Column& column = language == chinese ? dic1 : dic2;
+    const auto found = column.find(key);
+    return found == column.end() ? kNoText : found->second;
+}
+
+void LocalizationManager::ReadTable(std::string_view text, std::string_view resourceName) {
+    std::unordered_map<std::string_view, int> firstLine;
+    int line = 1;
+    for (std::size_t start = 0;; ++line) {
+        const std::size_t end = text.find('\n', start);
+        const std::string_view record = text.substr(start, end == std::string_view::npos ? end : end - start);
+        const std::vector<std::string_view> fields = SplitFields(record);
+        const std::string where = std::string(resourceName) + ":" + std::to_string(line) + ": ";
+        if (fields.size() < 3) {
+            plat::Log::Error(
+                where +
+                (record.empty()
+                     ? std::string("an empty record (the table has a blank line or ends with a line break)")
+                     : "the record '" + std::string(fields[0]) + "' has " + std::to_string(fields.size()) +
+                           " field(s)") +
+                "; a record is KEY=中文=English");
+        } else if (auto [seen, added] = firstLine.emplace(fields[0], line); !added) {
+            plat::Log::Error(where + "the key '" + std::string(fields[0]) + "' repeats line " +
+                             std::to_string(seen->second) + "; the first record is kept");
+        } else {
+            dic1.emplace(fields[0], fields[1]);
+            dic2.emplace(fields[0], fields[2]);
+        }
+        if (end == std::string_view::npos) return;
+        start = end + 1;
+    }
+}
+
+void LocalizationManager::RegisterType() {
+    plat::Registry::Get()
+        .Register<LocalizationManager>("LocalizationManager")
+        .ReadOnly("language", [](const LocalizationManager& m) { return m.language; })
+        .ReadOnly("keys", [](const LocalizationManager& m) { return static_cast<int>(m.KeyCount()); });
+}
+
+void LocalizationText::Start() {
+    mLabel = GetComponent<plat::Label>();
+    if (!mLabel) {
+        plat::Log::Warning("LocalizationText on '" + GameObject().Path() + "' has no Label to show '" + key +
+                           "'");
+        return;
+    }
+    Apply();
+}
+
+void LocalizationText::Update() {
+    Apply();
+}
+
+void LocalizationText::Apply() {
+    plat::Label* label = mLabel.Get();
+    if (!label) return;
+    const std::string& text = LocalizationManager::GetInstance().GetValue(key);
+    if (label->Text() != text) label->SetText(text);
+}
+
+void LocalizationText::RegisterType() {
+    plat::Registry::Get().Register<LocalizationText>("LocalizationText").Field("key", &LocalizationText::key);
+}
+
+void LocalizationImage::Start() {
+    mPicture = GetComponent<plat::Picture>();
+    if (!mPicture)
+        plat::Log::Warning("LocalizationImage on '" + GameObject().Path() + "' has no Picture to show");
+    Apply(LocalizationManager::GetInstance().Language());
+}
+
+void LocalizationImage::Update() {
+    const std::string& language = LocalizationManager::GetInstance().Language();
+    if (language != key) Apply(language);
+}
+
+void LocalizationImage::Apply(const std::string& language) {
+    key = language;
+    plat::Picture* picture = mPicture.Get();
+    if (!picture) return;
+    if (key == LocalizationManager::chinese) {
+        picture->SetSprite(zh);
+    } else if (key == LocalizationManager::english) {
+        picture->SetSprite(en);
+    }
+}
+
+void LocalizationImage::RegisterType() {
+    plat::Registry::Get()
+        .Register<LocalizationImage>("LocalizationImage")
+        .Field("key", &LocalizationImage::key)
+        .Field("zh", &LocalizationImage::zh)
+        .Field("en", &LocalizationImage::en);
+}

@@ -1,0 +1,199 @@
+#include "platform/data/Prefs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/core/Log.h"
+#include "support/ScratchDir.h"
+
+namespace plat {
+namespace {
+
+using testing::ReadAll;
+using testing::ScratchDir;
+
+std::vector<std::filesystem::path> BrokenCopies(const std::filesystem::path& dir) {
+    std::vector<std::filesystem::path> found;
+    for (const auto& item : std::filesystem::directory_iterator(dir)) {
+        if (item.path().filename().string().starts_with("prefs.json.broken-")) found.push_back(item.path());
+    }
+    return found;
+}
+
+class PrefsTest : public ::testing::Test {
+  protected:
+    void SetUp() override { Log::SetStderrEnabled(false); }
+    void TearDown() override { Log::SetStderrEnabled(true); }
+
+    ScratchDir dir_;
+    LogCapture log_;
+};
+
+TEST_F(PrefsTest, ValuesSurviveReopeningWithTheirTypes) {
+    {
+        Prefs prefs;
+        prefs.Open(dir_.Path());
+        EXPECT_TRUE(prefs.SetString("language", "中文"));
+        EXPECT_TRUE(prefs.SetInt("level", 7));
+        EXPECT_TRUE(prefs.SetInt("lowest", INT_MIN));
+        EXPECT_TRUE(prefs.SetString("digits", "42"));
+        EXPECT_TRUE(prefs.SetString("", "empty key"));
+        EXPECT_TRUE(prefs.SetInt("level", 8));  // overwrite
+    }
+    Prefs prefs;
+    prefs.Open(dir_.Path());
+    EXPECT_EQ(prefs.GetString("language"), "中文");
+    EXPECT_EQ(prefs.GetInt("level"), 8);
+    EXPECT_EQ(prefs.GetInt("lowest"), INT_MIN);
+    EXPECT_EQ(prefs.GetString(""), "empty key");
+    // The other type reads as the default.
+    EXPECT_EQ(prefs.GetInt("digits", -1), -1);
+    EXPECT_EQ(prefs.GetString("level", "def"), "def");
+    EXPECT_EQ(prefs.GetInt("absent", 5), 5);
+    EXPECT_EQ(prefs.GetString("absent", "fallback"), "fallback");
+    EXPECT_TRUE(prefs.HasKey("digits"));
+    EXPECT_FALSE(prefs.HasKey("absent"));
+
+    auto all = prefs.All();
+    ASSERT_EQ(all.size(), 5u);
+    EXPECT_EQ(all[0].first, "");
+    EXPECT_EQ(all[1], (std::pair<std::string, nlohmann::json>{"digits", "42"}));
+    EXPECT_EQ(all[3], (std::pair<std::string, nlohmann::json>{"level", 8}));
+
+    EXPECT_TRUE(prefs.DeleteKey("level"));
+    EXPECT_TRUE(prefs.DeleteKey("never there"));
+    prefs.Open(dir_.Path());
+    EXPECT_FALSE(prefs.HasKey("level"));
+    EXPECT_TRUE(prefs.HasKey("digits"));
+    EXPECT_TRUE(prefs.DeleteAll());
+    prefs.Open(dir_.Path());
+    EXPECT_TRUE(prefs.All().empty());
+    EXPECT_TRUE(log_.Lines().empty());
+}
+
+TEST_F(PrefsTest, OpenCreatesTheFolderAndIgnoresAnUnfinishedSave) {
+    const std::filesystem::path dir = dir_ / "nested/data";
+    Prefs prefs;
+    prefs.Open(dir);
+    EXPECT_TRUE(prefs.All().empty());
+    ASSERT_TRUE(prefs.SetInt("coins", 3));
+    EXPECT_EQ(nlohmann::json::parse(ReadAll(dir / "prefs.json")), nlohmann::json({{"coins", 3}}));
+
+    dir_.Write("nested/data/prefs.json.tmp", "{\"coins\": 9");  // a save killed halfway
+    prefs.Open(dir);
+    EXPECT_EQ(prefs.GetInt("coins"), 3);
+    EXPECT_FALSE(std::filesystem::exists(dir / "prefs.json.tmp"));
+    EXPECT_TRUE(log_.Lines().empty());
+}
+
+TEST_F(PrefsTest, UnreadableStoreIsKeptAsideAndTheRunStartsFromDefaults) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"broken JSON", "{\"coins\": 3,,}"},
+        {"truncated", "{\"coins\": 3, \"name\": \"ab"},
+        {"empty", ""},
+        {"not an object", "[1, 2]"},
+        {"fraction", "{\"coins\": 1.5}"},
+        {"boolean", "{\"sound\": true}"},
+        {"nested", "{\"a\": {\"b\": 1}}"},
+        {"out of int range", "{\"coins\": 4294967296}"},
+        {"number beyond any type", "{\"coins\": 1e999}"},
+    };
+    for (const auto& [label, content] : cases) {
+        SCOPED_TRACE(label);
+        for (const auto& broken : BrokenCopies(dir_.Path())) std::filesystem::remove(broken);
+        log_.Clear();
+        const std::filesystem::path file = dir_.Write("prefs.json", content);
+
+        Prefs prefs;
+        prefs.Open(dir_.Path());
+        EXPECT_EQ(prefs.GetInt("coins", -1), -1);
+        EXPECT_TRUE(prefs.All().empty());
+
+        std::vector<std::filesystem::path> aside = BrokenCopies(dir_.Path());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(ReadAll(aside[0]), content);
+        ASSERT_EQ(log_.Lines().size(), 1u);
+        EXPECT_EQ(log_.Lines()[0].level, LogLevel::Error);
+        EXPECT_TRUE(log_.ContainsText(file.string()));
+        EXPECT_TRUE(log_.ContainsText(aside[0].string()));
+
+        // The run goes on and saves a fresh store.
+        EXPECT_TRUE(prefs.SetInt("coins", 1));
+        Prefs reopened;
+        reopened.Open(dir_.Path());
+        EXPECT_EQ(reopened.GetInt("coins"), 1);
+        EXPECT_EQ(BrokenCopies(dir_.Path()).size(), 1u);
+    }
+}
+
+TEST_F(PrefsTest, RefusesTextThatIsNotUtf8) {
+    Prefs prefs;
+    prefs.Open(dir_.Path());
+    EXPECT_FALSE(prefs.SetString("name", "bad \xff byte"));
+    EXPECT_FALSE(prefs.SetInt("key \xc3", 1));
+    EXPECT_FALSE(prefs.HasKey("name"));
+    EXPECT_EQ(log_.Lines().size(), 2u);
+    EXPECT_TRUE(prefs.SetString("name", "good"));
+}
+
+TEST_F(PrefsTest, FailedSaveIsReportedAndKeptInMemory) {
+    Prefs prefs;
+    prefs.Open(dir_.Path());
+    ASSERT_TRUE(prefs.SetInt("coins", 1));
+    // A folder where the temporary file goes makes every save fail, even for root.
+    dir_.Write("prefs.json.tmp/blocker", "");
+    EXPECT_FALSE(prefs.SetInt("coins", 2));
+    EXPECT_EQ(prefs.GetInt("coins"), 2);
+    EXPECT_TRUE(log_.ContainsText((dir_ / "prefs.json").string()));
+    std::filesystem::remove_all(dir_ / "prefs.json.tmp");
+    EXPECT_TRUE(prefs.SetInt("other", 0));
+    Prefs reopened;
+    reopened.Open(dir_.Path());
+    EXPECT_EQ(reopened.GetInt("coins"), 2);
+}
+
+TEST_F(PrefsTest, InMemoryNeverTouchesDisk) {
+    Prefs prefs;
+    prefs.Open(dir_.Path());
+    ASSERT_TRUE(prefs.SetInt("coins", 1));
+    const std::string before = ReadAll(dir_ / "prefs.json");
+    prefs.InMemory();
+    EXPECT_FALSE(prefs.HasKey("coins"));
+    EXPECT_TRUE(prefs.SetInt("coins", 2));
+    EXPECT_TRUE(prefs.DeleteAll());
+    EXPECT_TRUE(prefs.File().empty());
+    EXPECT_EQ(ReadAll(dir_ / "prefs.json"), before);
+}
+
+TEST(PrefsDirTest, DefaultDirFollowsTheEnvironment) {
+    auto restore = [](const char* name, const char* value) {
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    };
+    const char* names[] = {"DOORBEAT_DATA_DIR", "XDG_DATA_HOME", "HOME"};
+    std::vector<std::optional<std::string>> saved;
+    for (const char* name : names) {
+        const char* value = std::getenv(name);
+        saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+    }
+
+    setenv("HOME", "/home/player", 1);
+    unsetenv("DOORBEAT_DATA_DIR");
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(Prefs::DefaultDir(), "/home/player/.local/share/doorbeat");
+    setenv("XDG_DATA_HOME", "relative/ignored", 1);
+    EXPECT_EQ(Prefs::DefaultDir(), "/home/player/.local/share/doorbeat");
+    setenv("XDG_DATA_HOME", "/xdg", 1);
+    EXPECT_EQ(Prefs::DefaultDir(), "/xdg/doorbeat");
+    setenv("DOORBEAT_DATA_DIR", "/saves", 1);
+    EXPECT_EQ(Prefs::DefaultDir(), "/saves");
+
+    for (size_t i = 0; i < saved.size(); ++i) restore(names[i], saved[i] ? saved[i]->c_str() : nullptr);
+}
+
+}  // namespace
+}  // namespace plat

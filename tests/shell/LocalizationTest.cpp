@@ -1,0 +1,151 @@
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+
+#include "ShellFixture.h"
+#include "platform/data/Prefs.h"
+#include "platform/data/Resources.h"
+#include "shell/ButtonMgr.h"
+#include "shell/Localization.h"
+
+namespace {
+
+class LocalizationTest : public ShellFixture {
+  protected:
+    LocalizationTest() { UseScratchResources(); }
+
+    // A label and a picture localized by the manager, on one canvas-less object each.
+    plat::Label& LocalizedLabel(const std::string& key) {
+        plat::SceneObject* object = plat::SceneObject::Create("Label " + key);
+        plat::Label* label = object->AddComponent<plat::Label>();
+        object->AddComponent<LocalizationText>()->key = key;
+        return *label;
+    }
+    plat::Picture& LocalizedPicture(plat::SpritePtr shown) {
+        plat::SceneObject* object = plat::SceneObject::Create("Flag");
+        plat::Picture* picture = object->AddComponent<plat::Picture>();
+        picture->SetSprite(std::move(shown));
+        auto* image = object->AddComponent<LocalizationImage>();
+        image->zh = Sprite("My/Buttons/lang_zh");
+        image->en = Sprite("My/Buttons/lang_en");
+        return *picture;
+    }
+    static plat::SpritePtr Sprite(std::string_view path) { return plat::Resources::Get().LoadSprite(path); }
+};
+
+TEST_F(LocalizationTest, TableRecordsAreReadInOrderAndAuthoringErrorsAreNamedWithoutLosingTheRest) {
+    WriteFile("My/lang.txt",
+              "play=开始=Play=ignored\n"
+              "short=只有两段\n"
+              "exit=退出=Exit\r\n"
+              "play=再来=Again\n"
+              "back=返回=Back\n");
+    MakeConstant(true);
+    LocalizationManager& manager = LocalizationManager::GetInstance();
+
+    EXPECT_EQ(manager.KeyCount(), 3u) << "play, exit and back";
+    EXPECT_EQ(manager.GetValue("play"), "开始") << "the first record of a key wins";
+    EXPECT_EQ(manager.GetValue("back"), "返回") << "records after a bad one still load";
+    manager.setLang("en");
+    EXPECT_EQ(manager.GetValue("play"), "Play") << "a fourth field is ignored";
+    EXPECT_EQ(manager.GetValue("exit"), "Exit\r") << "a carriage return stays in the English text";
+    EXPECT_EQ(manager.GetValue("short"), "");
+
+    EXPECT_TRUE(LogHas("My/lang:2: the record 'short' has 2 field(s); a record is KEY=中文=English"));
+    EXPECT_TRUE(LogHas("My/lang:4: the key 'play' repeats line 1; the first record is kept"));
+    EXPECT_TRUE(
+        LogHas("My/lang:6: an empty record (the table has a blank line or ends with a line break); a "
+               "record is KEY=中文=English"));
+}
+
+TEST_F(LocalizationTest, PackagedTableIsCleanAndHoldsEveryKeyTheLayoutsAsk) {
+    MakeConstant(true);
+    LocalizationManager& manager = LocalizationManager::GetInstance();
+    for (const plat::LogLine& line : log_.Lines()) EXPECT_NE(line.level, plat::LogLevel::Error) << line.text;
+
+    // Every LocalizationText key authored in a layout or scene under the hand-written resources.
+    std::set<std::string> keys;
+    const std::function<void(const nlohmann::json&)> collect = [&](const nlohmann::json& node) {
+        if (node.is_object()) {
+            if (node.contains("LocalizationText")) keys.insert(node["LocalizationText"].value("key", ""));
+            for (const auto& item : node) collect(item);
+        } else if (node.is_array()) {
+            for (const auto& item : node) collect(item);
+        }
+    };
+    for (const auto& file : std::filesystem::recursive_directory_iterator(DOORBEAT_SOURCE_RESOURCES)) {
+        if (file.path().extension() == ".json") collect(nlohmann::json::parse(std::ifstream(file.path())));
+    }
+    ASSERT_GT(keys.size(), 20u);
+    for (const char* language : {"zh", "en"}) {
+        manager.setLang(language);
+        for (const std::string& key : keys) EXPECT_NE(manager.GetValue(key), "") << language << " " << key;
+    }
+}
+
+TEST_F(LocalizationTest, FirstRunTakesTheChannelsLanguageAndLaterRunsKeepTheStoredOne) {
+    const struct {
+        const char* channel;  // nullptr: the channel service in test mode ("none")
+        const char* stored;   // nullptr: a first run
+        const char* language;
+    } cases[] = {
+        {"overseas", nullptr, "en"}, {"hw", nullptr, "zh"}, {nullptr, nullptr, "zh"},
+        {"overseas", "zh", "zh"},    {"hw", "en", "en"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.channel ? c.channel : "test mode") + " stored " +
+                     (c.stored ? c.stored : "-"));
+        plat::Prefs::Get().DeleteAll();
+        if (c.stored) plat::Prefs::Get().SetString("lang", c.stored);
+        host_->AnswerString("getChannel", c.channel ? c.channel : "");
+        MakeConstant(c.channel == nullptr);
+        LocalizationManager& manager = LocalizationManager::GetInstance();
+        EXPECT_EQ(manager.Language(), c.language);
+        EXPECT_EQ(plat::Prefs::Get().GetString("lang"), c.language);
+        // The next case starts without a manager or a Constant.
+        plat::SceneObject::Destroy(&manager.GameObject());
+        plat::SceneObject::Destroy(&Constant::Instance().GameObject());
+        Step();
+    }
+}
+
+TEST_F(LocalizationTest, SwitchingShowsOnTheNextFrameWithoutReloading) {
+    MakeConstant(true);
+    plat::Label& title = LocalizedLabel("shell.mode.mixer.name");
+    plat::Label& missing = LocalizedLabel("no.such.key");
+    missing.SetText("authored");
+    plat::Picture& flag = LocalizedPicture(nullptr);
+    Step();
+    EXPECT_EQ(title.Text(), "节拍小乐队");
+    EXPECT_EQ(missing.Text(), "") << "a missing key shows an empty label";
+    EXPECT_EQ(flag.Sprite(), Sprite("My/Buttons/lang_zh"));
+
+    LocalizationManager::GetInstance().setLang("en");
+    Step();
+    EXPECT_EQ(title.Text(), "Beatloom");
+    EXPECT_EQ(flag.Sprite(), Sprite("My/Buttons/lang_en"));
+    EXPECT_EQ(engine_->ActiveSceneName(), "") << "nothing was reloaded";
+}
+
+TEST_F(LocalizationTest, AnUnknownLanguageReadsEnglishLeavesPicturesAndTheSwitchGoesToChinese) {
+    plat::Prefs::Get().SetString("lang", "fr");
+    MakeConstant(true);
+    plat::Label& title = LocalizedLabel("shell.mode.mixer.name");
+    const plat::SpritePtr authored = Sprite("My/Buttons/exit");
+    plat::Picture& flag = LocalizedPicture(authored);
+    Step(2);
+    EXPECT_EQ(title.Text(), "Beatloom");
+    EXPECT_EQ(flag.Sprite(), authored);
+
+    plat::SceneObject* button = plat::SceneObject::Create("LANG");
+    button->AddComponent<plat::Picture>();
+    button->AddComponent<plat::Button>();
+    button->AddComponent<ButtonMgr>()->changeLang();
+    Step();
+    EXPECT_EQ(LocalizationManager::GetInstance().Language(), "zh");
+    EXPECT_EQ(plat::Prefs::Get().GetString("lang"), "zh");
+    EXPECT_EQ(title.Text(), "节拍小乐队");
+    EXPECT_EQ(flag.Sprite(), Sprite("My/Buttons/lang_zh"));
+}
+
+}  // namespace

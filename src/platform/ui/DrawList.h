@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -67,5 +68,21 @@ struct DrawList {
 // Collects every visible graphic of every active canvas, in draw order. Graphics whose colour is fully
 // transparent are skipped.
 void CollectDrawItems(DrawList& out);
+
+// What a frame drew, its texts copied, so a window can tell that the next frame would draw exactly the
+// same pixels and skip it. Recording a list like the last one allocates nothing.
+class DrawRecord {
+  public:
+    // Whether `list` draws what was recorded; never after Forget() until the next Record().
+    bool Matches(const DrawList& list) const;
+    void Record(const DrawList& list);
+    // For when the screen itself lost its pixels or changed size.
+    void Forget() { recorded_ = false; }
+
+  private:
+    bool recorded_ = false;
+    DrawList list_;  // its text views point into texts_
+    std::vector<std::string> texts_;
+};
 
 }  // namespace plat

@@ -175,8 +175,9 @@ SDL_Rect Snapped(const Quad& quad) {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<FontLibrary> fonts)
-    : renderer_(renderer), fonts_(std::move(fonts)) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<FontLibrary> fonts,
+                         std::size_t rasterBudgetBytes)
+    : renderer_(renderer), fonts_(std::move(fonts)), rasterBudget_(rasterBudgetBytes) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
@@ -420,9 +421,8 @@ const SdlRenderer::Raster* SdlRenderer::PictureRaster(const Sprite& sprite, int 
     } else {
         asked->frame = frame_;
     }
-    const int longest = std::max(width, height);
-    const float scale = float(SvgBucketPixels(float(longest))) / float(longest);
-    const int bucketWidth = ClampSide(float(width) * scale), bucketHeight = ClampSide(float(height) * scale);
+    // Each side to its own bucket, so a picture changing in either direction reuses its stand-ins.
+    const int bucketWidth = SvgBucketPixels(float(width)), bucketHeight = SvgBucketPixels(float(height));
     if (Raster* bucket = find(bucketWidth, bucketHeight)) return use(*bucket);
     return make(bucketWidth, bucketHeight);
 }
@@ -466,7 +466,7 @@ SdlRenderer::Raster SdlRenderer::Rasterize(const Sprite& sprite, int width, int 
 }
 
 void SdlRenderer::EvictRasters() {
-    if (rasterBytes_ <= kRasterBudgetBytes) return;
+    if (rasterBytes_ <= rasterBudget_) return;
     struct Candidate {
         std::int64_t lastUsed;
         PictureRasters* picture;
@@ -481,7 +481,7 @@ void SdlRenderer::EvictRasters() {
     std::sort(candidates.begin(), candidates.end(),
               [](const Candidate& a, const Candidate& b) { return a.lastUsed < b.lastUsed; });
     for (const Candidate& c : candidates) {
-        if (rasterBytes_ <= kRasterBudgetBytes) break;
+        if (rasterBytes_ <= rasterBudget_) break;
         auto it = std::find_if(c.picture->rasters.begin(), c.picture->rasters.end(),
                                [&](const Raster& r) { return r.texture == c.texture; });
         rasterBytes_ -= std::size_t(it->width) * std::size_t(it->height) * 4;

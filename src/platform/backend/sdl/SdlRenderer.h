@@ -30,10 +30,11 @@ class FontLibrary;
 // hidden under an opaque rectangle drawn later are skipped. Text lines become textures kept while shown.
 class SdlRenderer {
   public:
-    // Bytes of picture rasters kept beyond those drawn in the current frame.
-    static constexpr std::size_t kRasterBudgetBytes = 64u << 20;
+    // Bytes of picture rasters kept beyond those drawn in the current frame, unless told otherwise.
+    static constexpr std::size_t kDefaultRasterBudget = 64u << 20;
 
-    SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<FontLibrary> fonts);
+    SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<FontLibrary> fonts,
+                std::size_t rasterBudgetBytes = kDefaultRasterBudget);
     ~SdlRenderer();
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -42,8 +43,8 @@ class SdlRenderer {
     void DrawInterface(Vec2 targetSize);
     void Draw(const DrawList& list, Vec2 targetSize);
 
-    // The size an SVG is rasterised at while it changes size, for `shownPixels` on its longest side: the
-    // next quarter-octave bucket up, so a growing picture is not rasterised on every frame.
+    // The size of a side an SVG is rasterised at while its size changes, for `shownPixels` on that side:
+    // the next quarter-octave bucket up, so a growing picture is not rasterised on every frame.
     static int SvgBucketPixels(float shownPixels);
 
     RendererStats Stats() const;
@@ -98,6 +99,7 @@ class SdlRenderer {
     SDL_Renderer* renderer_;
     std::shared_ptr<FontLibrary> fonts_;
     std::unordered_map<std::string, PictureRasters, StringHash, std::equal_to<>> pictures_;
+    std::size_t rasterBudget_;
     std::size_t rasterBytes_ = 0;
     std::unordered_map<std::string, TextTexture> texts_;
     std::vector<SDL_Vertex> vertices_;

@@ -30,9 +30,12 @@ namespace {
 constexpr int kStageRoles = 7;
 constexpr int kDragSteps = 6;
 
-// From the loading screen through the first theme's tutorial into the game, as a player taps it.
+// From the mode selection and the loading screen through the first theme's tutorial into the game, as a
+// player taps it.
 constexpr const char* kOpenGame[] = {
     "start",
+    "frames 1",
+    "tap Canvas/Modes/BeatloomLoading",
     "wait 3.7",
     "tap GameUI/MainMenuPanel/Panel/StartBtn",
     "wait 0.6",

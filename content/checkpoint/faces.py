@@ -406,6 +406,12 @@ def draw_mouth(f, hd):
     lip = f.get("lip", "#B5524E")
     if kind == "flat":
         return path(P("M", (CX - 20, y), "Q", (CX, y + 3), (CX + 20, y)), sw=6)
+    if kind == "o":
+        return ellipse(CX, y + 4, 11, 15, fill="#14141A", sw=5)
+    if kind == "slit":
+        half = hd.half_width_at(y) - 14
+        return path(P("M", (CX - half, y - 14), "Q", (CX - half + 10, y + 2), (CX, y + 2), "Q", (CX + half - 10, y + 2),
+                      (CX + half, y - 14)), sw=5)
     if kind == "small":
         return path(P("M", (CX - 14, y - 2), "Q", (CX, y + 8), (CX + 14, y - 2)), sw=6)
     if kind == "open":
@@ -484,6 +490,18 @@ def cap_path(hd, lift=20, spread=8, down=0.0):
              "C", (CX + hd.w * 0.3, hd.top - lift), (R + 4, hd.top - lift * 0.6), (R, y))
 
 
+def sideburns(hd, colour, depth=26):
+    """Short hair down the temples to the top of the ears, following the face's edge."""
+    out = []
+    y0, y1 = hd.temple_y - 6, hd.ear_y - 12
+    for side in (-1, 1):
+        xo0, xo1 = CX + side * (hd.half_width_at(y0) + 4), CX + side * (hd.half_width_at(y1) + 2)
+        xi0, xi1 = xo0 - side * depth, xo1 - side * (depth * 0.45)
+        out.append(path(P("M", (xo0, y0), "L", (xo1, y1), "Q", (xo1 - side * 6, y1 + 6), (xi1, y1),
+                          "L", (xi0, y0), "Z"), fill=colour))
+    return "".join(out)
+
+
 def hair_side_part(f, hd, colour):
     """Short hair combed from a side part: a swoop over the forehead on the far side of the part."""
     L, R = hd.left - 8, hd.right + 8
@@ -491,7 +509,7 @@ def hair_side_part(f, hd, colour):
     d = cap_path(hd, 24) + " " + P("L", (R - 8, hd.temple_y + 24), "C", (R - 12, hd.top + 76), (CX + 40, hd.top + 70),
                                    (part_x + 4, hd.top + 20), "C", (part_x - 24, hd.top + 26), (L + 18, hd.top + 40),
                                    (L + 8, hd.temple_y + 14), "Z")
-    out = [path(d, fill=colour)]
+    out = [sideburns(hd, colour), path(d, fill=colour)]
     out.append(path(P("M", (part_x + 4, hd.top + 18), "L", (part_x - 8, hd.top - 16)), stroke=light(colour, 0.4), sw=4))
     out.append(path(P("M", (part_x + 14, hd.top + 8), "C", (CX + 10, hd.top + 14), (CX + 60, hd.top + 30),
                       (R - 26, hd.top + 62)), stroke=light(colour, 0.25), sw=4))
@@ -504,7 +522,7 @@ def hair_crew(f, hd, colour):
           "C", (CX + 70, hd.top - 22), (R + 2, hd.top + 10), (R, hd.temple_y + 10),
           "L", (R - 10, hd.temple_y + 6), "C", (R - 18, hd.top + 44), (CX + 40, hd.top + 30), (CX, hd.top + 32),
           "C", (CX - 40, hd.top + 30), (L + 18, hd.top + 44), (L + 10, hd.temple_y + 6), "Z")
-    out = [path(d, fill=colour)]
+    out = [sideburns(hd, colour, 22), path(d, fill=colour)]
     for i in range(-4, 5):
         x = CX + i * 20
         out.append(path(P("M", (x, hd.top - 12 + abs(i) * 2), "l", (0, 10)), stroke=light(colour, 0.25), sw=3))
@@ -629,7 +647,7 @@ def hair_slick(f, hd, colour):
           "L", (R - 8, hd.temple_y + 14), "C", (R - 12, hd.top + 50), (CX + 50, hd.top + 34), (CX + 20, hd.top + 24),
           "C", (CX, hd.top + 20), (part_x + 10, hd.top + 22), (part_x, hd.top + 20),
           "C", (part_x - 30, hd.top + 18), (L + 14, hd.top + 40), (L + 8, hd.temple_y + 14), "Z")
-    out = [path(d, fill=colour)]
+    out = [sideburns(hd, colour), path(d, fill=colour)]
     for k in range(3):
         out.append(path(P("M", (part_x + 10 + k * 20, hd.top + 10 - k * 4), "C", (part_x + 40 + k * 20, hd.top - 12 - k * 2),
                           (CX + 50 + k * 6, hd.top - 14 + k * 6), (R - 34 - k * 2, hd.top + 14 + k * 10)),
@@ -699,20 +717,38 @@ def draw_hat(f, hd):
 
 # --- the unmasked doppelganger (album) ---------------------------------------------------------
 
+ALBUM_KINDS = ("grin", "blank", "hollow", "four_eyes", "tilt")
+
+
 def album_overrides(f):
-    """What is under the borrowed face: ashen skin, blank glowing eyes, a grin that is far too wide."""
+    """What is under the borrowed face: ashen skin, no brows or nose, and a mouth of its own."""
     g = copy.deepcopy(f)
-    g.update(skin_override="#B9BFC4", iris="white_glow", mouth="wide", brows="none", blush=False, nose="none")
+    kind = g.get("album", "grin")
+    g.update(skin_override="#B9BFC4", brows="none", blush=False, nose="none", glasses=None)
+    g["mouth"] = {"hollow": "o", "four_eyes": "slit"}.get(kind, "wide")
     return g
 
 
 def draw_album_eyes(f, hd):
+    kind = f.get("album", "grin")
     out = []
     gap = f.get("eye_gap", 44)
-    for side in (-1, 1):
-        x, y = CX + side * gap, hd.eye_y
-        out.append(ellipse(x, y, 25, 19, fill="#1A1A22", sw=5))
-        out.append(ellipse(x, y + 1, 9, 7, fill="#F2F6C8", stroke=None))
+    if kind == "blank":
+        # smooth skin where the eyes were, only a faint hollow left
+        for side in (-1, 1):
+            out.append(ellipse(CX + side * gap, hd.eye_y, 24, 14, fill=shade("#B9BFC4", 0.12), stroke=None))
+        return "".join(out)
+    rows = [(hd.eye_y, 1.0)]
+    if kind == "four_eyes":
+        rows = [(hd.eye_y + 4, 0.8), (hd.brow_y - 4, 0.65)]
+    for y, k in rows:
+        for side in (-1, 1):
+            x = CX + side * gap
+            if kind == "hollow":
+                out.append(ellipse(x, y + 4, 28, 30, fill="#14141A", sw=5))
+                continue
+            out.append(ellipse(x, y, 25 * k, 19 * k, fill="#1A1A22", sw=5))
+            out.append(ellipse(x, y + 1, 9 * k, 7 * k, fill="#F2F6C8", stroke=None))
     return "".join(out)
 
 
@@ -744,17 +780,17 @@ def render(f, album=False):
         # a dim photograph: the doppelganger at night, lit from below
         body.append(rect(6, 6, W - 12, H - 12, 18, fill="#23262F", stroke=INK))
         body.append(ellipse(CX, H - 40, 180, 90, fill="#323744", stroke=None))
-    body.append(back)
-    body.append(draw_body(f, hd))
-    body.append(draw_ears(f, hd))
-    body.append(draw_face(f, hd))
-    body.append(draw_album_eyes(f, hd) if album else draw_eyes(f, hd))
-    body.append(draw_brows(f, hd))
-    body.append(draw_nose(f, hd))
-    body.append(draw_mouth(f, hd))
-    body.append(front)
-    body.append(draw_hat(f, hd))
-    body.append(draw_marks(f, hd))
+    head = [draw_ears(f, hd), draw_face(f, hd), draw_album_eyes(f, hd) if album else draw_eyes(f, hd),
+            draw_brows(f, hd), draw_nose(f, hd), draw_mouth(f, hd), front, draw_hat(f, hd), draw_marks(f, hd)]
+    if album and f.get("album") == "tilt":
+        # the head leans further than a neck allows
+        body.append(f'<g transform="rotate(24 {n(CX)} {n(hd.bottom)})">{back}</g>')
+        body.append(draw_body(f, hd))
+        body.append(f'<g transform="rotate(24 {n(CX)} {n(hd.bottom)})">{"".join(head)}</g>')
+    else:
+        body.append(back)
+        body.append(draw_body(f, hd))
+        body.extend(head)
     if album:
         body.append(rect(6, 6, W - 12, H - 12, 18, fill="none", stroke=INK))
     f["skin"] = skin_key
@@ -926,6 +962,7 @@ def faces():
             yield f"{folder}/Doppel{k}", render(g)
         g = dict(nb["face"])
         g.update(nb["doppels"][0]["change"])
+        g["album"] = nb.get("album", ALBUM_KINDS[i % len(ALBUM_KINDS)])
         yield f"{folder}/Album", render(g, album=True)
 
 
@@ -961,9 +998,22 @@ def write():
 
 # --- contact sheet through the game's renderer -------------------------------------------------
 
-def contact_sheet(out_file, cell_w, first=0, count=None):
-    """Renders every face with SDL2_image (what the game draws SVGs with) into one PNG: one row per
-    neighbour — registered photo, doppelgangers, album photo."""
+def neighbour_rows(first=0, count=None):
+    """One row per neighbour: registered photo, doppelgangers, album photo."""
+    rows = []
+    for i, nb in list(enumerate(NEIGHBOURS))[first:first + (count or len(NEIGHBOURS))]:
+        names = ["Real"] + [f"Doppel{k}" for k in range(len(nb["doppels"]))] + ["Album"]
+        rows.append([ART_OUT / f"N{i:02d}" / f"{name}.svg" for name in names])
+    return rows
+
+
+def album_rows(per_row=6):
+    files = [ART_OUT / f"N{i:02d}" / "Album.svg" for i in range(len(NEIGHBOURS))]
+    return [files[k:k + per_row] for k in range(0, len(files), per_row)]
+
+
+def contact_sheet(out_file, cell_w, rows):
+    """Renders pictures with SDL2_image (what the game draws SVGs with) into one PNG, row by row."""
     import ctypes
     import ctypes.util
     sdl = ctypes.CDLL(ctypes.util.find_library("SDL2") or "libSDL2-2.0.so.0")
@@ -984,10 +1034,6 @@ def contact_sheet(out_file, cell_w, first=0, count=None):
     class Rect(ctypes.Structure):
         _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("w", ctypes.c_int), ("h", ctypes.c_int)]
 
-    rows = []
-    for i, nb in list(enumerate(NEIGHBOURS))[first:first + (count or len(NEIGHBOURS))]:
-        names = ["Real"] + [f"Doppel{k}" for k in range(len(nb["doppels"]))] + ["Album"]
-        rows.append([ART_OUT / f"N{i:02d}" / f"{name}.svg" for name in names])
     cols = max(len(r) for r in rows)
     cell_h = cell_w * H // W
     pad = 8
@@ -1014,13 +1060,15 @@ def main():
     parser.add_argument("--sheet", help="write a contact sheet PNG here")
     parser.add_argument("--cell", type=int, default=200, help="width of one picture on the sheet")
     parser.add_argument("--rows", default="0:", help="neighbours on the sheet, as FIRST:END")
+    parser.add_argument("--albums", action="store_true", help="put only the album photos on the sheet")
     args = parser.parse_args()
     write()
     if args.sheet:
         first, _, end = args.rows.partition(":")
         first = int(first or 0)
         count = int(end) - first if end else None
-        contact_sheet(args.sheet, args.cell, first, count)
+        rows = album_rows() if args.albums else neighbour_rows(first, count)
+        contact_sheet(args.sheet, args.cell, rows)
 
 
 if __name__ == "__main__":

@@ -197,6 +197,43 @@ TEST_F(DriverScript, AScriptThatIsNotAReadableFileIsNamed) {
     }
 }
 
+TEST_F(DriverScript, TheTerminalGetsWarningsAndErrorsUnlessVerbose) {
+    // The host logs, as information, the state the main menu reports when it opens.
+    const std::string script = "start BeatloomLoading\nwait 3.5\nlog\n";
+    for (const bool verbose : {false, true}) {
+        SCOPED_TRACE(verbose ? "verbose" : "quiet");
+        plat::Log::SetStderrEnabled(true);
+        ::testing::internal::CaptureStderr();
+        const RunResult r =
+            Run(script, verbose ? std::vector<std::string>{"--verbose"} : std::vector<std::string>{});
+        const std::string terminal = ::testing::internal::GetCapturedStderr();
+        plat::Log::SetStderrEnabled(false);
+        ASSERT_EQ(r.lines.size(), 1u);
+        bool infoLogged = false;
+        for (const auto& line : r.lines[0]["log"]) infoLogged |= line["level"] == "info";
+        EXPECT_TRUE(infoLogged) << "the driver's log sees everything";
+        EXPECT_EQ(terminal.find("[info]") != std::string::npos, verbose) << terminal;
+    }
+}
+
+TEST(WindowWithoutDisplay, SaysOnceThatThereIsNoneAndHowToRunTheDemo) {
+    const plat::testing::ScratchDir dir;
+    ::setenv("DOORBEAT_DATA_DIR", dir.Path().c_str(), 1);
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) ::unsetenv(variable);
+    std::string error;
+    auto options = doorbeat::ParseArguments({}, error);
+    ASSERT_TRUE(options) << error;
+    ::testing::internal::CaptureStderr();
+    std::ostringstream out, err;
+    EXPECT_EQ(doorbeat::RunApp(*options, out, err), 1);
+    const std::string terminal = ::testing::internal::GetCapturedStderr();
+    ::unsetenv("DOORBEAT_DATA_DIR");
+    EXPECT_EQ(
+        terminal,
+        "No display to open a window on. To play without one, run 'doorbeat --demo': it plays a session "
+        "headless and writes screenshots and its sound to doorbeat-demo/.\n");
+}
+
 TEST_F(DriverScript, UsageListsEveryCommandTheDriverRuns) {
     const std::string usage = doorbeat::UsageText();
     const std::size_t commands = usage.find("script commands");

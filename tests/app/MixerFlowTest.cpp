@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ScriptLines.h"
 #include "app/App.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/Mixer.h"
@@ -32,43 +33,16 @@ constexpr float kTolerance = 1.0f / 32768.0f;
 const std::filesystem::path kFlowScript =
     std::filesystem::path(__FILE__).parent_path() / "scripts/mixer_flow.txt";
 
-// The script's output lines, read in order; every read names the step it expects.
-class Lines {
+// The mixer flow's lines, with the mixer's own readings.
+class Lines : public doorbeat::testing::ScriptLines {
   public:
-    explicit Lines(std::vector<json> lines) : lines_(std::move(lines)) {}
-
-    const json& Next(const std::string& kind, const std::string& path = "") {
-        static const json kMissing;
-        if (next_ >= lines_.size()) {
-            ADD_FAILURE() << "the run ended before " << kind << " " << path;
-            return kMissing;
-        }
-        const json& line = lines_[next_++];
-        if (!line.contains(kind) || (!path.empty() && line[kind] != path)) {
-            ADD_FAILURE() << "line " << next_ << " is " << line.dump().substr(0, 200) << ", expected " << kind
-                          << " " << path;
-        }
-        return line;
-    }
-    std::string Scene() { return Next("scene").value("scene", ""); }
-    bool Exists(const std::string& path) { return Next("exists", path).value("found", false); }
-    const json& Component(const std::string& path, const std::string& type) {
-        static const json kEmpty = json::object();
-        const json& line = Next("dump", path);
-        return line.contains("components") && line["components"].contains(type) ? line["components"][type]
-                                                                                : kEmpty;
-    }
+    using ScriptLines::ScriptLines;
     const json& Role(const std::string& name) { return Component("**/Stage/" + name, "RoleController"); }
     std::string Clip(const std::string& name) {
         return Component("**/Stage/" + name, "AudioSource").value("clip", "");
     }
     const json& Clock() { return Component("@RhythmSystem", "RhythmSystem"); }
     const json& Model() { return Component("@GameModel", "GameModel"); }
-    bool AtEnd() const { return next_ == lines_.size(); }
-
-  private:
-    std::vector<json> lines_;
-    std::size_t next_ = 0;
 };
 
 enum RoleState { Idle = 0, Waiting = 1, Playing = 2, Paused = 3 };
@@ -169,17 +143,8 @@ class MixerFlow : public ::testing::Test {
     void TearDown() override { plat::Log::SetStderrEnabled(true); }
 
     std::vector<json> RunFlow(const std::filesystem::path& wav) {
-        std::string error;
-        auto options = doorbeat::ParseArguments(
-            {"--headless", "--script", kFlowScript.string(), "--wav", wav.string()}, error);
-        EXPECT_TRUE(options) << error;
-        std::vector<json> lines;
-        if (!options) return lines;
-        std::ostringstream out, err;
-        EXPECT_EQ(doorbeat::RunApp(*options, out, err), 0) << err.str();
-        std::istringstream text(out.str());
-        for (std::string line; std::getline(text, line);) lines.push_back(json::parse(line));
-        return lines;
+        return doorbeat::testing::RunScriptLines(
+            {"--headless", "--script", kFlowScript.string(), "--wav", wav.string()});
     }
 
     static LoopMix Mix(std::initializer_list<std::string> clips) {

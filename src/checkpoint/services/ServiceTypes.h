@@ -1,4 +1,5 @@
 #pragma once
 
-// Makes the player data, sound and sound switch known to the registry (layouts, dump, delayed calls).
+// Makes the player data, sound, sound switch and operation calls known to the registry (layouts, dump,
+// delayed calls).
 void RegisterServiceTypes();

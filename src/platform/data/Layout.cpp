@@ -106,8 +106,9 @@ class Builder {
             Error(pointer, "expected an object, found " + std::string(j.type_name()));
             return nullptr;
         }
-        SceneObject* root = Build(j, parent, pointer, true);
-        tops_.push_back({root, ReadActive(j, pointer)});
+        bool active = true;
+        SceneObject* root = Build(j, parent, pointer, &active);
+        tops_.push_back({root, active});
         return root;
     }
 
@@ -147,7 +148,9 @@ class Builder {
         return it->get<bool>();
     }
 
-    SceneObject* Build(const Ordered& j, SceneObject* parent, const std::string& pointer, bool top) {
+    // Builds an object and its subtree, inactive; a top's authored activity goes to `topActive`, any other
+    // object is activated as authored at the end.
+    SceneObject* Build(const Ordered& j, SceneObject* parent, const std::string& pointer, bool* topActive) {
         std::string name = "Object";
         if (auto it = j.find("name"); it != j.end()) {
             if (it->is_string())
@@ -155,22 +158,33 @@ class Builder {
             else
                 Error(pointer + "/name", JsonTypeError(ToPlain(*it), "a text"));
         }
-        SceneObject* object = SceneObject::Create(std::move(name), parent);
-        // Nothing below may wake until every field and reference is set.
-        object->SetActive(false);
 
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
             if (key != "name" && key != "active" && key != "rect" && key != "components" &&
-                key != "children") {
+                key != "children" && key != "template") {
                 Error(pointer + "/" + PointerToken(key),
-                      "unknown key (expected name, active, rect, components, children)");
+                      "unknown key (expected name, active, rect, components, children, template)");
             }
         }
 
-        // Without the interface types registered, only an authored rect is worth a message.
+        SceneObject* object = nullptr;
+        bool templateActive = true;
+        auto templ = j.find("template");
+        if (templ != j.end()) object = BuildTemplate(*templ, parent, pointer + "/template", templateActive);
+        const bool fromTemplate = object != nullptr;
+        if (fromTemplate) {
+            if (j.contains("name")) object->SetName(std::move(name));
+        } else {
+            object = SceneObject::Create(std::move(name), parent);
+            // Nothing below may wake until every field and reference is set.
+            object->SetActive(false);
+        }
+
+        // Without the interface types registered, only an authored rect is worth a message; an object
+        // made from a template keeps the template's rect unless one is authored here.
         auto rect = j.find("rect");
-        if (rect != j.end() ? !rect->is_null() : Registry::Get().Find("Rect") != nullptr) {
+        if (rect != j.end() ? !rect->is_null() : !fromTemplate && Registry::Get().Find("Rect") != nullptr) {
             static const Ordered kNoFields = Ordered::object();
             AddComponent(*object, "Rect", rect == j.end() ? kNoFields : *rect, pointer + "/rect");
         }
@@ -181,7 +195,7 @@ class Builder {
             } else {
                 for (auto it = components->begin(); it != components->end(); ++it) {
                     AddComponent(*object, it.key(), it.value(),
-                                 pointer + "/components/" + PointerToken(it.key()));
+                                 pointer + "/components/" + PointerToken(it.key()), fromTemplate);
                 }
             }
         }
@@ -196,16 +210,53 @@ class Builder {
                         Error(childPointer, "expected an object, found " + std::string(child.type_name()));
                         continue;
                     }
-                    Build(child, object, childPointer, false);
+                    Build(child, object, childPointer, nullptr);
                 }
             }
         }
-        if (!top) object->SetActive(ReadActive(j, pointer));
+        const bool active = fromTemplate && !j.contains("active") ? templateActive : ReadActive(j, pointer);
+        if (topActive)
+            *topActive = active;
+        else
+            object->SetActive(active);
         return object;
     }
 
+    // An object built from another layout resource: that layout's tree, its references resolved inside
+    // it, which the including object may rename, reactivate, give a rect and add components and
+    // children to. A template that includes itself, directly or not, is an error and builds nothing.
+    SceneObject* BuildTemplate(const Ordered& value, SceneObject* parent, const std::string& pointer,
+                               bool& authoredActive) {
+        if (!value.is_string()) {
+            Error(pointer, JsonTypeError(ToPlain(value), "a layout's resource path"));
+            return nullptr;
+        }
+        const std::string path = value.get<std::string>();
+        if (std::find(including_.begin(), including_.end(), path) != including_.end()) {
+            Error(pointer, "layout '" + path + "' includes itself");
+            return nullptr;
+        }
+        std::shared_ptr<const LayoutDocument> doc = LoadDocument(path);
+        if (!doc) {
+            Error(pointer, "no layout at resource path '" + path + "'");
+            return nullptr;
+        }
+        if (!doc->json.is_object()) {
+            Error(pointer, "layout '" + path + "' is not an object");
+            return nullptr;
+        }
+        Builder inner(path + ".json");
+        inner.including_ = including_;
+        inner.including_.push_back(path);
+        SceneObject* object = inner.Build(doc->json, parent, "", &authoredActive);
+        for (const PendingReference& ref : inner.references_) inner.Resolve(ref, object);
+        return object;
+    }
+
+    // `refine`: a component of the type already on the object (from its template) takes the fields
+    // instead of a second one being added; a rect is always refined.
     void AddComponent(SceneObject& object, const std::string& typeName, const Ordered& fields,
-                      const std::string& pointer) {
+                      const std::string& pointer, bool refine = false) {
         const TypeInfo* type = Registry::Get().Find(typeName);
         if (!type || !type->addTo) {
             Error(pointer, "unknown component type '" + typeName + "'");
@@ -215,9 +266,8 @@ class Builder {
             Error(pointer, JsonTypeError(ToPlain(fields), "an object of field values"));
             return;
         }
-        // One rect per object: an authored "Rect" component refines the one already there.
         Component* component = nullptr;
-        if (typeName == "Rect") {
+        if (refine || typeName == "Rect") {
             for (const auto& c : object.Components()) {
                 if (c->IsAlive() && std::type_index(typeid(*c)) == type->type) component = c.get();
             }
@@ -292,6 +342,8 @@ class Builder {
     std::string file_;
     std::vector<PendingReference> references_;
     std::vector<Top> tops_;
+    // Templates being built around this one, to refuse a template that includes itself.
+    std::vector<std::string> including_;
 };
 
 SceneObject* BuildLayout(const Ordered& json, const std::string& fileName, SceneObject* parent) {

@@ -19,6 +19,10 @@ class SceneObject;
 // "Panel/Button" a descendant); a component reference takes that component of the object. References
 // are resolved once the whole tree exists, and Awake/OnEnable run only after every field and reference
 // is set. A scene file is {"roots": [ ...objects... ]}; its paths start with a root's name.
+// {"template": "UI/Card", ...} builds an object from another layout resource: its references are
+// resolved inside that layout, and the including object may rename it ("name"), set its activity,
+// refine its rect, set fields of its components (or add components) and add children; paths of the
+// including layout reach into it like into any subtree.
 //
 // Bad input never stops a build: an unknown component type or field, or a value of the wrong type, is
 // logged as an error naming the file and the JSON pointer of the value

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <system_error>
+#include <utility>
 
 #include "platform/core/Log.h"
 #include "platform/core/Utf8.h"
@@ -174,9 +175,15 @@ bool Prefs::Save() {
     }
     std::string error;
     if (!WriteFileDurably(file_, json.dump(2) + "\n", error)) {
-        Log::Error("Cannot save the prefs store " + file_.string() + ": " + error);
+        if (!std::exchange(saveFailing_, true)) {
+            Log::Error("Cannot save the prefs store " + file_.string() + ": " + error +
+                       "; every change is kept until a save works again");
+            if (onSaveFailure_) onSaveFailure_(error);
+        }
         return false;
     }
+    if (std::exchange(saveFailing_, false))
+        Log::Info("The prefs store " + file_.string() + " is saved again");
     return true;
 }
 

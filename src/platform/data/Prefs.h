@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -34,14 +35,20 @@ class Prefs {
     std::string GetString(std::string_view key, std::string_view def = "");
     int GetInt(std::string_view key, int def = 0);
     bool HasKey(std::string_view key);
-    // Each returns whether the change is saved. A failed save is logged and the change stays in memory
-    // (the next save retries it); a key or text that is not valid UTF-8 is refused and logged.
+    // Each returns whether the change is saved. A failed save keeps the change in memory (the next save
+    // retries it); a key or text that is not valid UTF-8 is refused and logged.
     bool SetString(std::string_view key, std::string_view value);
     bool SetInt(std::string_view key, int value);
     bool DeleteKey(std::string_view key);
     bool DeleteAll();
     // Every key with its value, sorted by key.
     std::vector<std::pair<std::string, nlohmann::json>> All();
+
+    // Saves that fail one after another are one failure: it is logged and handed to `onFailure` (to
+    // tell the player) when the first of them fails, not at every save; a save that works again ends it.
+    void SetSaveFailureHandler(std::function<void(const std::string& reason)> onFailure) {
+        onSaveFailure_ = std::move(onFailure);
+    }
 
   private:
     using Value = std::variant<std::string, int>;
@@ -56,6 +63,8 @@ class Prefs {
     bool opened_ = false;
     std::filesystem::path file_;  // empty: in memory
     std::map<std::string, Value, std::less<>> values_;
+    bool saveFailing_ = false;
+    std::function<void(const std::string&)> onSaveFailure_;
 };
 
 }  // namespace plat

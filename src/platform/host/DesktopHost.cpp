@@ -3,8 +3,10 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
 #include "platform/data/Layout.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Graphics.h"  // before Controls.h, which uses Graphic
 
 namespace plat {
 namespace {
@@ -14,10 +16,24 @@ Button* FindButton(SceneObject& root, std::string_view path) {
     return object ? object->GetComponent<Button>() : nullptr;
 }
 
+// Removes its object once it has been shown for its time (real time: a paused game still reads it).
+class Expiry : public Component {
+  public:
+    explicit Expiry(float seconds) : seconds_(seconds) {}
+    void Update() override {
+        seconds_ -= Time::RealDelta();
+        if (seconds_ <= 0) SceneObject::Destroy(&GameObject());
+    }
+
+  private:
+    float seconds_;
+};
+
 }  // namespace
 
 DesktopHost::~DesktopHost() {
     CloseVideoOverlay();
+    if (SceneObject* tip = tip_.Get(); tip && Engine::Exists()) SceneObject::Destroy(tip);
 }
 
 std::string DesktopHost::CallString(std::string_view method) {
@@ -48,8 +64,12 @@ void DesktopHost::Call(std::string_view method, std::vector<HostArg> args) {
     } else if (method == "exit") {
         Log::Info("Host: " + described);
         if (onExit_) onExit_();
-    } else if (method == "changeState" || method == "showTip" || method == "moreGame" ||
-               method == "clickYS" || method == "openDialog") {
+    } else if (method == "showTip") {
+        Log::Info("Host: " + described);
+        if (!args.empty() && std::holds_alternative<std::string>(args.front()))
+            ShowTip(std::get<std::string>(args.front()));
+    } else if (method == "changeState" || method == "moreGame" || method == "clickYS" ||
+               method == "openDialog") {
         // A phone's host shows these; on the desktop the log is where they become visible.
         Log::Info("Host: " + described);
     } else {
@@ -64,6 +84,26 @@ void DesktopHost::FinishVideo() {
 
 void DesktopHost::SkipVideo() {
     CloseVideoOverlay();
+}
+
+void DesktopHost::ShowTip(const std::string& text) {
+    if (!Engine::Exists()) return;
+    // A new tip replaces the one showing, as a phone's toast does.
+    if (SceneObject* old = tip_.Get()) SceneObject::Destroy(old);
+    SceneObject* root = Layout::Instantiate(settings_.tipLayout);
+    SceneObject* labelObject = root ? root->Find(kTipLabel) : nullptr;
+    Label* label = labelObject ? labelObject->GetComponent<Label>() : nullptr;
+    if (!label) {
+        Log::Error("Host: the tip layout '" + settings_.tipLayout + "' is missing or has no label at '" +
+                   kTipLabel + "'; the tip is only logged");
+        if (root) SceneObject::Destroy(root);
+        return;
+    }
+    label->SetText(text);
+    root->SetName(kTipName);
+    root->MarkSurviveLoads();
+    root->AddComponent<Expiry>(kTipSeconds);
+    tip_ = root;
 }
 
 bool DesktopHost::ShowVideoOverlay() {

@@ -19,6 +19,9 @@ struct DesktopHostSettings {
     // a stand-in video (the layout `videoLayout`) is shown instead, to try the phone's flow.
     bool simulateVideos = false;
     std::string videoLayout = "Shell/RewardVideo";
+    // A phone's host shows a tip as a short toast; the desktop shows the layout `tipLayout` (its label
+    // at kTipLabel) the same way.
+    std::string tipLayout = "Shell/HostTip";
 };
 
 // The channel service on a desktop: answers from its settings, logs the calls that would reach a phone's
@@ -29,6 +32,10 @@ class DesktopHost : public ChannelHost {
     static constexpr const char* kOverlayName = "RewardVideoOverlay";
     static constexpr const char* kFinishButton = "Dim/Panel/Finish";
     static constexpr const char* kSkipButton = "Dim/Panel/Skip";
+    // The toast's root and its label (a path below the root); it shows for kTipSeconds of real time.
+    static constexpr const char* kTipName = "HostTip";
+    static constexpr const char* kTipLabel = "Plate/Text";
+    static constexpr float kTipSeconds = 2;
 
     explicit DesktopHost(DesktopHostSettings settings = {}) : settings_(std::move(settings)) {}
     ~DesktopHost() override;
@@ -50,6 +57,7 @@ class DesktopHost : public ChannelHost {
     void SkipVideo();
 
   private:
+    void ShowTip(const std::string& text);
     // False (and logged) when the stand-in cannot be built.
     bool ShowVideoOverlay();
     void CloseVideoOverlay();
@@ -57,6 +65,7 @@ class DesktopHost : public ChannelHost {
     DesktopHostSettings settings_;
     std::function<void()> onExit_;
     Handle<SceneObject> overlay_;
+    Handle<SceneObject> tip_;
 };
 
 }  // namespace plat

@@ -6,6 +6,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/Notice.h"
 #include "platform/ui/Rect.h"
 
 namespace plat {
@@ -100,6 +101,7 @@ void RegisterUiTypes() {
     r.Register<MeshGraphic>("MeshGraphic")
         .Field<Color>("color", &MeshGraphic::color_)
         .Field<bool>("raycastTarget", &MeshGraphic::raycastTarget_);
+    r.Register<Notice>("Notice").Field("seconds", &Notice::seconds_);
     r.Register<GroupOpacity>("GroupOpacity")
         .Field("alpha", &GroupOpacity::alpha_)
         .Field("interactable", &GroupOpacity::interactable_)

@@ -137,17 +137,34 @@ TEST_F(PrefsTest, RefusesTextThatIsNotUtf8) {
     EXPECT_TRUE(prefs.SetString("name", "good"));
 }
 
-TEST_F(PrefsTest, FailedSaveIsReportedAndKeptInMemory) {
+TEST_F(PrefsTest, FailedSavesAreReportedOncePerFailureAndKeptInMemory) {
     Prefs prefs;
+    std::vector<std::string> told;
+    prefs.SetSaveFailureHandler([&](const std::string& reason) { told.push_back(reason); });
     prefs.Open(dir_.Path());
     ASSERT_TRUE(prefs.SetInt("coins", 1));
+    auto errors = [&] {
+        int count = 0;
+        for (const LogLine& line : log_.Lines()) count += line.level == LogLevel::Error ? 1 : 0;
+        return count;
+    };
     // A folder where the temporary file goes makes every save fail, even for root.
-    dir_.Write("prefs.json.tmp/blocker", "");
-    EXPECT_FALSE(prefs.SetInt("coins", 2));
-    EXPECT_EQ(prefs.GetInt("coins"), 2);
-    EXPECT_TRUE(log_.ContainsText((dir_ / "prefs.json").string()));
-    std::filesystem::remove_all(dir_ / "prefs.json.tmp");
-    EXPECT_TRUE(prefs.SetInt("other", 0));
+    for (int failure = 1; failure <= 2; ++failure) {
+        SCOPED_TRACE(failure);
+        dir_.Write("prefs.json.tmp/blocker", "");
+        EXPECT_FALSE(prefs.SetInt("coins", 2));
+        EXPECT_FALSE(prefs.SetString("name", "x"));
+        EXPECT_FALSE(prefs.DeleteKey("name"));
+        EXPECT_EQ(prefs.GetInt("coins"), 2);
+        EXPECT_EQ(errors(), failure) << "one line per failure, not per save";
+        EXPECT_EQ(told.size(), std::size_t(failure));
+        EXPECT_TRUE(log_.ContainsText("Cannot save the prefs store " + (dir_ / "prefs.json").string()));
+        std::filesystem::remove_all(dir_ / "prefs.json.tmp");
+        EXPECT_TRUE(prefs.SetInt("other", 0));
+        EXPECT_TRUE(log_.Contains(LogLevel::Info,
+                                  "The prefs store " + (dir_ / "prefs.json").string() + " is saved again"));
+    }
+    EXPECT_NE(told[0], "");
     Prefs reopened;
     reopened.Open(dir_.Path());
     EXPECT_EQ(reopened.GetInt("coins"), 2);

@@ -173,6 +173,47 @@ TEST_F(LayoutResources, TemplatesInstantiateUnderAParentKeepingTheirLocalLayout)
     EXPECT_EQ(SceneObject::Instantiate("UI/Absent", nullptr), nullptr);
 }
 
+TEST_F(LayoutResources, ObjectsMadeFromTemplatesKeepTheirInsideAndTakeWhatTheIncluderAuthors) {
+    // The template's own references are relative to the template; the includer's reach into it by path.
+    Write("UI/Card.json", R"({"name": "Card", "active": false,
+                              "rect": {"anchoredPosition": [30, 40], "sizeDelta": [80, 80]},
+                              "components": {"Picture": {}, "Probe": {"count": 1, "target": "Face"}},
+                              "children": [{"name": "Face", "components": {"Picture": {}}}]})");
+    Write("UI/Twice.json", R"({"name": "Twice", "children": [{"template": "UI/Twice"}]})");
+    SceneObject* root =
+        Load(R"({"name": "Panel", "components": {"Probe": {"target": "Left/Face"}}, "children": [
+        {"name": "Left", "template": "UI/Card", "rect": {"anchoredPosition": [-100, 0]},
+         "components": {"Probe": {"count": 7}}, "children": [{"name": "Badge"}]},
+        {"template": "UI/Card", "active": true},
+        {"name": "Loop", "template": "UI/Twice"},
+        {"name": "Gap", "template": "UI/Nowhere"}]})");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetComponent<Probe>()->seenAtAwake, "0 Face - 0");
+
+    SceneObject* left = root->Find("Left");
+    ASSERT_NE(left, nullptr);
+    EXPECT_FALSE(left->ActiveSelf());  // the template's own activity stands
+    std::vector<Probe*> probes;
+    left->GetComponents(probes);
+    EXPECT_EQ(probes.size(), 1u);
+    EXPECT_EQ(left->GetComponent<Probe>()->count, 7);
+    EXPECT_EQ(left->GetComponent<Probe>()->target.Get(), left->Find("Face"));
+    ExpectNear(Rect::Of(*left)->AnchoredPosition(), {-100, 0});
+    ExpectNear(Rect::Of(*left)->Size(), {80, 80});
+    EXPECT_NE(left->Find("Badge"), nullptr);
+
+    SceneObject* card = root->Find("Card");
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->ActiveInHierarchy());
+    EXPECT_EQ(card->GetComponent<Probe>()->seenAtAwake, "1 Face - 0");
+
+    EXPECT_TRUE(log_.Contains(LogLevel::Error,
+                              "UI/Twice.json /children/0/template: layout 'UI/Twice' includes itself"));
+    EXPECT_TRUE(log_.Contains(LogLevel::Error,
+                              "UI/Test.json /children/3/template: no layout at resource path 'UI/Nowhere'"));
+    EXPECT_NE(root->Find("Gap"), nullptr);  // built empty, like any object whose part failed
+}
+
 TEST_F(LayoutResources, ScenesRegisterFromTheirFolderAndBuildOnLoad) {
     Write("Scenes/Menu.json", R"({"roots": [
         {"name": "Canvas", "components": {"Canvas": {}}, "children": [

@@ -5,9 +5,11 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/data/Layout.h"
+#include "platform/data/Prefs.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/FaultView.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/Notice.h"
 #include "platform/ui/Rect.h"
 
 namespace plat {
@@ -41,6 +43,8 @@ void RegisterPlatform(Engine& engine) {
     Layout::InstallTemplateLoader(engine);
     Layout::RegisterScenes(engine, "Scenes");
     engine.Service<FaultView>().SetLayout("Shell/Fault");
+    Prefs::Get().SetSaveFailureHandler(
+        [](const std::string& reason) { Notice::Show("Shell/SaveNotice", reason); });
 }
 
 }  // namespace plat

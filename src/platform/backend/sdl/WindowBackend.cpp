@@ -1,6 +1,8 @@
 #include "platform/backend/sdl/WindowBackend.h"
 
 #include <SDL2/SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,11 +34,40 @@ void FeedAudio(void*, Uint8* stream, int bytes) {
     Mixer::Main().Mix(reinterpret_cast<float*>(stream), bytes / int(2 * sizeof(float)));
 }
 
+// While SDL tries its sound drivers, the libraries behind them print their own complaints on the
+// terminal (ALSA on a machine without a sound card); the one line a player needs is ours.
+class QuietStderr {
+  public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~QuietStderr() { Restore(); }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+    void Restore() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+        saved_ = -1;
+    }
+
+  private:
+    int saved_ = -1;
+};
+
 // The audio device, or silence with the mixer advanced by frame time so the game behaves the same.
 class AudioOutput {
   public:
     AudioOutput() {
+        QuietStderr quiet;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            quiet.Restore();
             Silent(SDL_GetError());
             return;
         }
@@ -49,6 +80,7 @@ class AudioOutput {
         SDL_AudioSpec got{};
         // SDL converts if the hardware differs, so the mixer always sees 48 kHz float stereo.
         device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
+        quiet.Restore();
         if (device_ == 0) {
             Silent(SDL_GetError());
             return;
@@ -115,6 +147,9 @@ class WindowLoop {
         launch(engine_);
         Uint64 last = SDL_GetPerformanceCounter();
         const double ticks = double(SDL_GetPerformanceFrequency());
+        // The first frame of each scene is logged with the time since the process started, so the
+        // launch's way to its first interactive screen can be read off the log.
+        std::string lastDrawnScene;
         bool firstFrame = true;
         while (running_) {
             ReadEvents();
@@ -130,11 +165,14 @@ class WindowLoop {
                 SDL_RenderPresent(sdlRenderer_);
                 drawn_.Record(list_);
             }
-            if (firstFrame) {
-                firstFrame = false;
+            if (draw && (firstFrame || engine_.ActiveSceneName() != lastDrawnScene)) {
+                lastDrawnScene = engine_.ActiveSceneName();
                 const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                     std::chrono::steady_clock::now() - options_.processStart);
-                Log::Info("First frame drawn " + std::to_string(ms.count()) + " ms after start");
+                Log::Info(std::string(firstFrame ? "First frame drawn"
+                                                 : "First frame of scene '" + lastDrawnScene + "' drawn") +
+                          " " + std::to_string(ms.count()) + " ms after start");
+                firstFrame = false;
             }
             if (!vsync_ || !draw) PaceFrame(now, ticks);
         }

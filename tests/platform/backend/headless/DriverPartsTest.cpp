@@ -181,6 +181,24 @@ TEST_F(HostTest, RewardedVideoStandInIsFinishedOrSkippedByTapping) {
     }
 }
 
+TEST_F(HostTest, ATipShowsAsAToastForTwoSecondsAndANewOneReplacesIt) {
+    plat::RegisterUiTypes();
+    plat::Engine engine;
+    plat::HeadlessBackend backend(engine);
+    plat::DesktopHost host;
+    host.Call("showTip", {std::string("关卡还未解锁")});
+    host.Call("showTip", {std::string("Levels have not been unlocked")});
+    backend.StepFrames(1);
+    ASSERT_EQ(plat::ObjectPath::MatchAll(engine, plat::DesktopHost::kTipName).size(), 1u);
+    auto* text = plat::ObjectPath::Match(engine, "HostTip/Plate/Text");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetComponent<plat::Label>()->Text(), "Levels have not been unlocked");
+    backend.StepSeconds(1.9);
+    EXPECT_NE(plat::ObjectPath::Match(engine, plat::DesktopHost::kTipName), nullptr);
+    backend.StepSeconds(0.2);
+    EXPECT_EQ(plat::ObjectPath::Match(engine, plat::DesktopHost::kTipName), nullptr);
+}
+
 TEST_F(HostTest, TestHostRecordsCallsAndAnswersWhatItWasTold) {
     plat::TestHost host;
     host.AnswerString("getChannel", "huawei");

@@ -1,0 +1,109 @@
+#include "checkpoint/desk/PhotosItem.h"
+
+#include <string>
+
+#include "checkpoint/services/DataMgr.h"
+#include "checkpoint/services/SoundMgr.h"
+#include "platform/core/Registry.h"
+#include "platform/data/LayoutCodecs.h"
+#include "platform/ui/Controls.h"
+
+namespace {
+
+void PlaySelect() {
+    if (SoundMgr* sound = SoundMgr::Instance.Get()) sound->Play_OneShot(SoundClips::Select);
+}
+
+}  // namespace
+
+// ---- PhotoItem
+
+void PhotoItem::Start() {
+    if (plat::Button* button = GetComponent<plat::Button>()) button->OnClick().Add([this] { Clicked(); });
+}
+
+void PhotoItem::Update_State() {
+    if (locked && index < DataMgr::PhotoCount()) locked = false;
+    plat::Picture* picture = photoImg.Get();
+    if (picture) picture->SetSprite(locked ? lockImg : iconImg);
+}
+
+void PhotoItem::Clicked() {
+    if (locked) return;
+    if (PhotosItem* album = photos.Get()) album->Show_Detail(iconImg);
+}
+
+// ---- PhotosItem
+
+void PhotosItem::Start() {
+    Hide_Detail();
+    pageIndex = 0;
+    Set_Pages();
+}
+
+void PhotosItem::Set_Pages() {
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (plat::SceneObject* page = pages[i].Get()) page->SetActive(static_cast<int>(i) == pageIndex);
+    }
+    if (plat::Label* label = pagesText.Get()) {
+        label->SetText(std::to_string(pageIndex + 1) + "/" + std::to_string(pages.size()));
+    }
+}
+
+void PhotosItem::Click_Prev() {
+    if (pageIndex <= 0) return;
+    PlaySelect();
+    --pageIndex;
+    Set_Pages();
+}
+
+void PhotosItem::Click_Next() {
+    if (pageIndex >= static_cast<int>(pages.size()) - 1) return;
+    PlaySelect();
+    ++pageIndex;
+    Set_Pages();
+}
+
+void PhotosItem::Show_Detail(const plat::SpritePtr& img) {
+    if (plat::Picture* picture = detail_Photo.Get()) picture->SetSprite(img);
+    if (plat::SceneObject* detail = detail_Obj.Get()) detail->SetActive(true);
+}
+
+void PhotosItem::Hide_Detail() {
+    if (plat::SceneObject* detail = detail_Obj.Get()) detail->SetActive(false);
+}
+
+void PhotosItem::Init() {
+    Update_State();
+}
+
+void PhotosItem::Update_State() {
+    for (const auto& entry : photos) {
+        if (PhotoItem* live = entry.Get()) live->Update_State();
+    }
+}
+
+void RegisterAlbumTypes() {
+    plat::Registry::Get()
+        .Register<PhotoItem>("PhotoItem")
+        .Field("locked", &PhotoItem::locked)
+        .Field("index", &PhotoItem::index)
+        .Field("iconImg", &PhotoItem::iconImg)
+        .Field("lockImg", &PhotoItem::lockImg)
+        .Field("photoImg", &PhotoItem::photoImg)
+        .Field("photos", &PhotoItem::photos)
+        .Operation("Clicked", &PhotoItem::Clicked);
+    plat::Registry::Get()
+        .Register<PhotosItem>("PhotosItem")
+        .Field("photos", &PhotosItem::photos)
+        .Field("pages", &PhotosItem::pages)
+        .Field("pagesText", &PhotosItem::pagesText)
+        .Field("detail_Obj", &PhotosItem::detail_Obj)
+        .Field("detail_Photo", &PhotosItem::detail_Photo)
+        .Field("pageIndex", &PhotosItem::pageIndex)
+        .Operation("Click_Prev", &PhotosItem::Click_Prev)
+        .Operation("Click_Next", &PhotosItem::Click_Next)
+        .Operation("Hide_Detail", &PhotosItem::Hide_Detail)
+        .Operation("Init", &PhotosItem::Init)
+        .Operation("Update_State", &PhotosItem::Update_State);
+}

@@ -74,8 +74,11 @@ TEST_F(RosterTest, VisitorsComeWithTheChancesOfTheTable) {
         const bool listed = std::find(roster.todaylist.begin(), roster.todaylist.end(), draw.neighbor) !=
                             roster.todaylist.end();
         ++seen[{draw.variant < 0, listed}];
-        if (listed) EXPECT_TRUE(draw.todays) << "everyone drawn from today's list says he is on it";
-        if (!listed && draw.variant < 0) EXPECT_FALSE(draw.todays);
+        if (listed) {
+            EXPECT_TRUE(draw.todays) << "everyone drawn from today's list says he is on it";
+        } else if (draw.variant < 0) {
+            EXPECT_FALSE(draw.todays) << "a neighbour off the list says so";
+        }
         if (draw.variant > 0) ++variantsAboveZero;
     }
     // Four standard deviations of the least likely share at this many draws are under 1.2 %.

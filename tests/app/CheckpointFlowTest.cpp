@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/App.h"
-#include "platform/audio/Mixer.h"
 #include "platform/core/Log.h"
 #include "support/ScratchDir.h"
 #include "support/TestFiles.h"
@@ -18,6 +17,7 @@ namespace {
 
 using nlohmann::json;
 
+constexpr const char* kOwnRun = "CheckpointFlow.*";
 const std::filesystem::path kFlowScript =
     std::filesystem::path(__FILE__).parent_path() / "scripts/checkpoint_flow.txt";
 
@@ -60,15 +60,15 @@ class Lines {
 
 class CheckpointFlow : public ::testing::Test {
   protected:
-    void SetUp() override { plat::Log::SetStderrEnabled(false); }
-    void TearDown() override {
-        // The process-wide mixer still fades out what the run left sounding; mix that tail away so the
-        // next run in this process starts from silence.
-        std::vector<float> tail(2 * 800);
-        plat::Mixer::Main().EndFrame();
-        plat::Mixer::Main().Mix(tail.data(), 800);
-        plat::Log::SetStderrEnabled(true);
+    // A day leaves the app's process-wide services (the main mixer among them) in a state a later run
+    // in the same process would inherit, so the flow runs in a process of its own: ctest starts it as
+    // the entry "checkpoint_flow".
+    void SetUp() override {
+        if (::testing::GTEST_FLAG(filter) != kOwnRun)
+            GTEST_SKIP() << "runs as the ctest entry checkpoint_flow";
+        plat::Log::SetStderrEnabled(false);
     }
+    void TearDown() override { plat::Log::SetStderrEnabled(true); }
 
     Lines Run() {
         const auto data = dir_ / "data";

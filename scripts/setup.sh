@@ -7,6 +7,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei
+  librsvg2-bin help2man desktop-file-utils appstream dpkg-dev
   clang libfuzzer-14-dev
 )
 

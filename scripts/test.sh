@@ -16,6 +16,10 @@ for preset in dev ci release; do
   ASAN_OPTIONS=detect_leaks=1 ctest --preset "$preset" -j "$jobs"
 done
 
+# The installed game, from a scratch prefix with the build folder moved away.
+echo "== install: the installed game"
+bash scripts/install-check.sh build/release
+
 # A few seconds of fuzzing per parser of outside data, from the committed seeds; longer runs:
 # bash scripts/fuzz.sh SECONDS
 echo "== fuzz: short runs"

@@ -629,7 +629,7 @@ def hair_waves(f, hd, colour):
     back = blob(circles, colour)
     # the fringe: a soft double wave swept across the top of the forehead
     L, R = hd.left + 2, hd.right - 2
-    front = path(P("M", (L, hd.temple_y + 6), "C", (L - 8, hd.top - 4), (R + 8, hd.top - 4), (R, hd.temple_y + 6),
+    front = path(P("M", (L, hd.temple_y + 6), "C", (L - 10, hd.top - 44), (R + 10, hd.top - 44), (R, hd.temple_y + 6),
                    "C", (R - 10, hd.top + 56), (CX + 44, hd.top + 50), (CX + 14, hd.top + 38),
                    "C", (CX - 10, hd.top + 30), (CX - 40, hd.top + 44), (CX - 56, hd.top + 52),
                    "C", (L + 20, hd.top + 60), (L + 6, hd.top + 70), (L, hd.temple_y + 6), "Z"), fill=colour)
@@ -951,8 +951,31 @@ NEIGHBOURS = [
 OVERRIDES = ("name_Doppel", "id_Doppel", "date", "apartment", "reason", "todays", "showID", "showRequest")
 
 
+def locked_photo():
+    """The album's entry before its photo is earned: a shadowed figure behind a padlock."""
+    hd = Head("oval")
+    dim, dimmer = "#3A3F4D", "#2F3340"
+    out = [rect(6, 6, W - 12, H - 12, 18, fill="#23262F", stroke=INK),
+           path(P("M", (8, H - 8), "C", (10, 440), (48, 396), (118, 386), "L", (W - 118, 386), "C", (W - 48, 396),
+                  (W - 10, 440), (W - 8, H - 8), "Z"), fill=dimmer, stroke=None),
+           rect(CX - 36, hd.bottom - 50, 72, 100, 0, fill=dimmer, stroke=None),
+           path(hd.outline(), fill=dim, stroke=None)]
+    # padlock: shackle, body and keyhole
+    ly = 300
+    out.append(path(P("M", (CX - 34, ly), "L", (CX - 34, ly - 34), "A", (34, 34), "0 0 1", (CX + 34, ly - 34),
+                      "L", (CX + 34, ly)), stroke="#8C93A3", sw=14))
+    out.append(rect(CX - 56, ly - 6, 112, 92, 14, fill="#B7893A", stroke=INK))
+    out.append(circle(CX, ly + 28, 12, fill=INK, stroke=None))
+    out.append(path(P("M", (CX - 6, ly + 30), "L", (CX - 9, ly + 64), "L", (CX + 9, ly + 64), "L", (CX + 6, ly + 30), "Z"),
+                    fill=INK, stroke=None))
+    out.append(rect(6, 6, W - 12, H - 12, 18, fill="none", stroke=INK))
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{W}" height="{H}" viewBox="0 0 {W} {H}">'
+            + "".join(out) + "</svg>\n")
+
+
 def faces():
     """Yields (relative path, svg text) for every picture."""
+    yield "Locked", locked_photo()
     for i, nb in enumerate(NEIGHBOURS):
         folder = f"N{i:02d}"
         yield f"{folder}/Real", render(nb["face"])

@@ -1,5 +1,6 @@
 #include "checkpoint/CheckpointGame.h"
 
+#include "checkpoint/DayTypes.h"
 #include "checkpoint/desk/PhotosItem.h"
 #include "checkpoint/film/TutorialMgr.h"
 #include "checkpoint/menu/LoadScene.h"
@@ -9,6 +10,7 @@
 
 void RegisterCheckpointGame(plat::Engine& engine) {
     RegisterServiceTypes();
+    RegisterDayTypes();
     RegisterAlbumTypes();
     MainMgr::RegisterType();
     LoadScene::RegisterType();

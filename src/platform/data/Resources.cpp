@@ -1,6 +1,7 @@
 #include "platform/data/Resources.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <system_error>
 
@@ -79,7 +80,15 @@ Resources& Resources::Get() {
 std::vector<std::filesystem::path> Resources::DefaultRoots() {
     const char* overridden = std::getenv("DOORBEAT_RESOURCES");
     if (overridden == nullptr || *overridden == '\0') {
-        return {DOORBEAT_GENERATED_RESOURCES, DOORBEAT_SOURCE_RESOURCES};
+        std::error_code ec;
+        const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", ec);
+        std::vector<std::filesystem::path> roots = RootsBeside(executable.parent_path());
+        if (roots.empty()) {
+            Log::Error("The game's data was not found: expected " +
+                       (executable.parent_path().parent_path() / kInstalledFolder).string() +
+                       " (or a build folder holding " + kBuildRootsFile + "); set DOORBEAT_RESOURCES to its folder");
+        }
+        return roots;
     }
     std::vector<std::filesystem::path> roots;
     std::string_view list(overridden);
@@ -90,6 +99,27 @@ std::vector<std::filesystem::path> Resources::DefaultRoots() {
         list.remove_prefix(colon == std::string_view::npos ? list.size() : colon + 1);
     }
     return roots;
+}
+
+std::vector<std::filesystem::path> Resources::RootsBeside(const std::filesystem::path& executableDir) {
+    std::error_code ec;
+    if (executableDir.empty()) return {};
+    const std::filesystem::path installed = executableDir.parent_path() / kInstalledFolder;
+    if (std::filesystem::is_directory(installed, ec)) return {installed};
+    // In a build tree the executable (or a test) sits somewhere below the build folder, which lists the
+    // baked content and the source tree's resources, one folder a line.
+    for (std::filesystem::path dir = executableDir; !dir.empty(); dir = dir.parent_path()) {
+        std::ifstream list(dir / kBuildRootsFile);
+        if (list) {
+            std::vector<std::filesystem::path> roots;
+            for (std::string line; std::getline(list, line);) {
+                if (!line.empty()) roots.emplace_back(line);
+            }
+            return roots;
+        }
+        if (dir == dir.parent_path()) break;
+    }
+    return {};
 }
 
 Resources::Resources() : Resources(DefaultRoots()) {}

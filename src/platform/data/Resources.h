@@ -24,9 +24,17 @@ namespace plat {
 class Resources {
   public:
     static Resources& Get();
-    // The build's baked content, then the hand-written resources folder; DOORBEAT_RESOURCES (a
-    // ':'-separated list of folders) replaces both when set.
+    // Where an installed game keeps its data, relative to the folder of its executable's folder.
+    static constexpr const char* kInstalledFolder = "share/doorbeat";
+    // The file a build folder holds to name its data folders (baked content first), one a line.
+    static constexpr const char* kBuildRootsFile = "doorbeat-resources.txt";
+
+    // DOORBEAT_RESOURCES (a ':'-separated list of folders) when set; else the roots beside the running
+    // executable (RootsBeside). Nothing of the build machine is compiled in, so an install can move.
     static std::vector<std::filesystem::path> DefaultRoots();
+    // <dir>/../share/doorbeat when it exists (an install), else the roots listed by the nearest build
+    // folder at or above `executableDir`; empty when neither is found.
+    static std::vector<std::filesystem::path> RootsBeside(const std::filesystem::path& executableDir);
 
     Resources();
     explicit Resources(std::vector<std::filesystem::path> roots);

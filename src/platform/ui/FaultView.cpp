@@ -37,7 +37,10 @@ void FaultView::ShowPending() {
     for (std::size_t i = 0; i < shown_.size() && i < kMaxShownReasons; ++i)
         text.append(i ? "\n" : "").append(shown_[i]);
     if (shown_.size() > kMaxShownReasons) text += "\n… +" + std::to_string(shown_.size() - kMaxShownReasons);
-    card_->Find(kReasonsPath)->GetComponent<Label>()->SetText(std::move(text));
+    // Checked when built; the card is the engine's own, but a game could still destroy parts of it.
+    if (SceneObject* reasons = card_->Find(kReasonsPath)) {
+        if (Label* label = reasons->GetComponent<Label>()) label->SetText(std::move(text));
+    }
     card_->SetActive(true);
 }
 

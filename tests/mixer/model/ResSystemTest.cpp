@@ -114,6 +114,9 @@ TEST_P(ResSystemTest, RoleSkinsAnimationsAndSounds) {
     log_.Clear();
     EXPECT_TRUE(Res().GetRoleAnimSkin("Bare", Pop(), Color()).empty());
     EXPECT_TRUE(log_.Contains(LogLevel::Error, "ResSystem: Role Bare anim not found"));
+    // Without its skin a role would vanish from the stage: a fault the player is told of, once.
+    for (int twice = 0; twice < 2; ++twice) EXPECT_EQ(Res().GetRoleSkin("Bare", Pop(), Color()), nullptr);
+    EXPECT_EQ(LogCount("ResSystem: Role Bare skin not found at " + v + "/Anim/Bare"), 1);
 }
 
 TEST_P(ResSystemTest, PictoPairsComeWholeFromOneStep) {

@@ -3,14 +3,10 @@
 #include <string>
 
 #include "platform/core/Log.h"
-#include "platform/data/Resources.h"
 
 namespace plat {
 
-std::filesystem::path FontLibrary::LocateFontFile() {
-    if (auto packaged = Resources::Get().ResolveFile("Fonts/wqy-microhei", {".ttc"})) return *packaged;
-    return DOORBEAT_CJK_FONT;
-}
+std::filesystem::path FontLibrary::LocateFontFile() { return DOORBEAT_CJK_FONT; }
 
 FontLibrary::FontLibrary() : file_(LocateFontFile()) {
     if (TTF_Init() != 0) {

@@ -137,7 +137,10 @@ TEST_F(HostTest, ARewardedVideoIsGrantedAtOnceUnlessAStandInIsAskedFor) {
 
     // A stand-in that cannot be built costs the player nothing either.
     plat::LogCapture log;
-    host.SetSettings({.simulateVideos = true, .videoLayout = "Shell/NoSuchLayout"});
+    plat::DesktopHostSettings brokenStandIn;
+    brokenStandIn.simulateVideos = true;
+    brokenStandIn.videoLayout = "Shell/NoSuchLayout";
+    host.SetSettings(brokenStandIn);
     host.Call("openVideo");
     EXPECT_EQ(rewards, 2);
     EXPECT_FALSE(host.VideoShowing());
@@ -150,7 +153,9 @@ TEST_F(HostTest, RewardedVideoStandInIsFinishedOrSkippedByTapping) {
         SCOPED_TRACE(finish ? "finished" : "skipped");
         plat::Engine engine;
         plat::HeadlessBackend backend(engine);
-        plat::DesktopHost host({.simulateVideos = true});
+        plat::DesktopHostSettings standIn;
+        standIn.simulateVideos = true;
+        plat::DesktopHost host(standIn);
         int rewards = 0;
         host.SetRewardListener([&] { ++rewards; });
         std::ostringstream out;

@@ -1,0 +1,285 @@
+#include "checkpoint/desk/GameCanvas.h"
+
+#include <algorithm>
+
+#include "checkpoint/Effects.h"
+#include "checkpoint/desk/DeskViews.h"
+#include "checkpoint/desk/PhotosItem.h"
+#include "checkpoint/dialog/DialogMgr.h"
+#include "checkpoint/door/DoorControl.h"
+#include "checkpoint/door/GameManager.h"
+#include "checkpoint/guide/GuideMgr.h"
+#include "checkpoint/roster/CharacterMgr.h"
+#include "checkpoint/services/DataMgr.h"
+#include "checkpoint/services/RouterButtons.h"
+#include "checkpoint/services/SceneFlow.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Registry.h"
+#include "platform/data/Resources.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Graphics.h"
+#include "shell/Constant.h"
+
+namespace {
+
+void ShowIf(const plat::Handle<plat::SceneObject>& object, bool shown) {
+    if (plat::SceneObject* o = object.Get()) o->SetActive(shown);
+}
+
+// What a desk button does after the shared click sound: views it shows and hides, and then either a
+// guide step (while the walkthrough runs, for the paper and list buttons) or a screen code.
+struct Route {
+    const char* name;
+    plat::Handle<plat::SceneObject> GameCanvas::*show = nullptr;
+    plat::Handle<plat::SceneObject> GameCanvas::*hide = nullptr;
+    int code = 0;  // 0: none
+    bool guideStep = false;
+};
+
+constexpr Route kRoutes[] = {
+    {"Checklist", &GameCanvas::view_Checklist, nullptr, 10},
+    {"ChecklistClose", nullptr, &GameCanvas::view_Checklist, 9},
+    {"Phone", &GameCanvas::view_Phone, nullptr, 11},
+    {"PhoneClose", nullptr, &GameCanvas::view_Phone, 7},
+    {"Photos", &GameCanvas::view_Photos, nullptr, 12},
+    {"PhotosClose", nullptr, &GameCanvas::view_Photos, 0},
+    {"Floor", &GameCanvas::view_Info, nullptr, 6, true},
+    {"FloorClose", nullptr, &GameCanvas::view_Info, 4, true},
+    {"ID", &GameCanvas::view_ID, nullptr, 8, true},
+    {"IDClose", nullptr, &GameCanvas::view_ID, 6, true},
+    {"Request", &GameCanvas::view_Request, nullptr, 7, true},
+    {"RequestClose", nullptr, &GameCanvas::view_Request, 8, true},
+    {"Today", &GameCanvas::view_Todays, &GameCanvas::obj_Today, 9, true},
+    {"TodayClose", &GameCanvas::obj_Today, &GameCanvas::view_Todays, 8, true},
+    // How the new-photo view closes is ours to choose: its own button.
+    {"NewPhotoClose", nullptr, &GameCanvas::view_NewPhoto, 0},
+};
+
+void OnClick(const plat::Handle<plat::SceneObject>& object, GameCanvas& desk, const char* name) {
+    plat::SceneObject* o = object.Get();
+    auto* button = o ? o->GetComponent<plat::Button>() : nullptr;
+    if (!button) return;
+    button->OnClick().Add([&desk, name, life = desk.LifeToken()] {
+        if (life->alive) desk.Button_Click(name);
+    });
+}
+
+}  // namespace
+
+void GameCanvas::Awake() {
+    ClaimInstance(SecondCopy::TakesOver);
+    BindRouterButtons(GameObject(), *this, [this](const std::string& name) { Button_Click(name); });
+    // The papers and the list on the desk are buttons themselves and keep their field names.
+    OnClick(obj_ID, *this, "ID");
+    OnClick(obj_Request, *this, "Request");
+    OnClick(obj_Today, *this, "Today");
+    if (plat::Slider* slider = soundSlider.Get()) {
+        slider->OnValueChanged().Add([this, life = LifeToken()](float) {
+            if (life->alive) Changed_Sound();
+        });
+    }
+    if (plat::Slider* slider = musicSlider.Get()) {
+        slider->OnValueChanged().Add([this, life = LifeToken()](float) {
+            if (life->alive) Changed_Music();
+        });
+    }
+}
+
+void GameCanvas::Start() {
+    for (auto* view : {&obj_ID, &obj_Request, &view_Info, &view_Request, &view_ID, &view_Todays, &view_Result,
+                       &view_Phone, &view_Checklist, &view_Photos, &view_NewPhoto}) {
+        ShowIf(*view, false);
+    }
+    if (plat::Animator* paused = view_Paused.Get()) paused->GameObject().SetActive(false);
+    if (plat::Slider* slider = soundSlider.Get())
+        slider->SetValueWithoutNotify(static_cast<float>(DataMgr::Sound()));
+    if (plat::Slider* slider = musicSlider.Get())
+        slider->SetValueWithoutNotify(static_cast<float>(DataMgr::Music()));
+    Update_EscapeInfo();
+}
+
+void GameCanvas::Button_Click(const std::string& name) {
+    PlayEffect(SoundClips::Select);
+    for (const Route& route : kRoutes) {
+        if (name != route.name) continue;
+        if (route.show) ShowIf(this->*route.show, true);
+        if (route.hide) ShowIf(this->*route.hide, false);
+        if (route.guideStep && GuideMgr::guiding) {
+            if (GuideMgr* guide = GuideMgr::Instance.Get()) guide->Guide_Step();
+        } else if (route.code != 0) {
+            Constant::Instance().changeState(route.code);
+        }
+        return;
+    }
+    if (name == "PhoneDial") {
+        if (DialogMgr* dialog = DialogMgr::Instance.Get()) {
+            dialog->SetAction([] {});
+            dialog->ShowDialog(Dialog_Type::Dialogue, kPhoneText, true);
+        }
+    } else if (name == "Pause") {
+        ShowIf(obj_Pause, false);
+        if (plat::Animator* paused = view_Paused.Get()) paused->GameObject().SetActive(true);
+        if (DoorControl* door = DoorControl::Instance.Get()) door->Lock();
+        Constant::Instance().changeState(5);
+    } else if (name == "Resume") {
+        if (plat::Animator* paused = view_Paused.Get()) paused->SetTrigger("Hide");
+        Invoke("HidePaused", kResumeSeconds);
+        Constant::Instance().changeState(5);
+    } else if (name == "Home") {
+        SceneFlow::LoadThroughLoading(SceneFlow::kMain);
+    } else if (name == "Retry") {
+        SceneFlow::LoadThroughLoading(SceneFlow::kGame);
+    }
+}
+
+void GameCanvas::Play_Folder() {
+    PlayEffect(SoundClips::Folder);
+}
+
+void GameCanvas::PlaySound() {
+    PlayEffect(SoundClips::Select);
+}
+
+void GameCanvas::Changed_Sound() {
+    if (plat::Slider* slider = soundSlider.Get()) DataMgr::SetSound(static_cast<int>(slider->Value()));
+}
+
+void GameCanvas::Changed_Music() {
+    if (plat::Slider* slider = musicSlider.Get()) DataMgr::SetMusic(static_cast<int>(slider->Value()));
+}
+
+void GameCanvas::Update_EscapeInfo() {
+    if (plat::Label* label = escapeCount.Get()) label->SetText(std::to_string(GameManager::escape_Count));
+}
+
+void GameCanvas::SetResult(const std::string& str1, const std::string& str2, const std::string& str3,
+                           const std::string& str4) {
+    if (plat::Label* label = capture_Text.Get()) label->SetText(str1);
+    if (plat::Label* label = escape_Text.Get()) label->SetText(str2);
+    if (plat::Label* label = wrong_Text.Get()) label->SetText(str3);
+    if (plat::Label* label = score_Text.Get()) label->SetText(str4);
+    ShowIf(view_Result, true);
+}
+
+void GameCanvas::ShowProgress(int value) {
+    if (plat::Picture* fill = progressFill.Get()) fill->SetFillAmount(static_cast<float>(value) / 100.0f);
+    if (plat::Label* label = progressText.Get()) label->SetText(std::to_string(value) + "/100");
+}
+
+void GameCanvas::SetProgress() {
+    CharacterMgr* roster = CharacterMgr::Instance.Get();
+    const int neighbors = roster ? static_cast<int>(roster->characterInfos.size()) : 0;
+    if (DataMgr::PhotoCount() >= neighbors) {
+        ShowIf(progress, false);
+        return;
+    }
+    ShowIf(progress, true);
+    StopTask("Progressing");
+    StartTask(Progressing(), "Progressing");
+}
+
+plat::Task GameCanvas::Progressing() {
+    ShowProgress(0);
+    const int target = std::clamp(DataMgr::PhotoProgress(), 0, 100);
+    GameManager* day = GameManager::Instance.Get();
+    if (PhotosItem* album = day ? day->photos.Get() : nullptr) album->Update_State();
+    for (int shown = 0; shown < target;) {
+        ShowProgress(++shown);
+        co_await plat::WaitRealSeconds{kProgressStepSeconds};
+    }
+    if (DataMgr::PhotoProgress() < 100) co_return;
+    DataMgr::SetPhotoProgress(DataMgr::PhotoProgress() - 100);
+    ShowProgress(DataMgr::PhotoProgress());
+    DataMgr::SetPhotoCount(DataMgr::PhotoCount() + 1);
+    CharacterMgr* roster = CharacterMgr::Instance.Get();
+    const int earned = DataMgr::PhotoCount() - 1;
+    if (roster && earned < static_cast<int>(roster->characterInfos.size())) {
+        const auto& photos = roster->characterInfos[earned].doppel_Photos;
+        if (plat::Picture* icon = photoIcon.Get(); icon && photos.size() > 1)
+            icon->SetSprite(plat::Resources::Get().LoadSprite(photos[1]));
+    }
+    day = GameManager::Instance.Get();
+    if (PhotosItem* album = day ? day->photos.Get() : nullptr) album->Update_State();
+    ShowIf(view_NewPhoto, true);
+}
+
+void GameCanvas::querycondition() {
+    Constant::Instance().openVideo([] {
+        GameCanvas* desk = Instance.Get();
+        if (!desk) return;
+        ShowIf(desk->wrbutton, false);
+        ShowIf(desk->wrcount, true);
+    });
+}
+
+void GameCanvas::ViewObjectives() {
+    Constant::Instance().openVideo([] {
+        GameCanvas* desk = Instance.Get();
+        if (!desk) return;
+        ShowIf(desk->goalpanel, true);
+        ShowIf(desk->goalbutton, false);
+    });
+}
+
+void GameCanvas::HidePaused() {
+    ShowIf(obj_Pause, true);
+    if (plat::Animator* paused = view_Paused.Get()) paused->GameObject().SetActive(false);
+}
+
+void GameCanvas::RegisterType() {
+    auto type = plat::Registry::Get().Register<GameCanvas>("GameCanvas");
+    type.Field("goalpanel", &GameCanvas::goalpanel)
+        .Field("goalbutton", &GameCanvas::goalbutton)
+        .Field("wrcount", &GameCanvas::wrcount)
+        .Field("wrbutton", &GameCanvas::wrbutton)
+        .Field("view_Paused", &GameCanvas::view_Paused)
+        .Field("view_Info", &GameCanvas::view_Info)
+        .Field("view_Request", &GameCanvas::view_Request)
+        .Field("view_ID", &GameCanvas::view_ID)
+        .Field("view_Todays", &GameCanvas::view_Todays)
+        .Field("view_Checklist", &GameCanvas::view_Checklist)
+        .Field("view_Phone", &GameCanvas::view_Phone)
+        .Field("view_Photos", &GameCanvas::view_Photos)
+        .Field("view_NewPhoto", &GameCanvas::view_NewPhoto)
+        .Field("view_Result", &GameCanvas::view_Result)
+        .Field("obj_Pause", &GameCanvas::obj_Pause)
+        .Field("obj_Request", &GameCanvas::obj_Request)
+        .Field("obj_ID", &GameCanvas::obj_ID)
+        .Field("obj_Today", &GameCanvas::obj_Today)
+        .Field("soundSlider", &GameCanvas::soundSlider)
+        .Field("musicSlider", &GameCanvas::musicSlider)
+        .Field("escapeCount", &GameCanvas::escapeCount)
+        .Field("capture_Text", &GameCanvas::capture_Text)
+        .Field("escape_Text", &GameCanvas::escape_Text)
+        .Field("wrong_Text", &GameCanvas::wrong_Text)
+        .Field("score_Text", &GameCanvas::score_Text)
+        .Field("progress", &GameCanvas::progress)
+        .Field("progressFill", &GameCanvas::progressFill)
+        .Field("progressText", &GameCanvas::progressText)
+        .Field("photoIcon", &GameCanvas::photoIcon)
+        .Operation("Play_Folder", &GameCanvas::Play_Folder)
+        .Operation("PlaySound", &GameCanvas::PlaySound)
+        .Operation("Update_EscapeInfo", &GameCanvas::Update_EscapeInfo)
+        .Operation("SetProgress", &GameCanvas::SetProgress)
+        .Operation("querycondition", &GameCanvas::querycondition)
+        .Operation("ViewObjectives", &GameCanvas::ViewObjectives)
+        .Operation("HidePaused", &GameCanvas::HidePaused);
+    // Which views the player has open, for the driver.
+    type.ReadOnly("open", [](const GameCanvas& desk) {
+        std::vector<std::string> open;
+        const std::pair<const char*, const plat::Handle<plat::SceneObject>*> views[] = {
+            {"view_Info", &desk.view_Info},
+            {"view_Request", &desk.view_Request},
+            {"view_ID", &desk.view_ID},
+            {"view_Todays", &desk.view_Todays},
+            {"view_Checklist", &desk.view_Checklist},
+            {"view_Phone", &desk.view_Phone},
+            {"view_Photos", &desk.view_Photos},
+            {"view_NewPhoto", &desk.view_NewPhoto},
+            {"view_Result", &desk.view_Result}};
+        for (const auto& [name, view] : views) {
+            if (*view && (*view)->ActiveSelf()) open.emplace_back(name);
+        }
+        return open;
+    });
+}

@@ -1,0 +1,247 @@
+#include "checkpoint/guide/GuideMgr.h"
+
+#include <string>
+
+#include "checkpoint/Effects.h"
+#include "checkpoint/desk/GameCanvas.h"
+#include "checkpoint/dialog/DialogMgr.h"
+#include "checkpoint/door/GameManager.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Registry.h"
+#include "platform/data/Prefs.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/Rect.h"
+
+namespace {
+
+constexpr const char* kFirstTimeKey = "FirstTime";
+
+void ShowIf(const plat::Handle<plat::SceneObject>& object, bool shown) {
+    if (plat::SceneObject* o = object.Get()) o->SetActive(shown);
+}
+
+// One step of the walkthrough: point at a control (a hole in the dimmed overlay), say a comparison
+// line that closes by itself, only clear the overlay, or end.
+struct WalkStep {
+    enum Kind { Hole, Line, OverlayOnly, End } kind;
+    int rect = -1;
+    const char* text = "";
+    enum Marker { None, ShowBlue, HideBlue, ShowRed, HideRed } marker = None;
+};
+
+constexpr WalkStep kSteps[GuideMgr::kLastStep] = {
+    {WalkStep::Hole, rect_Todays, "查看人物是否在每日名单上"},
+    {WalkStep::Line, -1, "查看名单信息"},
+    {WalkStep::Hole, rect_TodaysClose, "点击关闭名单"},
+    {WalkStep::Hole, rect_Floors, "查看人物登记的正确信息"},
+    {WalkStep::Line, -1, "人物正确信息如下"},
+    {WalkStep::Hole, rect_FloorsClose, "点击关闭文件夹"},
+    {WalkStep::Line, -1, "对比人物形象....................正确", WalkStep::ShowBlue},
+    {WalkStep::Hole, rect_ID, "查看人物身份证件", WalkStep::HideBlue},
+    {WalkStep::Line, -1, "对比人物身份证件信息....................正确"},
+    {WalkStep::Hole, rect_IDClose, "点击关闭身份证件"},
+    {WalkStep::Hole, rect_Request, "查看人物出入请求书"},
+    {WalkStep::Line, -1, "对比人物信息....................正确"},
+    {WalkStep::Hole, rect_RequestClose, "点击关闭出入请求书"},
+    {WalkStep::Hole, rect_Door, "人物信息均正确，开门放行"},
+    {WalkStep::OverlayOnly},
+    {WalkStep::Hole, rect_Todays, "查看人物是否在每日名单上"},
+    {WalkStep::Line, -1, "查看名单信息"},
+    {WalkStep::Hole, rect_TodaysClose, "点击关闭名单"},
+    {WalkStep::Hole, rect_Floors, "查看人物登记的正确信息"},
+    {WalkStep::Line, -1, "人物正确信息如下"},
+    {WalkStep::Hole, rect_FloorsClose, "点击关闭文件夹"},
+    {WalkStep::Line, -1, "对比人物形象....................容貌错误", WalkStep::ShowRed},
+    {WalkStep::Hole, rect_ID, "查看人物身份证件", WalkStep::HideRed},
+    {WalkStep::Line, -1, "对比人物身份证件信息....................姓名/ID错误"},
+    {WalkStep::Hole, rect_IDClose, "点击关闭身份证件"},
+    {WalkStep::Hole, rect_Request, "查看人物出入请求书"},
+    {WalkStep::Line, -1, "对比人物信息....................姓名错误"},
+    {WalkStep::Hole, rect_RequestClose, "点击关闭出入请求书"},
+    {WalkStep::Hole, rect_Panic, "人物信息出现错误，判断为伪人，报警!"},
+    {WalkStep::End},
+};
+
+void ShowDeskView(bool viewShown) {
+    GameCanvas* desk = GameCanvas::Instance.Get();
+    if (!desk) return;
+    ShowIf(desk->obj_Today, !viewShown);
+    ShowIf(desk->view_Todays, viewShown);
+}
+
+}  // namespace
+
+void GuideMgr::Awake() {
+    ClaimInstance(SecondCopy::TakesOver);
+    if (plat::SceneObject* overlay = guide.Get()) guideMask = overlay->GetComponent<plat::Picture>();
+}
+
+void GuideMgr::ShowText() {
+    if (DialogMgr* dialog = DialogMgr::Instance.Get())
+        dialog->ShowDialog(Dialog_Type::Guide, guides[static_cast<std::size_t>(guide_Index)], true);
+}
+
+void GuideMgr::ShowOverlay(bool shown) {
+    ShowIf(guide, shown);
+    if (plat::Picture* blocker = guideMask.Get()) blocker->SetEnabled(shown);
+}
+
+void GuideMgr::Guide_Init() {
+    guide_Index = 0;
+    ShowIf(ddd, true);
+    ShowIf(highlight_Blue, false);
+    ShowIf(highlight_Red, false);
+    if (plat::Animator* window = window_Animator.Get()) window->SetTrigger("Hide");
+    ShowIf(guide, false);
+    ShowIf(hand, false);
+    ShowIf(mask, false);
+    PlayEffect(SoundClips::Window);
+    StartTask(ShowFirstText(), "ShowFirstText");
+}
+
+plat::Task GuideMgr::ShowFirstText() {
+    co_await plat::WaitFrame{};
+    ShowText();
+}
+
+void GuideMgr::Click_Next() {
+    if (guide_Index < kLastText) {
+        ++guide_Index;
+        if (guide_Index == 2) ShowDeskView(true);
+        if (guide_Index == 4) ShowDeskView(false);
+        ShowText();
+    } else {
+        StartCompletion();
+    }
+    PlayEffect(SoundClips::Select);
+}
+
+void GuideMgr::Clikc_Skip() {
+    StartCompletion();
+    PlayEffect(SoundClips::Select);
+}
+
+void GuideMgr::StartCompletion() {
+    // A skip that comes before the first text shows must not let that text appear over the day.
+    StopTask("ShowFirstText");
+    StopTask(kComplete);
+    StartTask(Guide_Complete(), kComplete);
+}
+
+plat::Task GuideMgr::Guide_Complete() {
+    if (DialogMgr* dialog = DialogMgr::Instance.Get()) dialog->HideDialog();
+    PlayVoice(false);
+    if (plat::Animator* window = window_Animator.Get()) window->SetTrigger("Show");
+    ShowDeskView(false);
+    PlayEffect(SoundClips::Window);
+    guiding = plat::Prefs::Get().GetInt(kFirstTimeKey, 1) == 1;
+    ShowOverlay(guiding);
+    guide_Index = 0;
+    co_await plat::WaitRealSeconds{kOpeningStepSeconds};
+    ShowIf(ddd, false);
+    co_await plat::WaitRealSeconds{kOpeningStepSeconds};
+    co_await plat::WaitRealSeconds{kOpeningStepSeconds};
+    if (plat::Animator* window = window_Animator.Get()) window->SetTrigger("Hide");
+    PlayEffect(SoundClips::Window);
+    co_await plat::WaitRealSeconds{kOpeningStepSeconds};
+    if (GameManager* day = GameManager::Instance.Get()) day->Game_Start();
+}
+
+void GuideMgr::Guide_Step() {
+    ++guide_Index;
+    if (guide_Index < 1 || guide_Index > kLastStep) return;
+    const WalkStep& step = kSteps[guide_Index - 1];
+    switch (step.marker) {
+        case WalkStep::ShowBlue:
+        case WalkStep::HideBlue:
+            ShowIf(highlight_Blue, step.marker == WalkStep::ShowBlue);
+            break;
+        case WalkStep::ShowRed:
+        case WalkStep::HideRed:
+            ShowIf(highlight_Red, step.marker == WalkStep::ShowRed);
+            break;
+        case WalkStep::None:
+            break;
+    }
+    DialogMgr* dialog = DialogMgr::Instance.Get();
+    switch (step.kind) {
+        case WalkStep::Hole: {
+            plat::Rect* target =
+                step.rect < static_cast<int>(rects.size()) ? rects[step.rect].Get() : nullptr;
+            Set_GuideMask(target, true);
+            if (dialog) dialog->ShowDialog(Dialog_Type::Dialogue, step.text, false);
+            break;
+        }
+        case WalkStep::Line:
+            Hide_GuideMask();
+            if (dialog) {
+                dialog->SetAction([] {
+                    if (GuideMgr* self = Instance.Get()) self->StartTask(self->Delay_Step(), "Delay_Step");
+                });
+                dialog->ShowDialog(Dialog_Type::Dialogue, step.text, false);
+            }
+            break;
+        case WalkStep::OverlayOnly:
+            Hide_GuideMask();
+            break;
+        case WalkStep::End:
+            guiding = false;
+            plat::Prefs::Get().SetInt(kFirstTimeKey, 0);
+            ShowOverlay(false);
+            break;
+    }
+}
+
+plat::Task GuideMgr::Delay_StepStart() {
+    co_await plat::WaitRealSeconds{kStepStartSeconds};
+    if (GuideMgr* self = Instance.Get()) self->Guide_Step();
+}
+
+plat::Task GuideMgr::Delay_Step() {
+    co_await plat::WaitRealSeconds{kStepSeconds};
+    Guide_Step();
+}
+
+void GuideMgr::Set_GuideMask(plat::Rect* rect, bool handState) {
+    ShowIf(hand, handState);
+    if (rect) {
+        if (plat::Rect* handRect = hand ? plat::Rect::Of(*hand) : nullptr)
+            handRect->SetWorldPosition(Get_CornerScreenPos(*rect));
+    }
+    if (plat::Picture* blocker = guideMask.Get()) blocker->SetEnabled(false);
+    ShowIf(mask, true);
+}
+
+void GuideMgr::Hide_GuideMask() {
+    ShowIf(hand, false);
+    if (plat::Picture* blocker = guideMask.Get()) blocker->SetEnabled(true);
+    ShowIf(mask, false);
+}
+
+plat::Vec2 GuideMgr::Get_CornerScreenPos(const plat::Rect& rt) {
+    // The interface draws straight to the screen (no camera), so the world corner is the point.
+    corners = rt.WorldCorners();
+    return corners[3];
+}
+
+void GuideMgr::RegisterType() {
+    plat::Registry::Get()
+        .Register<GuideMgr>("GuideMgr")
+        .Field("ddd", &GuideMgr::ddd)
+        .Field("window_Animator", &GuideMgr::window_Animator)
+        .Field("rects", &GuideMgr::rects)
+        .Field("guide", &GuideMgr::guide)
+        .Field("mask", &GuideMgr::mask)
+        .Field("hand", &GuideMgr::hand)
+        .Field("highlight_Blue", &GuideMgr::highlight_Blue)
+        .Field("highlight_Red", &GuideMgr::highlight_Red)
+        .Field("guideMask", &GuideMgr::guideMask)
+        .Field("waitSecond", &GuideMgr::waitSecond)
+        .ReadOnly("guiding", [](const GuideMgr&) { return guiding; })
+        .ReadOnly("guide_Index", [](const GuideMgr&) { return guide_Index; })
+        .Operation("Guide_Init", &GuideMgr::Guide_Init)
+        .Operation("Click_Next", &GuideMgr::Click_Next)
+        .Operation("Clikc_Skip", &GuideMgr::Clikc_Skip)
+        .Operation("Guide_Step", &GuideMgr::Guide_Step)
+        .Operation("Hide_GuideMask", &GuideMgr::Hide_GuideMask);
+}

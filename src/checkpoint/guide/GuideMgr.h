@@ -1,0 +1,92 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "checkpoint/services/SingleInstance.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/core/Task.h"
+
+namespace plat {
+class Animator;
+class Picture;
+class Rect;
+}  // namespace plat
+
+// The ten controls the walkthrough points at, in this order.
+enum GuideRect {
+    rect_Todays,
+    rect_TodaysClose,
+    rect_Floors,
+    rect_FloorsClose,
+    rect_ID,
+    rect_IDClose,
+    rect_Request,
+    rect_RequestClose,
+    rect_Door,
+    rect_Panic,
+    kGuideRectCount
+};
+
+// Opens every day with the nine guide texts and the opening sequence that brings the first visitor;
+// on the first day it then walks the player through two visitors step by step.
+class GuideMgr : public plat::Component, public SingleInstance<GuideMgr> {
+  public:
+    static constexpr const char* kComplete = "Guide_Complete";
+    static constexpr int kLastText = 8;
+    static constexpr int kLastStep = 30;
+    static constexpr float kOpeningStepSeconds = 0.5f;
+    static constexpr float kStepStartSeconds = 0.75f;
+    static constexpr float kStepSeconds = 1.25f;
+    static constexpr std::array<const char*, 9> guides = {
+        "欢迎并祝贺你的新工作",
+        "你的任务是验证你所在大楼的邻居出入情况",
+        "每天都会有一份请求进入大楼的人员名单",
+        "可能有人请求进入但不在名单上",
+        "在这种情况下，你需要在清单上标记，并继续询问这些人",
+        "另外，你必须验证ID和请求是否正确，并具有相应的标志",
+        "不要忘记检查ID的有效期，记住今天是1955年2月",
+        "如果感觉遇到伪装者，请及时按下报警按钮",
+        "祝你好运!",
+    };
+
+    // Kept across scene loads: the walkthrough runs, and the index of the text or step.
+    static inline bool guiding = false;
+    static inline std::int32_t guide_Index = 0;
+
+    plat::Handle<plat::SceneObject> ddd;
+    plat::Handle<plat::Animator> window_Animator;
+    std::vector<plat::Handle<plat::Rect>> rects;  // indexed by GuideRect
+    plat::Handle<plat::SceneObject> guide;
+    plat::Handle<plat::SceneObject> mask;
+    plat::Handle<plat::SceneObject> hand;
+    plat::Handle<plat::SceneObject> highlight_Blue;
+    plat::Handle<plat::SceneObject> highlight_Red;
+    plat::Handle<plat::Picture> guideMask;
+    float waitSecond = 0;
+    std::array<plat::Vec2, 4> corners{};
+
+    void Awake() override;
+
+    void Guide_Init();
+    void Click_Next();
+    void Clikc_Skip();
+    void Guide_Step();
+    // 0.75 s of real time, then the next step; the visitor runs it when his check begins.
+    static plat::Task Delay_StepStart();
+    plat::Task Delay_Step();
+    void Set_GuideMask(plat::Rect* rect, bool handState);
+    void Hide_GuideMask();
+    plat::Vec2 Get_CornerScreenPos(const plat::Rect& rt);
+
+    static void RegisterType();
+
+  private:
+    plat::Task Guide_Complete();
+    plat::Task ShowFirstText();
+    void StartCompletion();
+    void ShowText();
+    void ShowOverlay(bool shown);
+};

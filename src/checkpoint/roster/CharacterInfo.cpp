@@ -1,0 +1,221 @@
+#include "checkpoint/roster/CharacterInfo.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/data/FileUtil.h"
+#include "platform/data/Resources.h"
+
+namespace {
+
+using nlohmann::json;
+
+// Reads the fields of one entry; the first fault is kept with the place it was found.
+class EntryReader {
+  public:
+    EntryReader(const json& entry, std::string place, std::string& error)
+        : entry_(entry), place_(std::move(place)), error_(error) {}
+
+    bool Ok() const { return error_.empty(); }
+
+    void Text(const char* key, std::string& out, bool required) {
+        if (!Ok()) return;
+        auto it = entry_.find(key);
+        if (it == entry_.end()) {
+            if (required) Fail(key, "is missing");
+            return;
+        }
+        if (!it->is_string() || it->get_ref<const std::string&>().empty()) {
+            Fail(key, "must be a text that is not empty");
+            return;
+        }
+        out = it->get<std::string>();
+    }
+    void Flag(const char* key, bool& out) {
+        if (!Ok()) return;
+        auto it = entry_.find(key);
+        if (it == entry_.end()) return;
+        if (!it->is_boolean()) return Fail(key, "must be true or false");
+        out = it->get<bool>();
+    }
+    void Whole(const char* key, int& out) {
+        if (!Ok()) return;
+        auto it = entry_.find(key);
+        if (it == entry_.end()) return;
+        if (!it->is_number_integer()) return Fail(key, "must be a whole number");
+        out = it->get<int>();
+    }
+    // A list that must hold at least `least` items.
+    const json* List(const char* key, std::size_t least) {
+        if (!Ok()) return nullptr;
+        auto it = entry_.find(key);
+        if (it == entry_.end()) {
+            Fail(key, "is missing");
+            return nullptr;
+        }
+        if (!it->is_array() || it->size() < least) {
+            Fail(key, "must be a list of at least " + std::to_string(least) + " entries");
+            return nullptr;
+        }
+        return &*it;
+    }
+    void Fail(const std::string& key, const std::string& why) {
+        error_ = place_ + ": \"" + key + "\" " + why;
+    }
+    const std::string& Place() const { return place_; }
+
+  private:
+    const json& entry_;
+    std::string place_;
+    std::string& error_;
+};
+
+std::string PlaceOf(const json& entry, const std::string& index) {
+    if (entry.is_object()) {
+        auto name = entry.find("name");
+        if (name != entry.end() && name->is_string()) return index + " (" + name->get<std::string>() + ")";
+    }
+    return index;
+}
+
+void ReadDoppel(const json& entry, const std::string& place, const VisitorTemplate& real,
+                VisitorTemplate& out, std::string& error) {
+    if (!entry.is_object()) {
+        error = place + ": must be an object";
+        return;
+    }
+    // A variant is its neighbour with the details the author changed.
+    out = real;
+    out.really = false;
+    out.todays = false;
+    out.name_Doppel = real.name;
+    out.id_Doppel = real.id;
+    EntryReader read(entry, place, error);
+    read.Text("face", out.face, true);
+    read.Text("tell", out.tell, false);
+    read.Text("name_Doppel", out.name_Doppel, false);
+    read.Text("id_Doppel", out.id_Doppel, false);
+    read.Text("date", out.date, false);
+    read.Text("apartment", out.apartment, false);
+    read.Text("reason", out.reason, false);
+    read.Flag("todays", out.todays);
+    read.Flag("showID", out.showID);
+    read.Flag("showRequest", out.showRequest);
+}
+
+void ReadNeighbor(const json& entry, const std::string& place, CharacterInfo& out, std::string& error) {
+    if (!entry.is_object()) {
+        error = place + ": must be an object";
+        return;
+    }
+    EntryReader read(entry, place, error);
+    VisitorTemplate& real = out.neighbor;
+    read.Text("name", real.name, true);
+    read.Text("id", real.id, true);
+    read.Text("apartment", real.apartment, true);
+    read.Text("date", real.date, false);
+    read.Text("reason", real.reason, false);
+    read.Text("face", real.face, true);
+    read.Whole("floor", out.floor);
+    out.name = real.name;
+    out.neighbor_Photo = real.face;
+    const json* doppels = read.List("doppels", 1);
+    const json* photos = read.List("doppel_Photos", 2);
+    if (!read.Ok()) return;
+    for (std::size_t i = 0; i < doppels->size() && error.empty(); ++i) {
+        out.doppels.emplace_back();
+        ReadDoppel((*doppels)[i], place + ".doppels[" + std::to_string(i) + "]", real, out.doppels.back(),
+                   error);
+    }
+    for (std::size_t i = 0; i < photos->size() && error.empty(); ++i) {
+        const json& photo = (*photos)[i];
+        if (!photo.is_string() || photo.get_ref<const std::string&>().empty()) {
+            error = place + ": \"doppel_Photos\" entry " + std::to_string(i) + " must be a picture path";
+            return;
+        }
+        out.doppel_Photos.push_back(photo.get<std::string>());
+    }
+}
+
+// Every picture the table names must be packaged; the first missing one is reported.
+std::string MissingPicture(const std::vector<CharacterInfo>& infos) {
+    auto missing = [](const std::string& path) {
+        return !plat::Resources::Get().ResolveFile(path, {".png", ".svg"});
+    };
+    for (std::size_t n = 0; n < infos.size(); ++n) {
+        const CharacterInfo& info = infos[n];
+        const std::string place = "neighbors[" + std::to_string(n) + "] (" + info.name + ")";
+        if (missing(info.neighbor.face))
+            return place + ": the face \"" + info.neighbor.face + "\" is not packaged";
+        for (std::size_t v = 0; v < info.doppels.size(); ++v) {
+            if (missing(info.doppels[v].face))
+                return place + ".doppels[" + std::to_string(v) + "]: the face \"" + info.doppels[v].face +
+                       "\" is not packaged";
+        }
+        for (const std::string& photo : info.doppel_Photos) {
+            if (missing(photo)) return place + ": the photo \"" + photo + "\" is not packaged";
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+NeighborTable ParseNeighbors(std::string_view text, std::string_view file) {
+    NeighborTable table;
+    const std::string name(file);
+    json root;
+    try {
+        root = json::parse(text);
+    } catch (const json::parse_error& e) {
+        const std::size_t at = e.byte > 0 ? e.byte - 1 : 0;
+        table.error = name + " " + plat::TextPosition(text, at) + ": not valid JSON";
+        return table;
+    }
+    const auto list = root.is_object() ? root.find("neighbors") : root.end();
+    if (!root.is_object() || list == root.end() || !list->is_array()) {
+        table.error = name + ": the top level must hold a list \"neighbors\"";
+        return table;
+    }
+    // The first-day guide sends neighbours 0 and 1.
+    if (list->size() < 2) {
+        table.error =
+            name + ": \"neighbors\" needs at least 2 entries, it has " + std::to_string(list->size());
+        return table;
+    }
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        CharacterInfo info;
+        std::string error;
+        ReadNeighbor((*list)[i], PlaceOf((*list)[i], "neighbors[" + std::to_string(i) + "]"), info, error);
+        if (!error.empty()) {
+            table.error = name + ": " + error;
+            table.infos.clear();
+            return table;
+        }
+        table.infos.push_back(std::move(info));
+    }
+    return table;
+}
+
+NeighborTable LoadNeighbors(std::string_view resourcePath) {
+    const std::string shown = std::string(resourcePath) + ".json";
+    NeighborTable table;
+    auto file = plat::Resources::Get().ResolveFile(resourcePath, {".json"});
+    if (!file) {
+        table.error = shown + " is missing from the packaged data";
+        return table;
+    }
+    std::string why;
+    auto text = plat::ReadFileBytes(*file, why);
+    if (!text) {
+        table.error = shown + " cannot be read: " + why;
+        return table;
+    }
+    table = ParseNeighbors(*text, shown);
+    if (table.error.empty()) {
+        if (std::string missing = MissingPicture(table.infos); !missing.empty()) {
+            table.error = shown + ": " + missing;
+            table.infos.clear();
+        }
+    }
+    return table;
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What a visitor copy is made from: the values its Character takes. A neighbour's real template and
+// each of his doppelganger variants are one of these; pictures are resource paths.
+struct VisitorTemplate {
+    bool really = true;
+    bool todays = false;
+    std::string face;  // the visitor's face at the window, also the photo of his papers
+    std::string name;
+    std::string id;
+    std::string apartment;
+    std::string date = "01/1960";
+    std::string reason = "个人原因需要出入公寓";
+    std::string name_Doppel;
+    std::string id_Doppel;
+    bool showID = true;
+    bool showRequest = true;
+    // What gives a doppelganger away against the registered photo (for authors and dumps).
+    std::string tell;
+};
+
+// One neighbour of the building: the real template, the doppelganger variants and their photos.
+struct CharacterInfo {
+    std::string name;
+    VisitorTemplate neighbor;
+    std::string neighbor_Photo;
+    std::vector<VisitorTemplate> doppels;
+    std::vector<std::string> doppel_Photos;
+    int floor = 1;
+};
+
+// The neighbour table, or why it could not be read (a text naming the file and the entry or field).
+struct NeighborTable {
+    std::vector<CharacterInfo> infos;
+    std::string error;
+};
+
+// Reads the table from its JSON text; `file` names it in messages.
+NeighborTable ParseNeighbors(std::string_view text, std::string_view file);
+// Reads the packaged table resource (a path without extension).
+NeighborTable LoadNeighbors(std::string_view resourcePath);

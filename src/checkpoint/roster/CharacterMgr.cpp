@@ -1,0 +1,158 @@
+#include "checkpoint/roster/CharacterMgr.h"
+
+#include <algorithm>
+
+#include "checkpoint/desk/DeskViews.h"
+#include "checkpoint/door/Character.h"
+#include "checkpoint/door/DoorControl.h"
+#include "checkpoint/door/GameManager.h"
+#include "checkpoint/guide/GuideMgr.h"
+#include "checkpoint/services/DataMgr.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Registry.h"
+#include "platform/data/Layout.h"
+#include "platform/data/Prefs.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Graphics.h"
+#include "shell/Constant.h"
+
+void CharacterMgr::Awake() {
+    ClaimInstance(SecondCopy::TakesOver);
+    NeighborTable table = LoadNeighbors(kNeighbors);
+    characterInfos = std::move(table.infos);
+    tableError = std::move(table.error);
+    if (!tableError.empty()) {
+        plat::Log::Error("CharacterMgr: " + tableError);
+        if (plat::SceneObject* view = errorView.Get()) view->SetActive(true);
+        if (plat::Label* detail = errorDetail.Get()) detail->SetText(tableError);
+    }
+}
+
+void CharacterMgr::Start() {
+    if (daySeed) plat::Random::Seed(*daySeed);
+    Create_Todaylist();
+    Create_Neighborlist();
+}
+
+void CharacterMgr::Create_Todaylist() {
+    todaylist.clear();
+    const int tableSize = static_cast<int>(characterInfos.size());
+    int places = plat::Random::Range(6, 10);
+    if (plat::Prefs::Get().GetInt("FirstTime", 1) == 1) {
+        for (int guided : {0, 1}) {
+            if (guided < tableSize) todaylist.push_back(guided);
+        }
+        places -= 2;
+    }
+    // A table smaller than the drawn size puts everyone on the list and stops there.
+    for (; places > 0 && static_cast<int>(todaylist.size()) < tableSize; --places) {
+        int n = plat::Random::Range(0, tableSize);
+        while (std::find(todaylist.begin(), todaylist.end(), n) != todaylist.end())
+            n = plat::Random::Range(0, tableSize);
+        todaylist.push_back(n);
+    }
+    if (GameManager* day = GameManager::Instance.Get()) {
+        if (TodaylistItem* view = day->todaylist.Get()) view->Init(todaylist);
+    }
+}
+
+void CharacterMgr::Create_Neighborlist() {
+    neighborList.clear();
+    for (int n = 0; n < static_cast<int>(characterInfos.size()); ++n) {
+        if (std::find(todaylist.begin(), todaylist.end(), n) == todaylist.end()) neighborList.push_back(n);
+    }
+}
+
+int CharacterMgr::DrawVariant(int neighbor) const {
+    const auto& doppels = characterInfos[neighbor].doppels;
+    // Variants beyond the first come once the neighbour's album photo is earned.
+    const int kinds = neighbor < DataMgr::PhotoCount() ? static_cast<int>(doppels.size()) : 1;
+    return plat::Random::Range(0, kinds);
+}
+
+CharacterMgr::VisitorDraw CharacterMgr::DrawVisitor() const {
+    VisitorDraw draw;
+    if (GuideMgr::guiding) {
+        draw.neighbor = GuideMgr::guide_Index == 0 ? 0 : 1;
+        draw.variant = GuideMgr::guide_Index == 0 ? -1 : 0;
+        draw.todays = true;
+        return draw;
+    }
+    const int d1 = plat::Random::Range(0, 10);
+    if (d1 >= 7 && !neighborList.empty()) {
+        draw.neighbor = neighborList[plat::Random::Range(0, static_cast<int>(neighborList.size()))];
+        const int d2 = plat::Random::Range(0, 10);
+        if (d2 <= 2) {
+            draw.todays = false;
+        } else {
+            draw.variant = DrawVariant(draw.neighbor);
+            draw.todays = characterInfos[draw.neighbor].doppels[draw.variant].todays;
+        }
+        return draw;
+    }
+    draw.neighbor = todaylist[plat::Random::Range(0, static_cast<int>(todaylist.size()))];
+    const int d2 = plat::Random::Range(0, 10);
+    const int threshold = d1 <= 6 ? 4 : 3;
+    if (d2 >= threshold) draw.variant = DrawVariant(draw.neighbor);
+    draw.todays = true;
+    return draw;
+}
+
+const VisitorTemplate* CharacterMgr::TemplateOf(const VisitorDraw& draw) const {
+    if (draw.neighbor < 0 || draw.neighbor >= static_cast<int>(characterInfos.size())) return nullptr;
+    const CharacterInfo& info = characterInfos[draw.neighbor];
+    if (draw.variant < 0) return &info.neighbor;
+    return draw.variant < static_cast<int>(info.doppels.size()) ? &info.doppels[draw.variant] : nullptr;
+}
+
+void CharacterMgr::Create_Character() {
+    if (!Ready() || todaylist.empty()) return;
+    const VisitorDraw draw = DrawVisitor();
+    const VisitorTemplate* chosen = TemplateOf(draw);
+    if (!chosen) return;
+    plat::SceneObject* made = plat::Layout::Instantiate(kVisitorLayout, content.Get());
+    Character* visitor = made ? made->GetComponent<Character>() : nullptr;
+    if (!visitor) {
+        plat::Log::Error(std::string("CharacterMgr: the visitor layout ") + kVisitorLayout +
+                         " holds no Character");
+        if (made) plat::SceneObject::Destroy(made);
+        return;
+    }
+    made->SetName("Character");
+    visitor->Apply(*chosen, draw.neighbor, draw.todays);
+    character = visitor;
+}
+
+void CharacterMgr::recognition() {
+    Constant::Instance().openVideo([] {
+        CharacterMgr* roster = Instance.Get();
+        Character* visitor = roster ? roster->character.Get() : nullptr;
+        DoorControl* door = DoorControl::Instance.Get();
+        if (!visitor || !door) return;
+        if (visitor->really) {
+            door->Click_Unlock();
+        } else {
+            if (plat::Toggle* panic = door->toggle_Panic.Get()) panic->SetIsOn(true);
+            door->Click_Panic();
+        }
+    });
+}
+
+void CharacterMgr::RegisterType() {
+    plat::Registry::Get()
+        .Register<CharacterMgr>("CharacterMgr")
+        .Field("todaylist", &CharacterMgr::todaylist)
+        .Field("neighborList", &CharacterMgr::neighborList)
+        .Field("character", &CharacterMgr::character)
+        .Field("content", &CharacterMgr::content)
+        .Field("errorView", &CharacterMgr::errorView)
+        .Field("errorDetail", &CharacterMgr::errorDetail)
+        .ReadOnly("neighbors",
+                  [](const CharacterMgr& m) { return static_cast<int>(m.characterInfos.size()); })
+        .ReadOnly("tableError", [](const CharacterMgr& m) { return m.tableError; })
+        .ReadOnly("daySeed",
+                  [](const CharacterMgr&) { return daySeed ? static_cast<long long>(*daySeed) : -1LL; })
+        .Operation("Create_Character", &CharacterMgr::Create_Character)
+        .Operation("recognition", &CharacterMgr::recognition);
+}

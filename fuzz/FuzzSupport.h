@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/core/Log.h"
+#include "platform/data/Prefs.h"
 
 namespace fuzz {
 
@@ -11,10 +12,12 @@ inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }
 
-// Parsers report bad input through the log; a fuzz run only cares about crashes, hangs and leaks.
-inline void QuietLog() {
+// Parsers report bad input through the log; a fuzz run only cares about crashes, hangs and leaks. And
+// whatever an input makes the game save stays in memory, away from the player's own store.
+inline void PrepareRun() {
     static const bool once = [] {
         plat::Log::SetStderrEnabled(false);
+        plat::Prefs::Get().InMemory();
         return true;
     }();
     (void)once;

@@ -5,7 +5,7 @@
 #include "platform/anim/AnimatorController.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::QuietLog();
+    fuzz::PrepareRun();
     const nlohmann::json json = nlohmann::json::parse(fuzz::AsText(data, size), nullptr, false);
     if (json.is_discarded()) return 0;
     if (auto controller = plat::AnimatorController::Parse(json, "fuzz.json")) {

@@ -4,7 +4,7 @@
 #include "mixer/model/MixerTables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::QuietLog();
+    fuzz::PrepareRun();
     const std::string_view text = fuzz::AsText(data, size);
     try {
         Beatloom::CsvUtility::ForEachRow(text, [](const Beatloom::RowCsvItems&, int) {});

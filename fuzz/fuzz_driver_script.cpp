@@ -29,7 +29,7 @@ bool AsksForLongWait(std::string_view script) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::QuietLog();
+    fuzz::PrepareRun();
     const std::string_view text = fuzz::AsText(data, size);
     if (AsksForLongWait(text)) return 0;
     plat::Engine engine;

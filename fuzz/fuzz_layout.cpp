@@ -25,7 +25,7 @@ struct World {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::QuietLog();
+    fuzz::PrepareRun();
     static World* world = new World();  // one engine for the whole run: set-up dwarfs a build
     const std::string_view text = fuzz::AsText(data, size);
     if (plat::SceneObject* root = plat::Layout::InstantiateText(text, "fuzz.json")) {

@@ -9,7 +9,7 @@
 #include "platform/data/Prefs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::QuietLog();
+    fuzz::PrepareRun();
     static const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("doorbeat-fuzz-prefs-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);

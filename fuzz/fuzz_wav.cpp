@@ -5,7 +5,7 @@
 #include "platform/audio/AudioClip.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::QuietLog();
+    fuzz::PrepareRun();
     std::string error;
     (void)plat::AudioClip::FromWavBytes(std::span(data, size), "fuzz.wav",
                                         plat::AudioClip::kDefaultOutputRate, &error);

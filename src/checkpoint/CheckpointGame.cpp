@@ -1,6 +1,7 @@
 #include "checkpoint/CheckpointGame.h"
 
 #include "checkpoint/DayTypes.h"
+#include "checkpoint/DeskTypes.h"
 #include "checkpoint/desk/PhotosItem.h"
 #include "checkpoint/film/TutorialMgr.h"
 #include "checkpoint/menu/LoadScene.h"
@@ -11,6 +12,7 @@
 void RegisterCheckpointGame(plat::Engine& engine) {
     RegisterServiceTypes();
     RegisterDayTypes();
+    RegisterDeskTypes();
     RegisterAlbumTypes();
     MainMgr::RegisterType();
     LoadScene::RegisterType();

@@ -73,6 +73,7 @@ void GameCanvas::Awake() {
     OnClick(obj_ID, *this, "ID");
     OnClick(obj_Request, *this, "Request");
     OnClick(obj_Today, *this, "Today");
+    OnClick(obj_Pause, *this, "Pause");
     if (plat::Slider* slider = soundSlider.Get()) {
         slider->OnValueChanged().Add([this, life = LifeToken()](float) {
             if (life->alive) Changed_Sound();
@@ -118,10 +119,15 @@ void GameCanvas::Button_Click(const std::string& name) {
         }
     } else if (name == "Pause") {
         ShowIf(obj_Pause, false);
-        if (plat::Animator* paused = view_Paused.Get()) paused->GameObject().SetActive(true);
+        if (plat::Animator* paused = view_Paused.Get()) {
+            paused->GameObject().SetActive(true);
+            paused->Play("Show");  // it was left hidden by the last resume
+        }
         if (DoorControl* door = DoorControl::Instance.Get()) door->Lock();
         Constant::Instance().changeState(5);
     } else if (name == "Resume") {
+        // A second tap while the view is already closing changes nothing.
+        if (IsInvoking("HidePaused")) return;
         if (plat::Animator* paused = view_Paused.Get()) paused->SetTrigger("Hide");
         Invoke("HidePaused", kResumeSeconds);
         Constant::Instance().changeState(5);

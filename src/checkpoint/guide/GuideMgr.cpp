@@ -94,7 +94,7 @@ void GuideMgr::Guide_Init() {
     if (plat::Animator* window = window_Animator.Get()) window->SetTrigger("Hide");
     ShowIf(guide, false);
     ShowIf(hand, false);
-    ShowIf(mask, false);
+    ShowMask(false);
     PlayEffect(SoundClips::Window);
     StartTask(ShowFirstText(), "ShowFirstText");
 }
@@ -209,13 +209,18 @@ void GuideMgr::Set_GuideMask(plat::Rect* rect, bool handState) {
             handRect->SetWorldPosition(Get_CornerScreenPos(*rect));
     }
     if (plat::Picture* blocker = guideMask.Get()) blocker->SetEnabled(false);
-    ShowIf(mask, true);
+    ShowMask(true);
+    if (GuideMask* holed = mask.Get()) holed->SetTarget(rect);
 }
 
 void GuideMgr::Hide_GuideMask() {
     ShowIf(hand, false);
     if (plat::Picture* blocker = guideMask.Get()) blocker->SetEnabled(true);
-    ShowIf(mask, false);
+    ShowMask(false);
+}
+
+void GuideMgr::ShowMask(bool shown) {
+    if (GuideMask* holed = mask.Get()) holed->GameObject().SetActive(shown);
 }
 
 plat::Vec2 GuideMgr::Get_CornerScreenPos(const plat::Rect& rt) {

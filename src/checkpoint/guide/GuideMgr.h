@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "checkpoint/guide/GuideMask.h"
 #include "checkpoint/services/SingleInstance.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -60,7 +61,7 @@ class GuideMgr : public plat::Component, public SingleInstance<GuideMgr> {
     plat::Handle<plat::Animator> window_Animator;
     std::vector<plat::Handle<plat::Rect>> rects;  // indexed by GuideRect
     plat::Handle<plat::SceneObject> guide;
-    plat::Handle<plat::SceneObject> mask;
+    plat::Handle<GuideMask> mask;
     plat::Handle<plat::SceneObject> hand;
     plat::Handle<plat::SceneObject> highlight_Blue;
     plat::Handle<plat::SceneObject> highlight_Red;
@@ -89,4 +90,5 @@ class GuideMgr : public plat::Component, public SingleInstance<GuideMgr> {
     void StartCompletion();
     void ShowText();
     void ShowOverlay(bool shown);
+    void ShowMask(bool shown);
 };

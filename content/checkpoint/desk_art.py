@@ -1,0 +1,201 @@
+#!/usr/bin/env python3
+"""Writes the art of the guard's desk tools and their views into content/checkpoint/art/Desk/: the
+floor register, the telephone, the checklist, the album on the desk, the pause button and the reward
+notes, and the views they open (the register's pages, the telephone, the clipboard, the pause card).
+Run by hand after a change; commit the output. It draws with the day scene's line weight and palette
+(content/checkpoint/game_art.py), so the desk reads as one piece."""
+
+import math
+from pathlib import Path
+
+from game_art import (INK, METAL, METAL_DARK, METAL_LIGHT, PAPER, PAPER_LINE, PAPER_SHADE, RED, RED_DARK,
+                      WOOD, WOOD_DARK, GREEN, circle, path, rect, svg)
+
+OUT = Path(__file__).resolve().parent / "art" / "Desk"
+FOLDER, FOLDER_DARK = "#5F7E9E", "#465F7A"  # the register's cloth cover, the day scene's ID blue
+LEATHER, LEATHER_DARK = "#7A4E36", "#5A3826"
+BAKELITE, BAKELITE_LIGHT = "#1F2431", "#3A4152"
+SHADOW = "#00000066"
+
+
+def write(name, text):
+    (OUT / f"{name}.svg").write_text(text, encoding="utf-8")
+
+
+# --- tools lying on the desk (150 x 110 each, their caption drawn by a label) ---------------------
+
+def floor_tool():
+    b = [rect(10, 16, 136, 90, SHADOW, rx=10)]
+    b.append(rect(4, 8, 136, 90, FOLDER, rx=10, stroke=INK, sw=5))
+    b.append(rect(4, 8, 26, 90, FOLDER_DARK, rx=8))
+    for y in (30, 52, 74):  # page edges
+        b.append(path(f"M128 {y} L142 {y}", stroke=PAPER, sw=4))
+    b.append(rect(50, 26, 70, 34, PAPER, rx=4, stroke=INK, sw=3))
+    return svg(150, 110, "".join(b))
+
+
+def phone_tool():
+    b = [rect(12, 50, 132, 56, SHADOW, rx=18)]
+    b.append(path("M20 100 L36 46 Q40 38 50 38 L100 38 Q110 38 114 46 L130 100 Z", fill=BAKELITE,
+                  stroke=INK, sw=5))
+    b.append(circle(75, 72, 20, BAKELITE_LIGHT, stroke=INK, sw=3))
+    b.append(circle(75, 72, 7, PAPER))
+    b.append(path("M10 34 Q14 8 75 8 Q136 8 140 34 L120 40 Q112 24 75 24 Q38 24 30 40 Z", fill=BAKELITE,
+                  stroke=INK, sw=5))
+    return svg(150, 110, "".join(b))
+
+
+def checklist_tool():
+    b = [rect(30, 10, 96, 98, SHADOW, rx=8)]
+    b.append(rect(24, 6, 96, 98, WOOD, rx=8, stroke=INK, sw=5))
+    b.append(rect(34, 18, 76, 80, PAPER, rx=3))
+    b.append(rect(52, 2, 40, 16, METAL_LIGHT, rx=4, stroke=INK, sw=3))
+    for y in (36, 56, 76):
+        b.append(rect(42, y - 6, 12, 12, "none", rx=2, stroke=INK, sw=3))
+        b.append(path(f"M62 {y} L100 {y}", stroke=PAPER_LINE, sw=4))
+    b.append(path("M42 36 L47 41 L56 28", stroke=RED, sw=4))
+    return svg(150, 110, "".join(b))
+
+
+def album_tool():
+    b = [rect(14, 14, 128, 92, SHADOW, rx=8)]
+    b.append(rect(8, 8, 128, 92, LEATHER, rx=8, stroke=INK, sw=5))
+    b.append(rect(8, 8, 18, 92, LEATHER_DARK, rx=6))
+    b.append(rect(52, 26, 60, 56, PAPER_SHADE, rx=3, stroke=INK, sw=3))
+    b.append(circle(82, 48, 10, LEATHER_DARK))
+    b.append(path("M60 78 Q82 56 104 78 Z", fill=LEATHER_DARK))
+    return svg(150, 110, "".join(b))
+
+
+def pause_button():
+    b = [circle(48, 52, 42, SHADOW), circle(46, 46, 42, METAL, stroke=INK, sw=5)]
+    b.append(rect(30, 26, 11, 40, PAPER, rx=3))
+    b.append(rect(51, 26, 11, 40, PAPER, rx=3))
+    return svg(96, 100, "".join(b))
+
+
+def reward_note(name, accent):
+    """A note pinned above the window: the wall's reward buttons (a film badge means a video)."""
+    b = [rect(8, 10, 230, 78, SHADOW, rx=10)]
+    b.append(rect(4, 4, 230, 78, PAPER, rx=10, stroke=INK, sw=4))
+    b.append(circle(40, 43, 24, accent, stroke=INK, sw=3))
+    b.append(path("M33 31 L53 43 L33 55 Z", fill=PAPER))
+    b.append(circle(120, 4, 7, RED, stroke=INK, sw=2))
+    write(name, svg(240, 92, "".join(b)))
+
+
+def wall_note():
+    """The revealed panels: a larger pinned sheet with ruled lines."""
+    b = [rect(8, 10, 292, 200, SHADOW, rx=8)]
+    b.append(rect(4, 4, 290, 198, PAPER, rx=8, stroke=INK, sw=4))
+    for y in range(64, 200, 34):
+        b.append(path(f"M20 {y} L278 {y}", stroke=PAPER_LINE, sw=3))
+    b.append(circle(149, 8, 8, RED, stroke=INK, sw=2))
+    return svg(300, 212, "".join(b))
+
+
+# --- views -------------------------------------------------------------------------------------
+
+def floor_view():
+    """The open register: cloth cover, paper pages with a ruled header; rows are laid on top."""
+    b = [rect(20, 30, 960, 1400, SHADOW, rx=30)]
+    b.append(rect(4, 4, 960, 1400, FOLDER, rx=30, stroke=INK, sw=8))
+    b.append(rect(40, 40, 888, 1328, PAPER, rx=10, stroke=INK, sw=5))
+    b.append(rect(40, 40, 888, 150, PAPER_SHADE, rx=10))
+    b.append(path("M40 190 L928 190", stroke=PAPER_LINE, sw=5))
+    for x in (20, 948):  # ring binding
+        for y in (300, 700, 1100):
+            b.append(rect(x - 10, y, 20, 60, METAL_LIGHT, rx=8, stroke=INK, sw=3))
+    return svg(968, 1410, "".join(b))
+
+
+def resident_row():
+    b = [rect(0, 0, 820, 330, PAPER_SHADE, rx=12, extra=' fill-opacity="0.55"')]
+    b.append(rect(24, 24, 230, 282, PAPER, rx=6, stroke=INK, sw=4))
+    for y in (112, 204, 296):
+        b.append(path(f"M290 {y} L796 {y}", stroke=PAPER_LINE, sw=3))
+    return svg(820, 330, "".join(b))
+
+
+def page_button(name, fill, pointing_left):
+    arrow = "M72 30 L44 55 L72 80" if pointing_left else "M48 30 L76 55 L48 80"
+    write(name, svg(120, 110, rect(4, 4, 112, 102, fill, rx=18, stroke=INK, sw=5) + path(arrow, stroke=PAPER, sw=10)))
+
+
+def phone_view():
+    b = [rect(24, 34, 820, 1000, SHADOW, rx=40)]
+    b.append(rect(4, 4, 820, 1000, WOOD, rx=40, stroke=INK, sw=8))
+    b.append(rect(40, 40, 748, 928, WOOD_DARK, rx=24))
+    # The set: a heavy body with the dial in front and the handset resting on its cradle.
+    b.append(path("M150 900 L230 470 Q240 430 290 430 L540 430 Q590 430 600 470 L680 900 Z", fill=BAKELITE,
+                  stroke=INK, sw=8))
+    b.append(circle(414, 680, 170, BAKELITE_LIGHT, stroke=INK, sw=6))
+    for i in range(10):
+        a = math.radians(200 - i * 26)
+        b.append(circle(414 + 118 * math.cos(a), 680 - 118 * math.sin(a), 28, PAPER, stroke=INK, sw=4))
+    b.append(circle(414, 680, 56, PAPER_SHADE, stroke=INK, sw=4))
+    b.append(path("M110 400 Q120 250 414 250 Q708 250 718 400 L640 420 Q620 330 414 330 Q208 330 188 420 Z",
+                  fill=BAKELITE, stroke=INK, sw=8))
+    b.append(path("M414 900 Q414 960 520 960 L700 960", stroke=INK, sw=8))
+    # A card of numbers pinned beside it.
+    b.append(rect(70, 80, 320, 130, PAPER, rx=8, stroke=INK, sw=4))
+    for y in (130, 170):
+        b.append(path(f"M90 {y} L370 {y}", stroke=PAPER_LINE, sw=3))
+    return svg(848, 1040, "".join(b))
+
+
+def checklist_view():
+    b = [rect(24, 40, 860, 1200, SHADOW, rx=30)]
+    b.append(rect(4, 24, 860, 1200, WOOD, rx=30, stroke=INK, sw=8))
+    b.append(rect(50, 90, 768, 1090, PAPER, rx=8, stroke=INK, sw=5))
+    b.append(rect(314, 4, 240, 100, METAL_LIGHT, rx=18, stroke=INK, sw=6))
+    b.append(circle(434, 40, 16, METAL_DARK))
+    b.append(path("M90 250 L778 250", stroke=PAPER_LINE, sw=5))
+    return svg(868, 1240, "".join(b))
+
+
+def check_box():
+    return svg(90, 90, rect(6, 6, 78, 78, PAPER, rx=10, stroke=INK, sw=6))
+
+
+def check_mark():
+    return svg(90, 90, path("M18 46 L38 68 L76 14", stroke=RED, sw=12))
+
+
+def question_row():
+    return svg(700, 150, rect(0, 0, 700, 150, PAPER_SHADE, rx=14, extra=' fill-opacity="0.5"')
+               + path("M130 140 L690 140", stroke=PAPER_LINE, sw=3))
+
+
+def pause_view():
+    b = [rect(20, 30, 860, 980, SHADOW, rx=36)]
+    b.append(rect(4, 4, 860, 980, PAPER, rx=36, stroke=INK, sw=8))
+    b.append(rect(4, 4, 860, 160, "#2F3B55", rx=36))
+    b.append(rect(4, 130, 860, 34, "#2F3B55"))
+    return svg(880, 1010, "".join(b))
+
+
+def main():
+    OUT.mkdir(parents=True, exist_ok=True)
+    write("FloorTool", floor_tool())
+    write("PhoneTool", phone_tool())
+    write("ChecklistTool", checklist_tool())
+    write("AlbumTool", album_tool())
+    write("PauseButton", pause_button())
+    reward_note("GoalNote", RED_DARK)
+    reward_note("CountNote", METAL_DARK)
+    write("WallNote", wall_note())
+    write("FloorView", floor_view())
+    write("ResidentRow", resident_row())
+    page_button("PagePrev", FOLDER_DARK, True)
+    page_button("PageNext", FOLDER_DARK, False)
+    write("PhoneView", phone_view())
+    write("ChecklistView", checklist_view())
+    write("CheckBox", check_box())
+    write("CheckMark", check_mark())
+    write("QuestionRow", question_row())
+    write("PauseView", pause_view())
+
+
+if __name__ == "__main__":
+    main()

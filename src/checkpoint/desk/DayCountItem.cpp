@@ -1,0 +1,28 @@
+#include "checkpoint/desk/DayCountItem.h"
+
+#include <string>
+
+#include "checkpoint/door/GameManager.h"
+#include "platform/core/Registry.h"
+#include "platform/ui/Graphics.h"
+
+namespace {
+void SetText(const plat::Handle<plat::Label>& label, const std::string& text) {
+    if (plat::Label* l = label.Get(); l && l->Text() != text) l->SetText(text);
+}
+}  // namespace
+
+void DayCountItem::Refresh() {
+    SetText(capture, "抓获伪人：" + std::to_string(GameManager::capture_Count));
+    SetText(wrong, "误抓邻居：" + std::to_string(GameManager::wrong_Count));
+    SetText(passes, "抓捕次数：" + std::to_string(GameManager::passes_Count));
+}
+
+void DayCountItem::RegisterType() {
+    plat::Registry::Get()
+        .Register<DayCountItem>("DayCountItem")
+        .Field("capture", &DayCountItem::capture)
+        .Field("wrong", &DayCountItem::wrong)
+        .Field("passes", &DayCountItem::passes)
+        .Operation("Refresh", &DayCountItem::Refresh);
+}

@@ -1,0 +1,191 @@
+// The checkpoint game played end to end through the automation driver: the menu with its settings and
+// album, every scene change through the loading screen, the film with its countdown and captions, two
+// whole days and the way home, with the scene, the stored values and the state read after every step.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/App.h"
+#include "platform/core/Log.h"
+#include "support/ScratchDir.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kOwnRun = "CheckpointFlow.*";
+const std::filesystem::path kFlowScript =
+    std::filesystem::path(__FILE__).parent_path() / "scripts/checkpoint_flow.txt";
+
+// The script's output lines, read in order; every read names the step it expects.
+class Lines {
+  public:
+    explicit Lines(std::vector<json> lines) : lines_(std::move(lines)) {}
+
+    const json& Next(const std::string& kind, const std::string& path = "") {
+        static const json kMissing = json::object();
+        if (next_ >= lines_.size()) {
+            ADD_FAILURE() << "the run ended before " << kind << " " << path;
+            return kMissing;
+        }
+        const json& line = lines_[next_++];
+        if (!line.contains(kind) || (!path.empty() && line[kind] != path)) {
+            ADD_FAILURE() << "line " << next_ << " is " << line.dump().substr(0, 200) << ", expected " << kind
+                          << " " << path;
+        }
+        return line;
+    }
+    std::string Scene() { return Next("scene").value("scene", ""); }
+    json Prefs() { return Next("prefs").value("prefs", json::object()); }
+    // A dump's component fields, with the object's activity under "active".
+    json Dump(const std::string& path, const std::string& type = "") {
+        const json& line = Next("dump", path);
+        json fields = json::object();
+        if (!type.empty() && line.contains("components") && line["components"].contains(type)) {
+            fields = line["components"][type];
+        }
+        fields["active"] = line.value("active", false);
+        return fields;
+    }
+    bool AtEnd() const { return next_ == lines_.size(); }
+
+  private:
+    std::vector<json> lines_;
+    std::size_t next_ = 0;
+};
+
+class CheckpointFlow : public ::testing::Test {
+  protected:
+    // A day leaves the app's process-wide services (the main mixer among them) in a state a later run
+    // in the same process would inherit, so the flow runs in a process of its own: ctest starts it as
+    // the entry "checkpoint_flow".
+    void SetUp() override {
+        if (::testing::GTEST_FLAG(filter) != kOwnRun)
+            GTEST_SKIP() << "runs as the ctest entry checkpoint_flow";
+        plat::Log::SetStderrEnabled(false);
+    }
+    void TearDown() override { plat::Log::SetStderrEnabled(true); }
+
+    Lines Run() {
+        const auto data = dir_ / "data";
+        std::filesystem::create_directories(data);
+        plat::testing::PutFile(data, "prefs.json", R"({"FirstTime": 0})");
+        std::string error;
+        auto options = doorbeat::ParseArguments(
+            {"--headless", "--script", kFlowScript.string(), "--seed", "7", "--data-dir", data.string()},
+            error);
+        EXPECT_TRUE(options) << error;
+        std::vector<json> lines;
+        if (!options) return Lines(lines);
+        std::ostringstream out, err;
+        EXPECT_EQ(doorbeat::RunApp(*options, out, err), 0) << err.str();
+        std::istringstream text(out.str());
+        for (std::string line; std::getline(text, line);) lines.push_back(json::parse(line));
+        return Lines(std::move(lines));
+    }
+    plat::testing::ScratchDir dir_;
+};
+
+void ExpectMusic(const json& player, const char* piece, float volume, const char* step) {
+    EXPECT_TRUE(player.value("active", false)) << step;
+    EXPECT_TRUE(player.value("isPlaying", false)) << step;
+    EXPECT_EQ(player.value("clip", ""), piece) << step;
+    EXPECT_NEAR(player.value("volume", -1.0), volume, 1e-6) << step;
+}
+
+// A whole day: the result screen is up and fifteen visitors were reported.
+void ExpectDayEnded(Lines& lines, const char* day) {
+    const json counters = lines.Dump("GameManager", "GameManager");
+    EXPECT_EQ(counters.value("capture_Count", 0) + counters.value("wrong_Count", 0), 15) << day;
+    EXPECT_TRUE(lines.Dump("GameCanvas/view_Result").value("active", false)) << day;
+}
+
+TEST_F(CheckpointFlow, MenuFilmTwoDaysAndHomeEveryChangeThroughTheLoadingScreen) {
+    Lines lines = Run();
+
+    // The menu reads the volumes when it opens and plays its piece at the stored music volume.
+    EXPECT_EQ(lines.Scene(), "Main");
+    json prefs = lines.Prefs();
+    EXPECT_FALSE(prefs.contains("Scene")) << "no scene change yet";
+    EXPECT_EQ(prefs.value("music", -1), 1) << "the sound switch starts on";
+    json data = lines.Dump("DataMgr", "DataMgr");
+    EXPECT_EQ(data.value("sound", -1), 10);
+    EXPECT_EQ(data.value("music", -1), 2);
+    ExpectMusic(lines.Dump("SoundMgr/Bgm", "AudioSource"), "Checkpoint/Music/Menu", 0.2f, "menu");
+
+    // Settings: music to 0 stops and hides the player, back to 3 plays the same piece again.
+    EXPECT_EQ(lines.Dump("Canvas/SettingPanel", "Animator").value("state", ""), "Shown");
+    EXPECT_EQ(lines.Prefs().value("Music", -1), 0);
+    json music = lines.Dump("SoundMgr/Bgm", "AudioSource");
+    EXPECT_FALSE(music.value("active", true));
+    EXPECT_FALSE(music.value("isPlaying", true));
+    EXPECT_EQ(lines.Prefs().value("Music", -1), 3);
+    ExpectMusic(lines.Dump("SoundMgr/Bgm", "AudioSource"), "Checkpoint/Music/Menu", 0.3f, "music back at 3");
+    EXPECT_EQ(lines.Dump("Canvas/SettingPanel", "Animator").value("state", ""), "Hidden");
+
+    // The album opens on its first of two pages and closes again.
+    EXPECT_TRUE(lines.Dump("Canvas/Album").value("active", false));
+    EXPECT_EQ(lines.Dump("Canvas/Album/Card/PageText", "Label").value("text", ""), "1/2");
+    EXPECT_EQ(lines.Dump("Canvas/Album/Card/PageText", "Label").value("text", ""), "2/2");
+    EXPECT_FALSE(lines.Dump("Canvas/Album").value("active", true));
+
+    // Play: the loading screen, then the film.
+    EXPECT_EQ(lines.Scene(), "Loading");
+    EXPECT_EQ(lines.Prefs().value("Scene", ""), "Tutorial");
+    const json loading = lines.Dump("LoadScene", "LoadScene");
+    EXPECT_EQ(loading.value("sceneName", ""), "Tutorial");
+    EXPECT_TRUE(loading.value("loadPending", false)) << "the film waits behind the loading screen";
+    EXPECT_EQ(lines.Scene(), "Tutorial");
+    ExpectMusic(lines.Dump("SoundMgr/Bgm", "AudioSource"), "Checkpoint/Music/Menu", 0.3f, "film");
+
+    const json countdown = lines.Dump("**/Countdown", "Countdown");
+    EXPECT_TRUE(countdown.value("active", false));
+    EXPECT_EQ(countdown.value("index", -1), 4);
+    json film = lines.Dump("TutorialMgr", "TutorialMgr");
+    EXPECT_EQ(film.value("stepIndex", -2), 0) << "the first caption after the countdown";
+    EXPECT_EQ(film.value("tutorialStr", ""), "该短片由Z.O.D.部门制作，具有警示意义");
+    film = lines.Dump("TutorialMgr", "TutorialMgr");
+    EXPECT_EQ(film.value("stepIndex", -2), 1) << "the film moved on by itself";
+    EXPECT_TRUE(film.value("typing", false));
+    EXPECT_TRUE(lines.Dump("Canvas/BtnSkip").value("active", false)) << "revealed by the first caption";
+    prefs = lines.Prefs();
+    EXPECT_EQ(prefs.value("SkipButtonState", 0), 1);
+    EXPECT_EQ(prefs.value("skipData", 0), 1);
+
+    // Skip: the loading screen, then the day with its own music.
+    EXPECT_EQ(lines.Scene(), "Loading");
+    EXPECT_EQ(lines.Prefs().value("Scene", ""), "Game");
+    EXPECT_EQ(lines.Scene(), "Game");
+    ExpectMusic(lines.Dump("SoundMgr/Bgm", "AudioSource"), "Checkpoint/Music/Background", 0.3f, "day");
+    ExpectDayEnded(lines, "first day");
+    EXPECT_EQ(lines.Prefs().value("PhotoProgress", -1), 50);
+
+    // Retry: the loading screen, then another day.
+    EXPECT_EQ(lines.Scene(), "Loading");
+    EXPECT_EQ(lines.Prefs().value("Scene", ""), "Game");
+    EXPECT_EQ(lines.Scene(), "Game");
+    ExpectDayEnded(lines, "second day");
+    prefs = lines.Prefs();
+    EXPECT_EQ(prefs.value("Photos", -1), 1) << "110 points earn the first photo";
+    EXPECT_EQ(prefs.value("PhotoProgress", -1), 10) << "the rest carries over";
+    EXPECT_TRUE(lines.Dump("GameCanvas/view_Result/view_NewPhoto").value("active", false));
+
+    // Home: the loading screen, then the menu, whose album now holds the photo.
+    EXPECT_EQ(lines.Scene(), "Loading");
+    EXPECT_EQ(lines.Prefs().value("Scene", ""), "Main");
+    EXPECT_EQ(lines.Scene(), "Main");
+    data = lines.Dump("DataMgr", "DataMgr");
+    EXPECT_EQ(data.value("photoCount", -1), 1);
+    EXPECT_EQ(data.value("photoProgress", -1), 10);
+    EXPECT_EQ(data.value("music", -1), 3);
+    ExpectMusic(lines.Dump("SoundMgr/Bgm", "AudioSource"), "Checkpoint/Music/Menu", 0.3f, "menu again");
+    EXPECT_FALSE(lines.Dump("Canvas/Album/Card/Pages/Page0/Photo0", "PhotoItem").value("locked", true));
+    EXPECT_TRUE(lines.Dump("Canvas/Album/Card/Pages/Page0/Photo1", "PhotoItem").value("locked", false));
+    EXPECT_TRUE(lines.AtEnd());
+}
+
+}  // namespace

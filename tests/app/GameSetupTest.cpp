@@ -38,6 +38,13 @@ class Levels : public GameSetup {
         Step(2);  // the scene comes up, then its first frame draws the day
         ASSERT_EQ(engine_->ActiveSceneName(), scene);
     }
+    // The main mixer outlives the engine: the day's music and siren are let fade out here, or their tails
+    // would sound in the next run of this process (the mixer flow test listens to its own loops).
+    ~Levels() override {
+        engine_->RegisterScene("Quiet", [](plat::Scene&) {});
+        engine_->LoadScene("Quiet");
+        Step(30);
+    }
     CharacterMgr& Roster() { return *engine_->FindComponent<CharacterMgr>(); }
 };
 

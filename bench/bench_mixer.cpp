@@ -16,6 +16,7 @@
 #include "platform/backend/common/PlatformSetup.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/headless/ScriptDriver.h"
+#include "platform/backend/sdl/OffscreenTarget.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -182,5 +183,37 @@ void BM_MixerGameFrame(benchmark::State& state) {
     state.counters["mixed_per_frame"] = benchmark::Counter(mixed, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_MixerGameFrame)->Unit(benchmark::kMicrosecond);
+
+// One frame of the game screen drawn with SDL's software renderer at the reference size (1080 x 1920):
+// collecting what to draw, then drawing it. The game steps a frame between draws (not timed), so the
+// singing roles move as they do on screen.
+void BM_DrawGameFrame(benchmark::State& state) {
+    MixerGame game;
+    if (!game.Error().empty()) {
+        state.SkipWithError(game.Error().c_str());
+        return;
+    }
+    plat::OffscreenTarget target({1080, 1920});
+    if (!target.Ready()) {
+        state.SkipWithError("offscreen drawing is not available");
+        return;
+    }
+    // Pictures are rasterised and text lines made on first use; a second of frames settles them.
+    for (int i = 0; i < 60; ++i) {
+        game.Step();
+        target.Draw();
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        game.Step();
+        state.ResumeTiming();
+        target.Draw();
+    }
+    const plat::RendererStats stats = target.Stats();
+    state.counters["drawn_items"] = stats.drawnItems;
+    state.counters["hidden_items"] = stats.hiddenItems;
+    state.counters["raster_MB"] = double(stats.rasterBytes) / double(1 << 20);
+}
+BENCHMARK(BM_DrawGameFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

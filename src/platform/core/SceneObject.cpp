@@ -10,7 +10,9 @@ namespace plat {
 
 SceneObject::SceneObject(std::string name) : Object(std::move(name)) {}
 
-SceneObject::~SceneObject() = default;
+SceneObject::~SceneObject() {
+    ++structureRevision_;
+}
 
 Scene::Scene(std::string name) : name_(std::move(name)) {}
 Scene::~Scene() = default;
@@ -23,6 +25,7 @@ SceneObject* SceneObject::Create(std::string name, SceneObject* parent) {
         raw->scene_ = parent->scene_;
         raw->activeInHierarchy_ = parent->ActiveInHierarchy();
         parent->children_.push_back(std::move(obj));
+        ++structureRevision_;
     } else {
         Scene& scene = Engine::Current().ActiveScene();
         raw->scene_ = &scene;
@@ -37,6 +40,7 @@ SceneObject* SceneObject::Instantiate(std::string_view templatePath, SceneObject
 
 void SceneObject::Destroy(Object* target) {
     if (!target || !target->IsAlive()) return;
+    ++structureRevision_;
     Engine& engine = Engine::Current();
     if (auto* obj = dynamic_cast<SceneObject*>(target)) {
         obj->MarkDestroyedRecursive();
@@ -69,11 +73,13 @@ void SceneObject::RunDestroyCallbacks() {
 }
 
 void SceneObject::SweepDead() {
+    const std::size_t before = components_.size() + children_.size();
     components_.erase(std::remove_if(components_.begin(), components_.end(),
                                      [](const auto& c) { return !c->IsAlive(); }),
                       components_.end());
     children_.erase(std::remove_if(children_.begin(), children_.end(), [](const auto& c) { return !c->IsAlive(); }),
                     children_.end());
+    if (components_.size() + children_.size() != before) ++structureRevision_;
     for (auto& child : children_) child->SweepDead();
 }
 
@@ -107,6 +113,7 @@ void SceneObject::SetParent(SceneObject* newParent) {
     } else {
         scene->roots_.push_back(std::move(self));
     }
+    ++structureRevision_;
     PropagateActive(newParent ? newParent->ActiveInHierarchy() : true);
 }
 
@@ -145,6 +152,7 @@ void SceneObject::SetSiblingIndex(int index) {
         if ((*pos)->IsAlive()) ++live;
     }
     siblings.insert(pos, std::move(self));
+    ++structureRevision_;
 }
 
 void SceneObject::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
@@ -250,6 +258,7 @@ Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
     raw->owner_ = this;
     raw->SetName(Name());
     components_.push_back(std::move(component));
+    ++structureRevision_;
     if (ActiveInHierarchy()) {
         raw->awoken_ = true;
         raw->Awake();

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -68,6 +69,10 @@ public:
     T* GetComponentInParent() const;  // this object first
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
+    // Changes whenever any object or component is made, destroyed, moved, reordered or freed, so walks
+    // can keep a flattened tree until it changes. Activation and enabling do not change it.
+    static std::uint64_t StructureRevision() { return structureRevision_; }
+
     // Walks this object and its live subtree in hierarchy order; return false from fn to skip children.
     void Visit(const std::function<bool(SceneObject&)>& fn);
 
@@ -80,6 +85,8 @@ private:
     void MarkDestroyedRecursive();
     void RunDestroyCallbacks();
     void SweepDead();
+
+    static inline std::uint64_t structureRevision_ = 0;
 
     SceneObject* parent_ = nullptr;
     Scene* scene_ = nullptr;

@@ -14,7 +14,7 @@ struct DesktopHostSettings {
     std::string channel = "none";
     bool reward = false;
     int age = 18;
-    std::string rightsHolder;
+    std::string rightsHolder = {};
     // A desktop player has no advertisement to watch, so a rewarded video is granted at once. Set,
     // a stand-in video (the layout `videoLayout`) is shown instead, to try the phone's flow.
     bool simulateVideos = false;

@@ -4,6 +4,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/ui/Events.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/Rect.h"
 
 namespace plat {
@@ -43,6 +44,30 @@ void Canvas::Awake() {
 
 Rect* Canvas::GetRect() const {
     return Rect::Of(GameObject());
+}
+
+namespace {
+void Flatten(SceneObject& object, int parent, std::vector<ui_detail::TreeNode>& nodes) {
+    const int index = static_cast<int>(nodes.size());
+    const Rect* rect = Rect::Of(object);
+    nodes.push_back({&object, rect, rect ? rect->GetGraphic() : nullptr, parent, 0});
+    for (const auto& child : object.Children()) {
+        if (child->IsAlive()) Flatten(*child, index, nodes);
+    }
+    nodes[static_cast<std::size_t>(index)].end = static_cast<int>(nodes.size());
+}
+}  // namespace
+
+ui_detail::FlatTree& Canvas::Tree() const {
+    const std::uint64_t revision = SceneObject::StructureRevision();
+    if (!tree_.built || (tree_.revision != revision && tree_.walking == 0)) {
+        tree_.nodes.clear();
+        Flatten(GameObject(), -1, tree_.nodes);
+        tree_.states.resize(tree_.nodes.size());
+        tree_.revision = revision;
+        tree_.built = true;
+    }
+    return tree_;
 }
 
 bool Canvas::IsSeparate() const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -6,6 +7,44 @@
 #include "platform/ui/Rect.h"
 
 namespace plat {
+
+class Graphic;
+class GroupOpacity;
+
+namespace ui_detail {
+
+// What a walk knows about each visited object: its rect (refreshed) and graphic, and the group opacity
+// state inherited from above.
+struct VisitState {
+    const Rect* rect = nullptr;
+    Graphic* graphic = nullptr;  // the rect's live graphic
+    float alpha = 1;
+    bool blocksRaycasts = true;
+};
+
+// One live object of a canvas's tree, as found when the tree was flattened.
+struct TreeNode {
+    SceneObject* object = nullptr;
+    // Its live rect, if any, and the rect's live graphic.
+    const Rect* rect = nullptr;
+    Graphic* graphic = nullptr;
+    int parent = -1;  // index of the parent's node; -1 for the canvas's own object
+    int end = 0;      // one past the last node of this object's subtree
+};
+
+// A canvas's live subtree in drawing order (parents before children, earlier siblings first), kept
+// until the structure of objects changes. Activation, enabling and placement are read on each walk.
+struct FlatTree {
+    std::vector<TreeNode> nodes;
+    std::vector<VisitState> states;  // per node, filled by the walk
+    std::uint64_t revision = 0;
+    bool built = false;
+    // Walks in progress: a graphic's callback that changes the structure mid-walk must not reflatten
+    // the nodes under the walk; the next walk picks the change up.
+    int walking = 0;
+};
+
+}  // namespace ui_detail
 
 // The root of a drawn interface tree. Every canvas is authored in the reference space (1080 x 1920,
 // y up) and shown on the window scaled uniformly to fit and centred (letterboxed). Canvases draw in
@@ -41,10 +80,14 @@ class Canvas final : public Component {
 
     void Awake() override;
 
+    // This canvas's subtree, flattened again if the structure of objects changed since the last call.
+    ui_detail::FlatTree& Tree() const;
+
   private:
     friend void RegisterUiTypes();
     int sortOrder_ = 0;
     bool overrideSorting_ = false;
+    mutable ui_detail::FlatTree tree_;
 };
 
 }  // namespace plat

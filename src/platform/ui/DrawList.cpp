@@ -1,5 +1,7 @@
 #include "platform/ui/DrawList.h"
 
+#include <algorithm>
+
 #include "platform/ui/UiTree.h"
 
 namespace plat {
@@ -39,7 +41,7 @@ void CollectDrawItems(DrawList& out) {
     for (Canvas* canvas : Canvas::DrawOrder()) {
         ui_detail::WalkCanvas(*canvas, [&](SceneObject&, const ui_detail::VisitState& state) {
             if (!state.rect) return;
-            const Graphic* graphic = state.rect->GetGraphic();
+            const Graphic* graphic = state.graphic;
             if (!graphic || !graphic->Enabled()) return;
             Color color = graphic->GetColor() * graphic->StateTint();
             color.a *= state.alpha;
@@ -54,6 +56,46 @@ void CollectDrawItems(DrawList& out) {
             }
         });
     }
+}
+
+namespace {
+bool SameVertex(const DrawVertex& a, const DrawVertex& b) {
+    return a.position == b.position && a.uv == b.uv && a.color == b.color;
+}
+// The graphic an item came from does not change its pixels; everything else may.
+bool SameItem(const DrawItem& a, const DrawItem& b) {
+    return a.kind == b.kind && a.sprite == b.sprite && a.firstIndex == b.firstIndex &&
+           a.indexCount == b.indexCount && a.firstText == b.firstText && a.textCount == b.textCount &&
+           a.rotation == b.rotation && a.corners == b.corners;
+}
+bool SameText(const DrawText& a, const DrawText& b) {
+    return a.text == b.text && a.topLeft == b.topLeft && a.fontPixels == b.fontPixels && a.color == b.color &&
+           a.laidOutWidth == b.laidOutWidth && a.alignment == b.alignment;
+}
+}  // namespace
+
+bool DrawRecord::Matches(const DrawList& list) const {
+    return recorded_ &&
+           std::equal(list.vertices.begin(), list.vertices.end(), list_.vertices.begin(),
+                      list_.vertices.end(), SameVertex) &&
+           list.indices == list_.indices &&
+           std::equal(list.items.begin(), list.items.end(), list_.items.begin(), list_.items.end(),
+                      SameItem) &&
+           std::equal(list.texts.begin(), list.texts.end(), list_.texts.begin(), list_.texts.end(), SameText);
+}
+
+void DrawRecord::Record(const DrawList& list) {
+    list_.vertices.assign(list.vertices.begin(), list.vertices.end());
+    list_.indices.assign(list.indices.begin(), list.indices.end());
+    list_.items.assign(list.items.begin(), list.items.end());
+    for (DrawItem& item : list_.items) item.source = nullptr;
+    if (texts_.size() < list.texts.size()) texts_.resize(list.texts.size());
+    list_.texts.assign(list.texts.begin(), list.texts.end());
+    for (std::size_t i = 0; i < list.texts.size(); ++i) {
+        texts_[i].assign(list.texts[i].text);
+        list_.texts[i].text = texts_[i];
+    }
+    recorded_ = true;
 }
 
 }  // namespace plat

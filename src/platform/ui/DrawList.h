@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,7 +19,9 @@ class Graphic;
 //   with tint and group opacity applied). `sprite` is the texture, or null for a plain colour.
 // - Text: `textCount` lines from `firstText` into `texts`; each line has its UTF-8 text (a view into
 //   the label, valid until the label changes), the pixel position of its top-left corner, its font size
-//   in pixels and its colour. `rotation` is the label's rotation in degrees (counter-clockwise).
+//   in pixels, its colour, the width it was laid out at in pixels and its alignment (0 left, 0.5 centre,
+//   1 right), so a line drawn wider or narrower than measured keeps its place. `rotation` is the label's
+//   rotation in degrees (counter-clockwise).
 // `corners` is the graphic's rect on screen (bottom-left, top-left, top-right, bottom-right).
 // The lists keep their capacity between frames, so collecting an unchanged interface allocates nothing.
 struct DrawVertex {
@@ -32,6 +35,8 @@ struct DrawText {
     Vec2 topLeft;
     float fontPixels = 0;
     Color color;
+    float laidOutWidth = 0;
+    float alignment = 0;
 };
 
 enum class DrawKind { Triangles, Text };
@@ -63,5 +68,21 @@ struct DrawList {
 // Collects every visible graphic of every active canvas, in draw order. Graphics whose colour is fully
 // transparent are skipped.
 void CollectDrawItems(DrawList& out);
+
+// What a frame drew, its texts copied, so a window can tell that the next frame would draw exactly the
+// same pixels and skip it. Recording a list like the last one allocates nothing.
+class DrawRecord {
+  public:
+    // Whether `list` draws what was recorded; never after Forget() until the next Record().
+    bool Matches(const DrawList& list) const;
+    void Record(const DrawList& list);
+    // For when the screen itself lost its pixels or changed size.
+    void Forget() { recorded_ = false; }
+
+  private:
+    bool recorded_ = false;
+    DrawList list_;  // its text views point into texts_
+    std::vector<std::string> texts_;
+};
 
 }  // namespace plat

@@ -16,7 +16,7 @@ void RayCast(const Canvas& canvas, Vec2 screenPoint, std::vector<RaycastHit>& ou
     Canvas* canvasPtr = const_cast<Canvas*>(&canvas);
     ui_detail::WalkCanvas(canvas, [&](SceneObject& object, const ui_detail::VisitState& state) {
         if (!state.rect || !state.blocksRaycasts) return;
-        Graphic* graphic = state.rect->GetGraphic();
+        Graphic* graphic = state.graphic;
         if (!graphic || !graphic->Enabled() || !graphic->RaycastTarget()) return;
         Vec2 local;
         if (!state.rect->CachedWorldToLocal(world, local)) return;

@@ -319,9 +319,11 @@ void Label::AppendDrawItems(DrawList& out, const Affine2& toScreen, Color color)
     Vec2 right = toScreen.ApplyVector({1, 0});
     item.rotation = std::atan2(right.y, right.x) * 180.0f / kPi;
     float pixels = fontSize_ * up.Length();
+    const float alignment = static_cast<float>(static_cast<int>(alignment_) % 3) * 0.5f;
     for (const LabelLine& line : lines) {
         if (line.text.empty()) continue;
-        out.texts.push_back({line.text, toScreen.Apply(line.position), pixels, color});
+        out.texts.push_back({line.text, toScreen.Apply(line.position), pixels, color,
+                             line.width * right.Length(), alignment});
     }
     item.textCount = static_cast<int>(out.texts.size()) - item.firstText;
 }

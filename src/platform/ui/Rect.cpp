@@ -68,30 +68,17 @@ Canvas* Rect::GetCanvas() const {
     return nullptr;
 }
 
-Graphic* Rect::GetGraphic() const {
-    return graphic_.Get();
-}
-GroupOpacity* Rect::GetGroupOpacity() const {
-    return group_.Get();
-}
-Canvas* Rect::OwnCanvas() const {
-    return canvas_.Get();
-}
-
 void Rect::Refresh() const {
     const Rect* parent = ParentRect();
     if (parent) parent->Refresh();
     RefreshBelow(parent);
 }
 
-void Rect::RefreshBelow(const Rect* parent) const {
-    std::uint64_t parentRevision = parent ? parent->revision_ : 0;
-    const Authored now = Current();
-    if (computed_ && parent == seenParent_ && parentRevision == seenParentRevision_ && now == seen_) return;
+void Rect::Recompute(const Rect* parent) const {
     Compute(parent);
     seenParent_ = parent;
-    seenParentRevision_ = parentRevision;
-    seen_ = now;
+    seenParentRevision_ = parent ? parent->revision_ : 0;
+    seen_ = Current();
     computed_ = true;
     revision_ = ++g_revision;
 }

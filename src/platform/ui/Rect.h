@@ -1,6 +1,8 @@
 #pragma once
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <type_traits>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -91,14 +93,21 @@ class Rect final : public Component {
     // The nearest canvas on this object or above it.
     Canvas* GetCanvas() const;
     // Components of the same object that drawing and ray casts look up on every visit.
-    Graphic* GetGraphic() const;
-    GroupOpacity* GetGroupOpacity() const;
-    Canvas* OwnCanvas() const;
+    Graphic* GetGraphic() const { return graphic_.Get(); }
+    GroupOpacity* GetGroupOpacity() const { return group_.Get(); }
+    Canvas* OwnCanvas() const { return canvas_.Get(); }
+    const Handle<Graphic>& GraphicHandle() const { return graphic_; }
+    const Handle<GroupOpacity>& GroupOpacityHandle() const { return group_; }
+    const Handle<Canvas>& OwnCanvasHandle() const { return canvas_; }
 
     // Recomputes the cached placement if this rect or any rect above it changed.
     void Refresh() const;
     // The same, when the caller has already refreshed `parent` (walks from the top down).
-    void RefreshBelow(const Rect* parent) const;
+    void RefreshBelow(const Rect* parent) const {
+        if (!computed_ || parent != seenParent_ || (parent ? parent->revision_ : 0) != seenParentRevision_ ||
+            !AuthoredAsSeen())
+            Recompute(parent);
+    }
     // The cached maps and rectangle as of the last refresh, for walks that refresh top-down themselves.
     const Affine2& CachedWorld() const { return world_; }
     bool CachedWorldToLocal(Vec2 world, Vec2& local) const {
@@ -127,11 +136,24 @@ class Rect final : public Component {
         Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
         Vec3 localScale;
         float rotation;
-        bool operator==(const Authored&) const = default;
     };
     Authored Current() const {
         return {anchorMin_, anchorMax_, pivot_, anchoredPosition_, sizeDelta_, localScale_, rotation_};
     }
+    // Whether the authored values are bit for bit the ones the placement was computed from (a NaN
+    // written once is not recomputed on every refresh).
+    bool AuthoredAsSeen() const {
+        auto differ = [](auto a, auto b) {
+            using Bits = std::conditional_t<sizeof(a) == 8, std::uint64_t, std::uint32_t>;
+            return std::uint64_t(std::bit_cast<Bits>(a) ^ std::bit_cast<Bits>(b));
+        };
+        return (differ(anchorMin_, seen_.anchorMin) | differ(anchorMax_, seen_.anchorMax) |
+                differ(pivot_, seen_.pivot) | differ(anchoredPosition_, seen_.anchoredPosition) |
+                differ(sizeDelta_, seen_.sizeDelta) | differ(localScale_.x, seen_.localScale.x) |
+                differ(localScale_.y, seen_.localScale.y) | differ(localScale_.z, seen_.localScale.z) |
+                differ(rotation_, seen_.rotation)) == 0;
+    }
+    void Recompute(const Rect* parent) const;
     void Compute(const Rect* parent) const;
 
     Vec2 anchorMin_{0.5f, 0.5f};
@@ -142,21 +164,23 @@ class Rect final : public Component {
     Vec3 localScale_{1, 1, 1};
     float rotation_ = 0;
 
+    // What a refresh and a ray cast read, kept together so a walk touches few cache lines.
+    mutable Authored seen_{};
+    mutable const Rect* seenParent_ = nullptr;  // identity only, never dereferenced
+    mutable std::uint64_t seenParentRevision_ = 0;
+    mutable std::uint64_t revision_;
+    mutable bool computed_ = false;
+    mutable bool invertible_ = true;
+    mutable Vec2 size_;
+    mutable Affine2 worldInverse_;
+
     // Sibling components found on registration; handles so a destroyed one reads as none.
     Handle<Graphic> graphic_;
     Handle<GroupOpacity> group_;
     Handle<Canvas> canvas_;
 
-    mutable bool computed_ = false;
-    mutable Authored seen_{};
-    mutable const Rect* seenParent_ = nullptr;  // identity only, never dereferenced
-    mutable std::uint64_t seenParentRevision_ = 0;
-    mutable std::uint64_t revision_;
-    mutable Vec2 size_;
-    mutable Vec2 localPosition_;
     mutable Affine2 world_;
-    mutable Affine2 worldInverse_;
-    mutable bool invertible_ = true;
+    mutable Vec2 localPosition_;
 };
 
 }  // namespace plat

@@ -6,37 +6,14 @@
 
 namespace plat::ui_detail {
 
-// What a walk knows about each visited object: its rect (refreshed), and the group opacity state
-// inherited from above.
-struct VisitState {
-    const Rect* rect = nullptr;
-    float alpha = 1;
-    bool blocksRaycasts = true;
-};
-
-inline bool DrawsSeparately(const Rect* rect) {
-    Canvas* canvas = rect ? rect->OwnCanvas() : nullptr;
+inline bool DrawsSeparately(const Canvas* canvas) {
     return canvas && canvas->Enabled() && canvas->IsSeparate();
 }
 
-template <class Fn>
-void WalkBelow(SceneObject& object, VisitState state, Fn& visit) {
-    for (std::size_t i = 0; i < object.Children().size(); ++i) {
-        SceneObject& child = *object.Children()[i];
-        if (!child.IsAlive() || !child.ActiveSelf()) continue;
-        const Rect* rect = Rect::Of(child);
-        if (DrawsSeparately(rect)) continue;
-        VisitState childState = state;
-        if (rect) rect->RefreshBelow(state.rect);
-        childState.rect = rect;
-        if (GroupOpacity* g = rect ? rect->GetGroupOpacity() : child.GetComponent<GroupOpacity>();
-            g && g->Enabled()) {
-            childState.alpha *= g->Alpha();
-            childState.blocksRaycasts = childState.blocksRaycasts && g->BlocksRaycasts();
-        }
-        visit(child, childState);
-        WalkBelow(child, childState, visit);
-    }
+// The rect's live graphic. While nothing was destroyed since the tree was flattened, the one seen alive
+// then is still alive if the rect still names it; otherwise the rect's handle is asked.
+inline Graphic* LiveGraphic(const Rect& rect, Graphic* flattened, bool asFlattened) {
+    return asFlattened && rect.GraphicHandle().Raw() == flattened ? flattened : rect.GetGraphic();
 }
 
 // Visits the canvas's object and its drawn subtree in drawing order (parents before children, earlier
@@ -45,7 +22,14 @@ template <class Fn>
 void WalkCanvas(const Canvas& canvas, Fn&& visit) {
     SceneObject& root = canvas.GameObject();
     if (!root.ActiveInHierarchy()) return;
-    VisitState state;
+    FlatTree& tree = canvas.Tree();
+    struct WalkScope {
+        FlatTree& tree;
+        explicit WalkScope(FlatTree& t) : tree(t) { ++tree.walking; }
+        ~WalkScope() { --tree.walking; }
+    } scope(tree);
+    VisitState& state = tree.states[0];
+    state = {};
     if (SceneObject* parent = root.Parent()) {
         state.alpha = GroupOpacity::AlphaAt(*parent);
         state.blocksRaycasts = GroupOpacity::BlocksRaycastsAt(*parent);
@@ -53,12 +37,44 @@ void WalkCanvas(const Canvas& canvas, Fn&& visit) {
     const Rect* rect = canvas.GetRect();
     if (rect) rect->Refresh();
     state.rect = rect;
+    state.graphic = rect ? rect->GetGraphic() : nullptr;
     if (GroupOpacity* g = root.GetComponent<GroupOpacity>(); g && g->Enabled()) {
         state.alpha *= g->Alpha();
         state.blocksRaycasts = state.blocksRaycasts && g->BlocksRaycasts();
     }
-    visit(root, state);
-    WalkBelow(root, state, visit);
+    visit(root, static_cast<const VisitState&>(state));
+    const std::size_t count = tree.nodes.size();
+    for (std::size_t i = 1; i < count;) {
+        const TreeNode& node = tree.nodes[i];
+        SceneObject& child = *node.object;
+        // The nodes hold live objects and components, unless a callback of this walk changed the
+        // structure: then liveness and rects are looked up again.
+        const bool asFlattened = SceneObject::StructureRevision() == tree.revision;
+        const bool shown = (asFlattened || child.IsAlive()) && child.ActiveSelf();
+        const Rect* childRect = !shown ? nullptr : asFlattened ? node.rect : Rect::Of(child);
+        if (!shown || (childRect && DrawsSeparately(childRect->OwnCanvas()))) {
+            i = static_cast<std::size_t>(node.end);
+            continue;
+        }
+        const VisitState& parentState = tree.states[static_cast<std::size_t>(node.parent)];
+        if (childRect) childRect->RefreshBelow(parentState.rect);
+        Graphic* graphic = childRect ? LiveGraphic(*childRect, node.graphic, asFlattened) : nullptr;
+        GroupOpacity* g = childRect ? childRect->GetGroupOpacity() : child.GetComponent<GroupOpacity>();
+        // Written field by field: a state assembled on the stack and copied whole stalls the store.
+        float alpha = parentState.alpha;
+        bool blocksRaycasts = parentState.blocksRaycasts;
+        if (g && g->Enabled()) {
+            alpha *= g->Alpha();
+            blocksRaycasts = blocksRaycasts && g->BlocksRaycasts();
+        }
+        VisitState& childState = tree.states[i];
+        childState.rect = childRect;
+        childState.graphic = graphic;
+        childState.alpha = alpha;
+        childState.blocksRaycasts = blocksRaycasts;
+        visit(child, static_cast<const VisitState&>(childState));
+        ++i;
+    }
 }
 
 }  // namespace plat::ui_detail

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 #include "UiFixture.h"
 #include "platform/ui/DrawList.h"
@@ -248,6 +250,77 @@ TEST_F(UiFixture, MeshGraphicRebuildsOnDemand) {
     mesh->GetRect()->SetSizeDelta({10, 10});
     CollectDrawItems(list);
     EXPECT_EQ(mesh->builds, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// A window skips a frame whose draw list matches what it drew last; anything that changes a pixel must
+// change the match.
+TEST_F(UiFixture, ADrawRecordMatchesOnlyWhatDrawsTheSamePixels) {
+    Picture* back = MakePicture("Back", nullptr, {0, 0}, {200, 100});
+    Picture* front = MakePicture("Front", nullptr, {50, 0}, {100, 100});
+    Label* label = MakeRect("Text", nullptr, {0, 300}, {400, 100})->GameObject().AddComponent<Label>();
+    label->SetText("ab");
+    GroupOpacity* group = canvasObject_->AddComponent<GroupOpacity>();
+    auto sprite = std::make_shared<const Sprite>(Sprite{"dot", "dot.svg", 8, 8});
+
+    DrawList list;
+    DrawRecord record;
+    CollectDrawItems(list);
+    EXPECT_FALSE(record.Matches(list)) << "nothing recorded yet";
+    record.Record(list);
+    CollectDrawItems(list);
+    EXPECT_TRUE(record.Matches(list));
+
+    const struct {
+        const char* change;
+        std::function<void()> make;
+    } changes[] = {
+        {"position",
+         [&] {
+             front->GetRect()->SetAnchoredPosition({51, 0});
+         }},
+        {"rotation", [&] { front->GetRect()->SetRotation(10); }},
+        {"colour",
+         [&] {
+             back->SetColor({1, 0, 0, 1});
+         }},
+        {"state tint",
+         [&] {
+             back->SetStateTint({0.5f, 0.5f, 0.5f, 1});
+         }},
+        {"group opacity", [&] { group->SetAlpha(0.5f); }},
+        {"sprite", [&] { back->SetSprite(sprite); }},
+        {"fill", [&] { back->SetFillMethod(FillMethod::Horizontal), back->SetFillAmount(0.5f); }},
+        {"text of the same length", [&] { label->SetText("ba"); }},
+        {"alignment", [&] { label->SetAlignment(TextAlign::UpperRight); }},
+        {"font size", [&] { label->SetFontSize(40); }},
+        {"order", [&] { back->GameObject().SetAsLastSibling(); }},
+        {"hidden", [&] { front->GameObject().SetActive(false); }},
+        {"screen size",
+         [&] {
+             Canvas::SetScreenSize({540, 960});
+         }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        c.make();
+        CollectDrawItems(list);
+        EXPECT_FALSE(record.Matches(list));
+        record.Record(list);
+        CollectDrawItems(list);
+        EXPECT_TRUE(record.Matches(list)) << "an unchanged frame after the change matches";
+    }
+
+    // The record keeps its own copy of the texts: a label that changes and changes back still matches.
+    label->SetText("a much longer text than before, so its storage moves");
+    label->SetText("ba");
+    CollectDrawItems(list);
+    EXPECT_TRUE(record.Matches(list));
+    record.Forget();
+    EXPECT_FALSE(record.Matches(list)) << "a window that lost its pixels draws again";
 }
 
 }  // namespace

@@ -90,6 +90,58 @@ TEST_F(UiFixture, RayCastFollowsRotationAndScale) {
     EXPECT_EQ(HitNames(Screen({540, 960 + 45})), (Names{"Bar"}));
 }
 
+// Casts keep a flattened tree between calls: every change of the tree between two casts shows in the
+// second, whatever made it.
+TEST_F(UiFixture, RayCastFollowsEveryChangeOfTheTreeBetweenCasts) {
+    Picture* a = MakePicture("A", nullptr, {0, 0}, {100, 100});
+    Picture* b = MakePicture("B", nullptr, {0, 0}, {100, 100});
+    const Vec2 at = Screen({540, 960});
+    ASSERT_EQ(HitNames(at), (Names{"B", "A"}));
+
+    MakePicture("Added", &a->GameObject(), {0, 0}, {10, 10});
+    EXPECT_EQ(HitNames(at), (Names{"B", "Added", "A"}));
+    a->GameObject().SetAsLastSibling();
+    EXPECT_EQ(HitNames(at), (Names{"Added", "A", "B"}));
+    b->GameObject().SetParent(&a->GameObject());
+    EXPECT_EQ(HitNames(at), (Names{"B", "Added", "A"}));
+    SceneObject::Destroy(b);  // the component alone: its object stays, without a graphic
+    EXPECT_EQ(HitNames(at), (Names{"Added", "A"}));
+    SceneObject::Destroy(a->GameObject().Find("Added"));
+    EXPECT_EQ(HitNames(at), (Names{"A"}));
+    engine_->StepFrames(1);  // frees what was destroyed
+    EXPECT_EQ(HitNames(at), (Names{"A"}));
+
+    // A picture added while its object is inactive joins its rect only when the object wakes.
+    SceneObject* late = SceneObject::Create("Late", canvasObject_);
+    late->AddComponent<Rect>()->SetSizeDelta({100, 100});
+    late->SetActive(false);
+    late->AddComponent<Picture>();
+    EXPECT_EQ(HitNames(at), (Names{"A"}));
+    late->SetActive(true);
+    EXPECT_EQ(HitNames(at), (Names{"Late", "A"}));
+    Rect::Of(*late)->SetAnchoredPosition({500, 0});
+    EXPECT_EQ(HitNames(at), (Names{"A"}));
+}
+
+// A hit filter that destroys a target the cast has not reached yet.
+class Destroyer : public MeshGraphic {
+  public:
+    SceneObject* victim = nullptr;
+    bool HitTest(Vec2) const override {
+        SceneObject::Destroy(victim);
+        return true;
+    }
+};
+
+TEST_F(UiFixture, ACastSkipsWhatAHitFilterDestroysDuringIt) {
+    MakePicture("Back", nullptr, {0, 0}, {100, 100});
+    Destroyer* destroyer =
+        MakeRect("Destroyer", nullptr, {0, 0}, {100, 100})->GameObject().AddComponent<Destroyer>();
+    destroyer->victim = &MakePicture("Victim", nullptr, {0, 0}, {100, 100})->GameObject();
+    MakePicture("Front", nullptr, {0, 0}, {100, 100});
+    EXPECT_EQ(HitNames(Screen({540, 960})), (Names{"Front", "Destroyer", "Back"}));
+}
+
 // Blocks every point outside a hole, like an overlay that lets touches reach one control.
 class HoleMask : public MeshGraphic {
   public:

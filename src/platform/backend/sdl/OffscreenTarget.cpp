@@ -56,4 +56,8 @@ Color OffscreenTarget::PixelAt(int x, int y) const {
     return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
 }
 
+RendererStats OffscreenTarget::Stats() const {
+    return renderer_ ? renderer_->Stats() : RendererStats{};
+}
+
 }  // namespace plat

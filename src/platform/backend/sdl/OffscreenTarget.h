@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/backend/common/Offscreen.h"
+#include "platform/backend/sdl/RendererStats.h"
 #include "platform/core/Math.h"
 
 struct SDL_Surface;
@@ -29,6 +30,8 @@ class OffscreenTarget : public Offscreen {
     void Draw() override;
     bool SavePng(const std::filesystem::path& file) const override;
     Color PixelAt(int x, int y) const override;
+    // The renderer's picture cache and what its last frame drew; empty when not Ready().
+    RendererStats Stats() const;
 
   private:
     Vec2 size_;

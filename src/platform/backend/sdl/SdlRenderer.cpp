@@ -1,15 +1,13 @@
-#include <optional>
 #include "platform/backend/sdl/SdlRenderer.h"
 
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/backend/sdl/FontLibrary.h"
 #include "platform/core/Log.h"
-#include "platform/ui/Graphics.h"
-#include "platform/ui/Rect.h"
 
 namespace plat {
 namespace {
@@ -18,6 +16,9 @@ constexpr int kMinSvgPixels = 8;
 constexpr int kMaxSvgPixels = 4096;
 // A text texture not drawn for this many frames is freed.
 constexpr std::int64_t kTextKeepFrames = 120;
+// Opaque rectangles remembered while looking for what they hide (the largest are kept).
+constexpr std::size_t kMaxCovering = 16;
+constexpr double kRadiansToDegrees = 180.0 / 3.14159265358979;
 
 Uint8 ToByte(float v) {
     return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f));
@@ -27,48 +28,66 @@ SDL_Color ToSdl(Color c) {
     return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
 }
 
-float ShownPixels(const DrawItem& item) {
-    const Vec2 up = item.corners[1] - item.corners[0];
-    const Vec2 across = item.corners[3] - item.corners[0];
-    return std::max(up.Length(), across.Length());
-}
-
 bool IsSvg(const std::filesystem::path& file) {
     std::string ext = file.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
     return ext == ".svg";
 }
 
-// How far a line drawn `drawnWidth` wide moves right when it was laid out `laidOutWidth` wide, so that
-// its alignment holds even when drawn glyphs are wider or narrower than measured.
-float AlignmentShift(TextAlign align, float laidOutWidth, float drawnWidth) {
-    switch (align) {
-        case TextAlign::UpperCenter:
-        case TextAlign::MiddleCenter:
-        case TextAlign::LowerCenter:
-            return (laidOutWidth - drawnWidth) * 0.5f;
-        case TextAlign::UpperRight:
-        case TextAlign::MiddleRight:
-        case TextAlign::LowerRight:
-            return laidOutWidth - drawnWidth;
-        default:
-            return 0;
-    }
+int RoundPixels(float v) {
+    return static_cast<int>(std::lround(v));
 }
 
+int ClampSide(float pixels) {
+    return std::clamp(RoundPixels(pixels), 1, kMaxSvgPixels);
+}
 
-// SDL's software renderer reads past a texture's edge when two textured triangles make a rectangle
-// (it takes a copy path of its own for them). Such quads are drawn as rotated copies here, and other
-// textured shapes one triangle per call, which never takes that path.
-struct TexturedQuad {
-    SDL_Rect source;
-    SDL_FRect target;
-    double angle;
+bool SameColor(SDL_Color a, SDL_Color b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+bool AllOpaque(SDL_Surface* surface) {
+    const Uint32 alpha = surface->format->Amask;
+    if (alpha == 0) return true;
+    if (surface->format->BytesPerPixel != 4 || SDL_LockSurface(surface) != 0) return false;
+    bool opaque = true;
+    for (int y = 0; y < surface->h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                          std::ptrdiff_t(y) * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            if ((row[x] & alpha) != alpha) {
+                opaque = false;
+                break;
+            }
+        }
+    }
+    SDL_UnlockSurface(surface);
+    return opaque;
+}
+
+// A textured rectangle given as two triangles over four corners, in window pixels (y down). SDL's
+// software renderer reads past a texture's edge when such a pair goes through its geometry path, so
+// rectangles are drawn as copies; other textured shapes go one triangle per call, which never takes it.
+struct Quad {
+    float u0, u1, v0, v1;   // texture coordinates spanned (v down)
+    SDL_FPoint origin;      // the corner at (u0, v0)
+    SDL_FPoint across, up;  // from that corner to the ones at (u1, v0) and (u0, v1)
     SDL_Color color;
+    float Width() const { return std::hypot(across.x, across.y); }
+    float Height() const { return std::hypot(up.x, up.y); }
+    bool AxisAligned() const { return across.y == 0 && up.x == 0 && across.x > 0 && up.y > 0; }
+    double Angle() const { return std::atan2(across.y, across.x) * kRadiansToDegrees; }
+    // The whole picture's size on screen, of which this rectangle shows the spanned part.
+    float PictureWidth() const { return u1 > u0 ? Width() / (u1 - u0) : Width(); }
+    float PictureHeight() const { return v1 > v0 ? Height() / (v1 - v0) : Height(); }
 };
 
-std::optional<TexturedQuad> AsTexturedQuad(const SDL_Vertex* vertices, const int* indices, int indexCount,
-                                           SDL_Texture* texture) {
+std::optional<Quad> AsQuad(const SDL_Vertex* vertices, const int* indices, int indexCount) {
     if (indexCount != 6) return std::nullopt;
     int corners[4];
     int unique = 0;
@@ -79,21 +98,24 @@ std::optional<TexturedQuad> AsTexturedQuad(const SDL_Vertex* vertices, const int
         corners[unique++] = v;
     }
     if (unique != 4) return std::nullopt;
-    float u0 = 2, u1 = -1, v0 = 2, v1 = -1;
+    Quad quad;
+    quad.u0 = 2, quad.u1 = -1, quad.v0 = 2, quad.v1 = -1;
     for (int c : corners) {
-        u0 = std::min(u0, vertices[c].tex_coord.x), u1 = std::max(u1, vertices[c].tex_coord.x);
-        v0 = std::min(v0, vertices[c].tex_coord.y), v1 = std::max(v1, vertices[c].tex_coord.y);
+        quad.u0 = std::min(quad.u0, vertices[c].tex_coord.x),
+        quad.u1 = std::max(quad.u1, vertices[c].tex_coord.x);
+        quad.v0 = std::min(quad.v0, vertices[c].tex_coord.y),
+        quad.v1 = std::max(quad.v1, vertices[c].tex_coord.y);
     }
     const SDL_Vertex* at[2][2] = {};
     for (int c : corners) {
         const SDL_FPoint uv = vertices[c].tex_coord;
-        const bool uMin = uv.x == u0, uMax = uv.x == u1, vMin = uv.y == v0, vMax = uv.y == v1;
+        const bool uMin = uv.x == quad.u0, uMax = uv.x == quad.u1, vMin = uv.y == quad.v0,
+                   vMax = uv.y == quad.v1;
         if ((uMin == uMax) || (vMin == vMax)) return std::nullopt;
         at[uMax][vMax] = &vertices[c];
     }
     for (int c = 1; c < 4; ++c) {
-        const SDL_Color a = vertices[corners[0]].color, b = vertices[corners[c]].color;
-        if (a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a) return std::nullopt;
+        if (!SameColor(vertices[corners[0]].color, vertices[corners[c]].color)) return std::nullopt;
     }
     if (!at[0][0] || !at[1][0] || !at[0][1] || !at[1][1]) return std::nullopt;
     const SDL_FPoint p00 = at[0][0]->position, p10 = at[1][0]->position, p01 = at[0][1]->position,
@@ -101,34 +123,67 @@ std::optional<TexturedQuad> AsTexturedQuad(const SDL_Vertex* vertices, const int
     const float ax = p10.x - p00.x, ay = p10.y - p00.y, bx = p01.x - p00.x, by = p01.y - p00.y;
     // Only an unmirrored parallelogram with right angles is a rotated rectangle.
     if (std::abs(p00.x + p11.x - p10.x - p01.x) > 0.5f || std::abs(p00.y + p11.y - p10.y - p01.y) > 0.5f ||
-        ax * by - ay * bx <= 0 || std::abs(ax * bx + ay * by) > 1e-3f * std::hypot(ax, ay) * std::hypot(bx, by))
+        ax * by - ay * bx <= 0 ||
+        std::abs(ax * bx + ay * by) > 1e-3f * std::hypot(ax, ay) * std::hypot(bx, by))
         return std::nullopt;
-    int w = 0, h = 0;
-    if (SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) != 0) return std::nullopt;
-    TexturedQuad quad;
-    quad.source = {int(std::lround(u0 * w)), int(std::lround(v0 * h)), std::max(1, int(std::lround((u1 - u0) * w))),
-                   std::max(1, int(std::lround((v1 - v0) * h)))};
-    const float width = std::hypot(ax, ay), height = std::hypot(bx, by);
-    const float cx = (p10.x + p01.x) * 0.5f, cy = (p10.y + p01.y) * 0.5f;
-    quad.target = {cx - width * 0.5f, cy - height * 0.5f, width, height};
-    quad.angle = std::atan2(ay, ax) * 180.0 / 3.14159265358979;
+    quad.origin = p00;
+    // Within a thousandth of a pixel of axis-aligned counts as axis-aligned.
+    quad.across = {ax, std::abs(ay) < 1e-3f ? 0 : ay};
+    quad.up = {std::abs(bx) < 1e-3f ? 0 : bx, by};
     quad.color = at[0][0]->color;
     return quad;
 }
-}  // namespace
 
-std::size_t SdlRenderer::PictureKeyHash::operator()(const PictureKey& k) const {
-    return std::hash<std::string>()(k.file) * 31 + std::hash<int>()(k.bucket);
+// The pixel size of the whole picture on screen that a textured shape shows, from its first triangle
+// that spans some texture.
+std::optional<SDL_FPoint> PictureSizeOf(const SDL_Vertex* vertices, const int* indices, int indexCount) {
+    for (int k = 0; k + 3 <= indexCount; k += 3) {
+        const SDL_Vertex &a = vertices[indices[k]], &b = vertices[indices[k + 1]],
+                         &c = vertices[indices[k + 2]];
+        const float du1 = b.tex_coord.x - a.tex_coord.x, dv1 = b.tex_coord.y - a.tex_coord.y;
+        const float du2 = c.tex_coord.x - a.tex_coord.x, dv2 = c.tex_coord.y - a.tex_coord.y;
+        const float det = du1 * dv2 - du2 * dv1;
+        if (std::abs(det) < 1e-9f) continue;
+        // Solve position = origin + du * perU + dv * perV for the screen vectors of one whole texture.
+        const float px1 = b.position.x - a.position.x, py1 = b.position.y - a.position.y;
+        const float px2 = c.position.x - a.position.x, py2 = c.position.y - a.position.y;
+        const SDL_FPoint perU{(px1 * dv2 - px2 * dv1) / det, (py1 * dv2 - py2 * dv1) / det};
+        const SDL_FPoint perV{(px2 * du1 - px1 * du2) / det, (py2 * du1 - py1 * du2) / det};
+        return SDL_FPoint{std::hypot(perU.x, perU.y), std::hypot(perV.x, perV.y)};
+    }
+    return std::nullopt;
 }
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<FontLibrary> fonts)
-    : renderer_(renderer), fonts_(std::move(fonts)) {
+SDL_Rect BoundsOf(const SDL_Vertex* vertices, const int* indices, int indexCount) {
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (int k = 0; k < indexCount; ++k) {
+        const SDL_FPoint p = vertices[indices[k]].position;
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    if (x0 > x1) return {};
+    // A pixel beyond each edge, whatever rule the rasteriser rounds by.
+    const int left = int(std::floor(x0)) - 1, top = int(std::floor(y0)) - 1;
+    return {left, top, int(std::ceil(x1)) + 1 - left, int(std::ceil(y1)) + 1 - top};
+}
+
+// An axis-aligned rectangle snapped to whole pixels, so an equally sized texture copies unscaled.
+SDL_Rect Snapped(const Quad& quad) {
+    const int x0 = RoundPixels(quad.origin.x), y0 = RoundPixels(quad.origin.y);
+    return {x0, y0, RoundPixels(quad.origin.x + quad.across.x) - x0,
+            RoundPixels(quad.origin.y + quad.up.y) - y0};
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<FontLibrary> fonts,
+                         std::size_t rasterBudgetBytes)
+    : renderer_(renderer), fonts_(std::move(fonts)), rasterBudget_(rasterBudgetBytes) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 SdlRenderer::~SdlRenderer() {
-    for (auto& [key, texture] : pictures_) {
-        if (texture) SDL_DestroyTexture(texture);
+    for (auto& [file, picture] : pictures_) {
+        for (Raster& raster : picture.rasters) SDL_DestroyTexture(raster.texture);
     }
     for (auto& [key, text] : texts_) SDL_DestroyTexture(text.texture);
 }
@@ -140,6 +195,15 @@ int SdlRenderer::SvgBucketPixels(float shownPixels) {
     return std::clamp(int(std::lround(std::exp2(step))), kMinSvgPixels, kMaxSvgPixels);
 }
 
+RendererStats SdlRenderer::Stats() const {
+    RendererStats stats;
+    for (const auto& [file, picture] : pictures_) stats.rasters += picture.rasters.size();
+    stats.rasterBytes = rasterBytes_;
+    stats.drawnItems = drawnItems_;
+    stats.hiddenItems = hiddenItems_;
+    return stats;
+}
+
 void SdlRenderer::DrawInterface(Vec2 targetSize) {
     CollectDrawItems(list_);
     Draw(list_, targetSize);
@@ -147,9 +211,6 @@ void SdlRenderer::DrawInterface(Vec2 targetSize) {
 
 void SdlRenderer::Draw(const DrawList& list, Vec2 targetSize) {
     ++frame_;
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-
     const float height = targetSize.y;
     vertices_.resize(list.vertices.size());
     for (std::size_t i = 0; i < list.vertices.size(); ++i) {
@@ -158,112 +219,275 @@ void SdlRenderer::Draw(const DrawList& list, Vec2 targetSize) {
         vertices_[i].color = ToSdl(v.color);
         vertices_[i].tex_coord = {v.uv.x, 1.0f - v.uv.y};
     }
-    for (const DrawItem& item : list.items) {
+
+    // Front to back: an item wholly under an opaque rectangle drawn later is left out.
+    prepared_.resize(list.items.size());
+    covering_.clear();
+    for (std::size_t i = list.items.size(); i-- > 0;) {
+        Prepared& p = prepared_[i];
+        Prepare(list, list.items[i], p);
+        if (!p.drawn || !p.hideable) continue;
+        p.hidden = std::any_of(covering_.begin(), covering_.end(),
+                               [&](const SDL_Rect& c) { return Contains(c, p.bounds); });
+        if (p.hidden || !p.covers) continue;
+        auto area = [](const SDL_Rect& r) { return std::int64_t(r.w) * r.h; };
+        if (covering_.size() < kMaxCovering) {
+            covering_.push_back(p.target);
+        } else if (auto smallest = std::min_element(
+                       covering_.begin(), covering_.end(),
+                       [&](const SDL_Rect& a, const SDL_Rect& b) { return area(a) < area(b); });
+                   area(*smallest) < area(p.target)) {
+            *smallest = p.target;
+        }
+    }
+
+    const SDL_Rect whole{0, 0, int(targetSize.x), int(targetSize.y)};
+    if (std::none_of(covering_.begin(), covering_.end(),
+                     [&](const SDL_Rect& c) { return Contains(c, whole); })) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
+    drawnItems_ = hiddenItems_ = 0;
+    for (std::size_t i = 0; i < list.items.size(); ++i) {
+        const DrawItem& item = list.items[i];
+        if (!prepared_[i].drawn) continue;
+        if (prepared_[i].hidden) {
+            ++hiddenItems_;
+            continue;
+        }
+        ++drawnItems_;
         if (item.kind == DrawKind::Triangles) {
-            DrawTriangles(list, item, height);
+            DrawTriangles(list, item, prepared_[i]);
         } else {
             DrawTextLines(list, item, height);
         }
     }
+    EvictRasters();
     EvictUnusedText();
 }
 
-void SdlRenderer::DrawTriangles(const DrawList& list, const DrawItem& item, float) {
-    if (item.indexCount <= 0) return;
-    SDL_Texture* texture = nullptr;
-    if (item.sprite) {
-        texture = PictureTexture(*item.sprite, ShownPixels(item));
-        if (!texture) return;  // already reported; the picture is left out
+void SdlRenderer::Prepare(const DrawList& list, const DrawItem& item, Prepared& out) {
+    out = {};
+    // Text is drawn as it is measured by the font, so it is never known to be hidden.
+    if (item.kind != DrawKind::Triangles) return;
+    if (item.indexCount <= 0) {
+        out.drawn = false;
+        return;
     }
-    DrawShape(texture, vertices_.data(), int(vertices_.size()), list.indices.data() + item.firstIndex,
-              item.indexCount);
+    out.hideable = true;
+    const int* indices = list.indices.data() + item.firstIndex;
+    const std::optional<Quad> quad = AsQuad(vertices_.data(), indices, item.indexCount);
+    out.quad = quad.has_value();
+    out.bounds = BoundsOf(vertices_.data(), indices, item.indexCount);
+    if (quad && quad->AxisAligned()) out.target = out.bounds = Snapped(*quad);
+    if (item.sprite) {
+        std::optional<SDL_FPoint> size;
+        if (quad) size = SDL_FPoint{quad->PictureWidth(), quad->PictureHeight()};
+        if (!size) size = PictureSizeOf(vertices_.data(), indices, item.indexCount);
+        if (!size) size = SDL_FPoint{float(item.sprite->width), float(item.sprite->height)};
+        const Raster* raster = PictureRaster(*item.sprite, ClampSide(size->x), ClampSide(size->y));
+        if (!raster) {
+            out.drawn = false;  // already reported; the picture is left out
+            return;
+        }
+        out.raster = *raster;
+    }
+    out.covers = quad && quad->AxisAligned() && quad->color.a == 255 &&
+                 (!out.raster.texture || out.raster.opaque) && out.target.w > 0 && out.target.h > 0;
 }
 
-void SdlRenderer::DrawShape(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
-                            int indexCount) {
-    if (!texture) {
-        SDL_RenderGeometry(renderer_, nullptr, vertices, vertexCount, indices, indexCount);
+void SdlRenderer::DrawTriangles(const DrawList& list, const DrawItem& item, const Prepared& prepared) {
+    const int* indices = list.indices.data() + item.firstIndex;
+    const int vertexCount = int(vertices_.size());
+    const std::optional<Quad> quad =
+        prepared.quad ? AsQuad(vertices_.data(), indices, item.indexCount) : std::nullopt;
+    if (!prepared.raster.texture) {
+        if (quad && quad->AxisAligned()) {
+            SDL_SetRenderDrawColor(renderer_, quad->color.r, quad->color.g, quad->color.b, quad->color.a);
+            SDL_RenderFillRect(renderer_, &prepared.target);
+        } else {
+            SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), vertexCount, indices, item.indexCount);
+        }
         return;
     }
-    if (auto quad = AsTexturedQuad(vertices, indices, indexCount, texture)) {
-        SDL_SetTextureColorMod(texture, quad->color.r, quad->color.g, quad->color.b);
-        SDL_SetTextureAlphaMod(texture, quad->color.a);
-        SDL_RenderCopyExF(renderer_, texture, &quad->source, &quad->target, quad->angle, nullptr, SDL_FLIP_NONE);
-        SDL_SetTextureColorMod(texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(texture, 255);
+    SDL_Texture* texture = prepared.raster.texture;
+    if (!quad) {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        for (int k = 0; k + 3 <= item.indexCount; k += 3)
+            SDL_RenderGeometry(renderer_, texture, vertices_.data(), vertexCount, indices + k, 3);
         return;
     }
-    for (int k = 0; k + 3 <= indexCount; k += 3)
-        SDL_RenderGeometry(renderer_, texture, vertices, vertexCount, indices + k, 3);
+    const int w = prepared.raster.width, h = prepared.raster.height;
+    SDL_Rect source{RoundPixels(quad->u0 * float(w)), RoundPixels(quad->v0 * float(h)),
+                    std::max(1, RoundPixels((quad->u1 - quad->u0) * float(w))),
+                    std::max(1, RoundPixels((quad->v1 - quad->v0) * float(h)))};
+    source.w = std::min(source.w, w - source.x);
+    source.h = std::min(source.h, h - source.y);
+    SDL_SetTextureColorMod(texture, quad->color.r, quad->color.g, quad->color.b);
+    SDL_SetTextureAlphaMod(texture, quad->color.a);
+    if (quad->AxisAligned()) {
+        // A copy of the texture's own size is drawn unscaled; a pixel of rounding apart is that size too.
+        SDL_Rect target = prepared.target;
+        if (std::abs(target.w - source.w) <= 1) target.w = source.w;
+        if (std::abs(target.h - source.h) <= 1) target.h = source.h;
+        const bool opaque = prepared.raster.opaque && quad->color.a == 255;
+        SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_RenderCopy(renderer_, texture, &source, &target);
+    } else {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        const float width = quad->Width(), height = quad->Height();
+        const float cx = quad->origin.x + (quad->across.x + quad->up.x) * 0.5f;
+        const float cy = quad->origin.y + (quad->across.y + quad->up.y) * 0.5f;
+        const SDL_FRect target{cx - width * 0.5f, cy - height * 0.5f, width, height};
+        SDL_RenderCopyExF(renderer_, texture, &source, &target, quad->Angle(), nullptr, SDL_FLIP_NONE);
+    }
 }
 
 void SdlRenderer::DrawTextLines(const DrawList& list, const DrawItem& item, float height) {
-    const auto* label = dynamic_cast<const Label*>(item.source);
-    const std::vector<LabelLine>* laidOut = label ? &label->Lines() : nullptr;
-    const Vec2 corner0 = item.corners[0];
-    const Vec2 corner3 = item.corners[3];
-    const float rectPixels = (corner3 - corner0).Length();
-    const float rectUnits = label && label->GetRect() ? label->GetRect()->Size().x : 0;
-    const float pixelsPerUnit = rectUnits > 0 ? rectPixels / rectUnits : 1;
-
     const float radians = item.rotation * 3.14159265f / 180.0f;
     const Vec2 right{std::cos(radians), std::sin(radians)};
     const Vec2 down{std::sin(radians), -std::cos(radians)};
-
     for (int i = 0; i < item.textCount; ++i) {
         const DrawText& line = list.texts[std::size_t(item.firstText + i)];
-        const TextTexture* text = TextLine(line.text, int(std::lround(line.fontPixels)));
+        const TextTexture* text = TextLine(line.text, RoundPixels(line.fontPixels));
         if (!text) continue;
-        float shift = 0;
-        if (laidOut && laidOut->size() == std::size_t(item.textCount)) {
-            shift = AlignmentShift(label->Alignment(), (*laidOut)[std::size_t(i)].width * pixelsPerUnit,
-                                   float(text->width));
-        }
+        const float shift = (line.laidOutWidth - float(text->width)) * line.alignment;
         const Vec2 topLeft = line.topLeft + right * shift;
-        const Vec2 corners[4] = {topLeft, topLeft + right * float(text->width),
-                                 topLeft + right * float(text->width) + down * float(text->height),
-                                 topLeft + down * float(text->height)};
-        const SDL_FPoint uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        SDL_Vertex quad[4];
-        for (int k = 0; k < 4; ++k) {
-            quad[k].position = {corners[k].x, height - corners[k].y};
-            quad[k].color = ToSdl(line.color);
-            quad[k].tex_coord = uvs[k];
+        const SDL_Color color = ToSdl(line.color);
+        SDL_SetTextureColorMod(text->texture, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(text->texture, color.a);
+        if (item.rotation == 0) {
+            const SDL_Rect target{RoundPixels(topLeft.x), RoundPixels(height - topLeft.y), text->width,
+                                  text->height};
+            SDL_RenderCopy(renderer_, text->texture, nullptr, &target);
+        } else {
+            const Vec2 centre =
+                topLeft + right * (float(text->width) * 0.5f) + down * (float(text->height) * 0.5f);
+            const SDL_FRect target{centre.x - float(text->width) * 0.5f,
+                                   height - centre.y - float(text->height) * 0.5f, float(text->width),
+                                   float(text->height)};
+            SDL_RenderCopyExF(renderer_, text->texture, nullptr, &target, -item.rotation, nullptr,
+                              SDL_FLIP_NONE);
         }
-        static const int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
-        DrawShape(text->texture, quad, 4, kQuadIndices, 6);
     }
 }
 
-SDL_Texture* SdlRenderer::PictureTexture(const Sprite& sprite, float shownPixels) {
-    const bool svg = IsSvg(sprite.file);
-    PictureKey key{sprite.file.string(), svg ? SvgBucketPixels(shownPixels) : 0};
-    auto it = pictures_.find(key);
-    if (it != pictures_.end()) return it->second;
-    SDL_Texture* texture = nullptr;
-    if (svg) {
-        const int longest = std::max(sprite.width, sprite.height);
-        const float aspect = longest > 0 ? float(key.bucket) / float(longest) : 1.0f;
-        SDL_RWops* rw = SDL_RWFromFile(key.file.c_str(), "rb");
-        SDL_Surface* surface =
-            rw ? IMG_LoadSizedSVG_RW(rw, std::max(1, int(std::lround(sprite.width * aspect))),
-                                     std::max(1, int(std::lround(sprite.height * aspect))))
-               : nullptr;
-        if (rw) SDL_RWclose(rw);
-        if (surface) {
-            texture = SDL_CreateTextureFromSurface(renderer_, surface);
-            SDL_FreeSurface(surface);
+const SdlRenderer::Raster* SdlRenderer::PictureRaster(const Sprite& sprite, int width, int height) {
+    auto it = pictures_.find(sprite.file.native());
+    if (it == pictures_.end()) it = pictures_.emplace(sprite.file.native(), PictureRasters{}).first;
+    PictureRasters& picture = it->second;
+    if (picture.unreadable) return nullptr;
+    auto use = [&](Raster& raster) {
+        raster.lastUsed = frame_;
+        return &raster;
+    };
+    auto make = [&](int w, int h) -> const Raster* {
+        Raster raster = Rasterize(sprite, w, h);
+        if (!raster.texture) {
+            picture.unreadable = true;
+            for (Raster& r : picture.rasters) SDL_DestroyTexture(r.texture);
+            for (Raster& r : picture.rasters)
+                rasterBytes_ -= std::size_t(r.width) * std::size_t(r.height) * 4;
+            picture.rasters.clear();
+            return nullptr;
         }
+        rasterBytes_ += std::size_t(raster.width) * std::size_t(raster.height) * 4;
+        return use(picture.rasters.emplace_back(raster));
+    };
+    auto find = [&](int w, int h) -> Raster* {
+        for (Raster& r : picture.rasters) {
+            if (r.width == w && r.height == h) return &r;
+        }
+        return nullptr;
+    };
+
+    if (!IsSvg(sprite.file)) {
+        // Decoded once at its own size and scaled when drawn.
+        return picture.rasters.empty() ? make(0, 0) : use(picture.rasters.front());
+    }
+    if (Raster* exact = find(width, height)) return use(*exact);
+    std::erase_if(picture.asked, [&](const PictureRasters::Asked& a) { return a.frame < frame_ - 1; });
+    auto asked =
+        std::find_if(picture.asked.begin(), picture.asked.end(),
+                     [&](const PictureRasters::Asked& a) { return a.width == width && a.height == height; });
+    const bool steady =
+        picture.rasters.empty() || (asked != picture.asked.end() && asked->frame == frame_ - 1);
+    if (steady) {
+        if (asked != picture.asked.end()) picture.asked.erase(asked);
+        return make(width, height);
+    }
+    if (asked == picture.asked.end()) {
+        picture.asked.push_back({width, height, frame_});
     } else {
-        texture = IMG_LoadTexture(renderer_, key.file.c_str());
+        asked->frame = frame_;
     }
-    if (texture) {
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    } else if (reported_.insert(key.file).second) {
-        Log::Error("Picture '" + key.file + "' cannot be read (" + SDL_GetError() + "); it is not drawn");
+    // Each side to its own bucket, so a picture changing in either direction reuses its stand-ins.
+    const int bucketWidth = SvgBucketPixels(float(width)), bucketHeight = SvgBucketPixels(float(height));
+    if (Raster* bucket = find(bucketWidth, bucketHeight)) return use(*bucket);
+    return make(bucketWidth, bucketHeight);
+}
+
+SdlRenderer::Raster SdlRenderer::Rasterize(const Sprite& sprite, int width, int height) {
+    const std::string& file = sprite.file.native();
+    SDL_Surface* surface = nullptr;
+    if (width == 0) {
+        surface = IMG_Load(file.c_str());
+    } else if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
+        // The rasteriser keeps the picture's aspect: scale by the larger factor, then fit the other side.
+        const float byWidth = float(width) / float(std::max(1, sprite.width));
+        const float byHeight = float(height) / float(std::max(1, sprite.height));
+        surface =
+            byWidth >= byHeight ? IMG_LoadSizedSVG_RW(rw, width, 0) : IMG_LoadSizedSVG_RW(rw, 0, height);
+        SDL_RWclose(rw);
+        if (surface && (surface->w != width || surface->h != height)) {
+            SDL_Surface* exact =
+                SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, surface->format->format);
+            if (exact && SDL_SoftStretchLinear(surface, nullptr, exact, nullptr) == 0) {
+                SDL_FreeSurface(surface);
+                surface = exact;
+            } else if (exact) {
+                SDL_FreeSurface(exact);
+            }
+        }
     }
-    pictures_.emplace(std::move(key), texture);
-    return texture;
+    Raster raster;
+    if (surface) {
+        raster.opaque = AllOpaque(surface);
+        raster.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        raster.width = surface->w;
+        raster.height = surface->h;
+        SDL_FreeSurface(surface);
+    }
+    if (!raster.texture) {
+        Log::Error("Picture '" + file + "' cannot be read (" + SDL_GetError() + "); it is not drawn");
+        return {};
+    }
+    return raster;
+}
+
+void SdlRenderer::EvictRasters() {
+    if (rasterBytes_ <= rasterBudget_) return;
+    struct Candidate {
+        std::int64_t lastUsed;
+        PictureRasters* picture;
+        SDL_Texture* texture;
+    };
+    std::vector<Candidate> candidates;
+    for (auto& [file, picture] : pictures_) {
+        for (const Raster& r : picture.rasters) {
+            if (r.lastUsed < frame_) candidates.push_back({r.lastUsed, &picture, r.texture});
+        }
+    }
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Candidate& a, const Candidate& b) { return a.lastUsed < b.lastUsed; });
+    for (const Candidate& c : candidates) {
+        if (rasterBytes_ <= rasterBudget_) break;
+        auto it = std::find_if(c.picture->rasters.begin(), c.picture->rasters.end(),
+                               [&](const Raster& r) { return r.texture == c.texture; });
+        rasterBytes_ -= std::size_t(it->width) * std::size_t(it->height) * 4;
+        SDL_DestroyTexture(it->texture);
+        c.picture->rasters.erase(it);
+    }
 }
 
 const SdlRenderer::TextTexture* SdlRenderer::TextLine(std::string_view text, int pixels) {

@@ -1,14 +1,17 @@
 #pragma once
 #include <SDL2/SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
+#include "platform/backend/sdl/RendererStats.h"
 #include "platform/core/Math.h"
 #include "platform/data/Sprite.h"
 #include "platform/ui/DrawList.h"
@@ -18,11 +21,20 @@ namespace plat {
 class FontLibrary;
 
 // Draws the interface's draw list with an SDL renderer: the window's, or a software renderer over a
-// surface for offscreen frames. Pictures are decoded on first use (PNG at native size, SVG rasterized at
-// the size shown, in size buckets) and kept; text lines become textures kept while they are shown.
+// surface for offscreen frames.
+//
+// Vector pictures are rasterised at the pixel size they are shown at, so rectangles draw as unscaled
+// copies; while a picture's size keeps changing (an animation), it is drawn from rasters at quarter-octave
+// sizes instead, and rasterised exactly once its size holds for two frames. Rasters are kept within a
+// memory budget, least recently drawn freed first. PNG pictures are decoded once at their own size. Items
+// hidden under an opaque rectangle drawn later are skipped. Text lines become textures kept while shown.
 class SdlRenderer {
   public:
-    SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<FontLibrary> fonts);
+    // Bytes of picture rasters kept beyond those drawn in the current frame, unless told otherwise.
+    static constexpr std::size_t kDefaultRasterBudget = 64u << 20;
+
+    SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<FontLibrary> fonts,
+                std::size_t rasterBudgetBytes = kDefaultRasterBudget);
     ~SdlRenderer();
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -31,41 +43,70 @@ class SdlRenderer {
     void DrawInterface(Vec2 targetSize);
     void Draw(const DrawList& list, Vec2 targetSize);
 
-    // The size an SVG is rasterized at for a picture shown `shownPixels` wide (longest side): the next
-    // bucket up, so slowly growing pictures are not rasterized every frame.
+    // The size of a side an SVG is rasterised at while its size changes, for `shownPixels` on that side:
+    // the next quarter-octave bucket up, so a growing picture is not rasterised on every frame.
     static int SvgBucketPixels(float shownPixels);
 
+    RendererStats Stats() const;
+
   private:
-    struct PictureKey {
-        std::string file;
-        int bucket = 0;  // 0 for pictures decoded at native size
-        bool operator==(const PictureKey&) const = default;
+    struct Raster {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        bool opaque = false;  // every pixel fully opaque
+        std::int64_t lastUsed = 0;
     };
-    struct PictureKeyHash {
-        std::size_t operator()(const PictureKey& k) const;
+    struct PictureRasters {
+        bool unreadable = false;
+        std::vector<Raster> rasters;
+        // Sizes asked for without a raster of their own, and the frame they were last asked for.
+        struct Asked {
+            int width, height;
+            std::int64_t frame;
+        };
+        std::vector<Asked> asked;
+    };
+    struct StringHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
     };
     struct TextTexture {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
         std::int64_t lastUsed = 0;
     };
+    // One item as it will be drawn: its picture raster and, for rectangles, where they land.
+    struct Prepared {
+        Raster raster;          // no texture for plain colours
+        bool drawn = true;      // false when there is nothing to draw
+        bool hideable = false;  // known to touch only `bounds`
+        bool hidden = false;    // under an opaque rectangle drawn later
+        bool quad = false;
+        bool covers = false;  // an opaque axis-aligned rectangle: what lies wholly under it is not drawn
+        SDL_Rect target{};    // axis-aligned rectangles, window pixels (y down)
+        SDL_Rect bounds{};    // every pixel the item can touch
+    };
 
-    SDL_Texture* PictureTexture(const Sprite& sprite, float shownPixels);
-    SDL_Texture* DecodePicture(const std::filesystem::path& file, int bucket);
-    void DrawTriangles(const DrawList& list, const DrawItem& item, float height);
-    void DrawShape(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
-                   int indexCount);
+    void Prepare(const DrawList& list, const DrawItem& item, Prepared& out);
+    const Raster* PictureRaster(const Sprite& sprite, int width, int height);
+    Raster Rasterize(const Sprite& sprite, int width, int height);
+    void DrawTriangles(const DrawList& list, const DrawItem& item, const Prepared& prepared);
     void DrawTextLines(const DrawList& list, const DrawItem& item, float height);
     const TextTexture* TextLine(std::string_view text, int pixels);
+    void EvictRasters();
     void EvictUnusedText();
 
     SDL_Renderer* renderer_;
     std::shared_ptr<FontLibrary> fonts_;
-    std::unordered_map<PictureKey, SDL_Texture*, PictureKeyHash> pictures_;  // null: unreadable
-    std::unordered_set<std::string> reported_;  // unreadable pictures, reported once each
+    std::unordered_map<std::string, PictureRasters, StringHash, std::equal_to<>> pictures_;
+    std::size_t rasterBudget_;
+    std::size_t rasterBytes_ = 0;
     std::unordered_map<std::string, TextTexture> texts_;
     std::vector<SDL_Vertex> vertices_;
+    std::vector<Prepared> prepared_;
+    std::vector<SDL_Rect> covering_;
     std::int64_t frame_ = 0;
+    int drawnItems_ = 0, hiddenItems_ = 0;
     DrawList list_;
 };
 

@@ -19,6 +19,7 @@
 #include "platform/core/Time.h"
 #include "platform/host/DesktopHost.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/DrawList.h"
 #include "platform/ui/FontService.h"
 #include "platform/ui/Input.h"
 
@@ -156,9 +157,15 @@ class WindowLoop {
             const Uint64 now = SDL_GetPerformanceCounter();
             engine_.Step(double(now - last) / ticks);
             last = now;
-            renderer_->DrawInterface(screen_);
-            SDL_RenderPresent(sdlRenderer_);
-            if (firstFrame || engine_.ActiveSceneName() != lastDrawnScene) {
+            // A frame that would draw what the window already shows is not drawn again.
+            CollectDrawItems(list_);
+            const bool draw = !drawn_.Matches(list_);
+            if (draw) {
+                renderer_->Draw(list_, screen_);
+                SDL_RenderPresent(sdlRenderer_);
+                drawn_.Record(list_);
+            }
+            if (draw && (firstFrame || engine_.ActiveSceneName() != lastDrawnScene)) {
                 lastDrawnScene = engine_.ActiveSceneName();
                 const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                     std::chrono::steady_clock::now() - options_.processStart);
@@ -167,7 +174,7 @@ class WindowLoop {
                           " " + std::to_string(ms.count()) + " ms after start");
                 firstFrame = false;
             }
-            if (!vsync_) PaceFrame(now, ticks);
+            if (!vsync_ || !draw) PaceFrame(now, ticks);
         }
         Mixer::Main().SetPaused(false);
     }
@@ -179,6 +186,7 @@ class WindowLoop {
         int outW = 0, outH = 0, winW = 0, winH = 0;
         SDL_GetRendererOutputSize(sdlRenderer_, &outW, &outH);
         SDL_GetWindowSize(window_, &winW, &winH);
+        if (screen_ != Vec2{float(outW), float(outH)}) drawn_.Forget();
         screen_ = {float(outW), float(outH)};
         input_.SetSizes(screen_, {float(winW), float(winH)});
         Canvas::SetScreenSize(screen_);
@@ -193,6 +201,16 @@ class WindowLoop {
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Mixer::Main().SetPaused(true);
                     if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Mixer::Main().SetPaused(false);
+                    // The window may have lost what it showed.
+                    if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                        e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                        e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                        e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                        drawn_.Forget();
+                    break;
+                case SDL_RENDER_TARGETS_RESET:
+                case SDL_RENDER_DEVICE_RESET:
+                    drawn_.Forget();
                     break;
                 case SDL_KEYDOWN:
                     if (!e.key.repeat && e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
@@ -220,6 +238,8 @@ class WindowLoop {
     WindowOptions options_;
     std::shared_ptr<FontLibrary> fonts_;
     std::unique_ptr<SdlRenderer> renderer_;
+    DrawList list_;
+    DrawRecord drawn_;  // what the window shows
     AudioOutput audio_;
     SdlInput input_;
     Vec2 screen_;

@@ -1,0 +1,14 @@
+#pragma once
+#include <cstddef>
+
+namespace plat {
+
+// What a renderer's picture cache holds now, and what its last frame drew.
+struct RendererStats {
+    std::size_t rasters = 0;
+    std::size_t rasterBytes = 0;
+    int drawnItems = 0;
+    int hiddenItems = 0;  // left out, under an opaque rectangle drawn later
+};
+
+}  // namespace plat

@@ -1,0 +1,180 @@
+#include <SDL2/SDL.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/backend/sdl/SdlRenderer.h"
+#include "platform/data/Sprite.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/Rect.h"
+#include "support/HeadlessFixture.h"
+
+namespace {
+
+using namespace plat;
+
+constexpr Vec2 kScreen{216, 384};  // a fifth of the reference size: 5 reference units a pixel
+
+// Ten pixels wide, four high: white, with black columns at every even x.
+std::string StripedSvg() {
+    std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="4">)"
+                      R"(<rect x="0" y="0" width="10" height="4" fill="#FFFFFF"/>)";
+    for (int x = 0; x < 10; x += 2)
+        svg += R"(<rect x=")" + std::to_string(x) + R"(" y="0" width="1" height="4" fill="#000000"/>)";
+    return svg + "</svg>";
+}
+
+std::string SquareSvg(const char* fill, const char* opacity = "1") {
+    return std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8">)") +
+           R"(<rect x="0" y="0" width="8" height="8" fill=")" + fill + R"(" fill-opacity=")" + opacity +
+           R"("/></svg>)";
+}
+
+// The interface drawn by SdlRenderer with SDL's software renderer into a surface of the screen's size.
+class SdlRendererTest : public plat::testing::HeadlessFixture {
+  protected:
+    explicit SdlRendererTest(std::size_t budget = SdlRenderer::kDefaultRasterBudget)
+        : HeadlessFixture({.screenSize = kScreen}) {
+        surface_ =
+            SDL_CreateRGBSurfaceWithFormat(0, int(kScreen.x), int(kScreen.y), 32, SDL_PIXELFORMAT_ARGB8888);
+        sdl_ = SDL_CreateSoftwareRenderer(surface_);
+        renderer_ = std::make_unique<SdlRenderer>(sdl_, nullptr, budget);
+        canvas_ = SceneObject::Create("Canvas");
+        canvas_->AddComponent<Canvas>();
+    }
+    ~SdlRendererTest() override {
+        renderer_.reset();
+        SDL_DestroyRenderer(sdl_);
+        SDL_FreeSurface(surface_);
+    }
+
+    // A picture of this file centred at a world point, `size` in reference units.
+    Picture* AddPicture(const char* name, std::string_view svg, Vec2 centre, Vec2 size) {
+        SceneObject* object = SceneObject::Create(name, canvas_);
+        Picture* picture = object->AddComponent<Picture>();
+        picture->SetSprite(ReadSpriteHeader(WriteFile(std::string(name) + ".svg", svg)));
+        Rect* rect = picture->GetRect();
+        rect->SetAnchors({0, 0}, {0, 0});
+        rect->SetAnchoredPosition(centre);
+        rect->SetSizeDelta(size);
+        return picture;
+    }
+    void Draw() { renderer_->DrawInterface(kScreen); }
+    // Red, green, blue of the pixel at column x, row y counted from the top.
+    SDL_Color Pixel(int x, int y) const {
+        const auto* row = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch;
+        SDL_Color c{};
+        SDL_GetRGBA(reinterpret_cast<const Uint32*>(row)[x], surface_->format, &c.r, &c.g, &c.b, &c.a);
+        return c;
+    }
+    // Whether the columns from `left` alternate black and white in runs of `run` pixels, on row y.
+    bool Stripes(int left, int width, int run, int y) const {
+        for (int x = left; x < left + width; ++x) {
+            const Uint8 expected = ((x - left) / run) % 2 == 0 ? 0 : 255;
+            if (Pixel(x, y).r != expected) return false;
+        }
+        return true;
+    }
+
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    std::unique_ptr<SdlRenderer> renderer_;
+    SceneObject* canvas_ = nullptr;
+};
+
+// Columns 100..109 and rows 190..193 of the screen for a picture centred at world (525, 960).
+constexpr Vec2 kStripesCentre{525, 960};
+
+TEST_F(SdlRendererTest, VectorPicturesAreRasterisedAtTheSizeShownOnceItHolds) {
+    Picture* stripes = AddPicture("Stripes", StripedSvg(), kStripesCentre, {50, 20});
+    Draw();
+    EXPECT_TRUE(Stripes(100, 10, 1, 191)) << "single-pixel columns survive only an unscaled copy";
+    EXPECT_EQ(renderer_->Stats().rasters, 1u);
+
+    // Twice as wide: the first frame at the new size draws a stand-in raster, the second the exact one.
+    stripes->GetRect()->SetSizeDelta({100, 20});
+    stripes->GetRect()->SetAnchoredPosition(kStripesCentre + Vec2{25, 0});
+    Draw();
+    EXPECT_EQ(Pixel(101, 191).r, 0) << "the picture is drawn while its raster is made";
+    Draw();
+    EXPECT_TRUE(Stripes(100, 20, 2, 191));
+    const std::size_t rasters = renderer_->Stats().rasters;
+    Draw();
+    EXPECT_EQ(renderer_->Stats().rasters, rasters) << "a steady picture is rasterised once";
+}
+
+TEST_F(SdlRendererTest, APictureThatKeepsGrowingIsNotRasterisedEveryFrame) {
+    Picture* stripes = AddPicture("Stripes", StripedSvg(), kStripesCentre, {50, 20});
+    Draw();
+    for (int frame = 1; frame <= 40; ++frame) {
+        stripes->GetRect()->SetSizeDelta({50.0f + 5.0f * float(frame), 20});  // a pixel wider each frame
+        Draw();
+    }
+    // The first raster and quarter-octave stand-ins from 11 to 54 pixels wide: one raster per bucket.
+    EXPECT_LE(renderer_->Stats().rasters, 11u);
+    Draw();
+    EXPECT_TRUE(Stripes(int(kStripesCentre.x / 5) - 25, 50, 5, 191)) << "exact once the size holds";
+}
+
+class SmallBudgetTest : public SdlRendererTest {
+  protected:
+    static constexpr std::size_t kBudget = 40 * 40 * 4 * 3;  // three 40-pixel squares
+    SmallBudgetTest() : SdlRendererTest(kBudget) {}
+};
+
+TEST_F(SmallBudgetTest, RastersBeyondTheBudgetAreFreedLeastRecentlyDrawnFirst) {
+    Picture* square = AddPicture("Square", SquareSvg("#FF0000"), {540, 960}, {200, 200});
+    for (int side = 20; side <= 40; side += 2) {
+        square->GetRect()->SetSizeDelta({float(side) * 5, float(side) * 5});
+        Draw();
+        Draw();  // held: rasterised at this size
+        EXPECT_LE(renderer_->Stats().rasterBytes, kBudget + std::size_t(side * side * 4));
+    }
+    EXPECT_EQ(Pixel(108, 192).r, 255);
+}
+
+TEST_F(SdlRendererTest, WhatAnOpaqueRectangleHidesIsNotDrawn) {
+    AddPicture("Under", SquareSvg("#FF0000"), {540, 960}, {100, 100});
+    Picture* cover = AddPicture("Cover", SquareSvg("#0000FF"), {540, 960}, {200, 200});
+    Draw();
+    EXPECT_EQ(renderer_->Stats().hiddenItems, 1);
+    EXPECT_EQ(Pixel(108, 192).b, 255);
+    EXPECT_EQ(Pixel(108, 192).r, 0);
+
+    // Translucent, tinted translucent, or short of an edge: the picture below shows or may show.
+    const struct {
+        const char* what;
+        std::string svg;
+        Color color;
+        Vec2 size;
+    } cases[] = {
+        {"translucent picture", SquareSvg("#0000FF", "0.5"), Color::White(), {200, 200}},
+        {"faded by its colour", SquareSvg("#0000FF"), {1, 1, 1, 0.5f}, {200, 200}},
+        {"smaller than what is below", SquareSvg("#0000FF"), Color::White(), {90, 200}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        cover->SetSprite(ReadSpriteHeader(WriteFile(std::string(c.what) + ".svg", c.svg)));
+        cover->SetColor(c.color);
+        cover->GetRect()->SetSizeDelta(c.size);
+        Draw();
+        EXPECT_EQ(renderer_->Stats().hiddenItems, 0);
+        EXPECT_GT(Pixel(98, 192).r, 0);  // the left column of the picture below
+    }
+}
+
+TEST_F(SdlRendererTest, AnUnreadablePictureIsReportedOnceAndLeftOut) {
+    AddPicture("Gone", SquareSvg("#00FF00"), {540, 960}, {100, 100});
+    std::filesystem::remove(Scratch() / "Gone.svg");  // known by its header, then lost
+    AddPicture("Fine", SquareSvg("#00FF00"), {540, 1200}, {100, 100});
+    for (int frame = 0; frame < 3; ++frame) Draw();
+    int reports = 0;
+    for (const LogLine& line : log_.Lines()) reports += line.text.find("cannot be read") != std::string::npos;
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(Pixel(108, 192).g, 0);
+    EXPECT_EQ(Pixel(108, 144).g, 255);
+}
+
+}  // namespace

@@ -98,8 +98,10 @@ TEST_F(SdlRendererTest, VectorPicturesAreRasterisedAtTheSizeShownOnceItHolds) {
     stripes->GetRect()->SetAnchoredPosition(kStripesCentre + Vec2{25, 0});
     Draw();
     EXPECT_EQ(Pixel(101, 191).r, 0) << "the picture is drawn while its raster is made";
+    EXPECT_TRUE(renderer_->DrewStandIns()) << "so a window that skips unchanged frames draws this one again";
     Draw();
     EXPECT_TRUE(Stripes(100, 20, 2, 191));
+    EXPECT_FALSE(renderer_->DrewStandIns());
     const std::size_t rasters = renderer_->Stats().rasters;
     Draw();
     EXPECT_EQ(renderer_->Stats().rasters, rasters) << "a steady picture is rasterised once";

@@ -9,6 +9,7 @@ packages=(
   fonts-wqy-microhei
   librsvg2-bin help2man desktop-file-utils appstream dpkg-dev
   clang libfuzzer-14-dev
+  libsndfile1-dev
 )
 
 missing=()

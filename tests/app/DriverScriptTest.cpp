@@ -249,7 +249,7 @@ TEST_F(DriverScript, UsageListsEveryCommandTheDriverRuns) {
         EXPECT_NE(r.code, 0);
         EXPECT_NE(r.err.find("usage: " + name), std::string::npos) << r.err;
     }
-    EXPECT_EQ(listed, 16);
+    EXPECT_EQ(listed, 17);
 }
 
 TEST(AppArguments, AcceptsTheDocumentedOptionsAndNamesMistakes) {

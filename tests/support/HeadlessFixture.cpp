@@ -29,6 +29,7 @@ HeadlessFixture::HeadlessFixture(FixtureOptions options) : options_(options) {
     headless.frameSeconds = options_.frameSeconds;
     if (options_.render) headless.offscreen = OffscreenTarget::Make;
     if (options_.captureMix) headless.wavFile = MixFile();
+    headless.audioPull = options_.audioPull;
     backend_ = std::make_unique<HeadlessBackend>(*engine_, std::move(headless));
     Layout::InstallTemplateLoader(*engine_);
 }

@@ -25,6 +25,8 @@ struct FixtureOptions {
     bool render = false;
     // Record everything the main mixer mixes, for MixedSound().
     bool captureMix = false;
+    // How the mixer is pulled: with the frames, or as a device on a drifting clock.
+    MixPull audioPull{};
 };
 
 // The one headless fixture: an engine on the headless backend stepping fixed frames, the platform's

@@ -5,6 +5,7 @@
 #include "mixer/model/GameModel.h"
 #include "mixer/model/MixerTables.h"
 #include "mixer/model/MonoSingleton.h"
+#include "mixer/model/RecordSystem.h"
 #include "mixer/model/ResSystem.h"
 #include "mixer/model/RhythmSystem.h"
 #include "platform/core/Log.h"
@@ -49,6 +50,7 @@ void BeatloomProj::RegisterTypes() {
     RhythmSystem::RegisterType();
     ResSystem::RegisterType();
     MonoSingleton::RegisterType();
+    RecordSystem::RegisterType();
 }
 
 void BeatloomProj::Setup() {
@@ -56,6 +58,7 @@ void BeatloomProj::Setup() {
     RegisterModel(std::make_unique<GameModel>());
     RegisterSystem(std::make_unique<RhythmSystem>());
     RegisterSystem(std::make_unique<ResSystem>());
+    RegisterSystem(std::make_unique<RecordSystem>());
     Init();
 }
 

@@ -21,6 +21,12 @@ struct PauseRhythmEvent {};
 struct ResumeRhythmEvent {};
 struct EndRhythmEvent {};
 
+// A recording ended: finished, or stopped by a failure (then `error` says why).
+struct RecordingStoppedEvent {
+    std::string file;
+    std::string error;
+};
+
 // A stage role gave its role back; the palette item of that role becomes available again.
 struct ShowRhythmItemEvent {
     std::string roleTheme;

@@ -225,6 +225,11 @@ void RhythmSystem::PrintController() const {
     plat::Log::Info(text);
 }
 
+bool RhythmSystem::IsRunning() const {
+    const MonoSingleton* runner = MonoSingleton::Existing();
+    return runner && runner->IsRunning(kTaskKey);
+}
+
 void RhythmSystem::StopCountdown() {
     // Without a runner no countdown can be running; do not make one just to stop nothing.
     if (MonoSingleton* runner = MonoSingleton::Existing()) runner->TryStopSync(kTaskKey);

@@ -52,6 +52,8 @@ class RhythmSystem : public plat::ISystem {
     // to count down, so it reads full.
     float CountdownProgress() const { return mCountdownGap > 0 ? mCountdown / mCountdownGap : 1.0f; }
     bool IsPaused() const { return mIsPaused; }
+    // Whether the countdown runs: roles are on stage and the clock is not paused.
+    bool IsRunning() const;
 
     static void RegisterType();
 

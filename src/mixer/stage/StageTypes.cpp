@@ -1,6 +1,7 @@
 #include "mixer/stage/StageTypes.h"
 
 #include "mixer/stage/EffectPauseBtn.h"
+#include "mixer/stage/RecordBtn.h"
 #include "mixer/stage/RhythmItem.h"
 #include "mixer/stage/RhythmItemController.h"
 #include "mixer/stage/RoleBodyController.h"
@@ -20,6 +21,7 @@ void RegisterStageTypes() {
     CommandItem::RegisterType();
     RhythmItemController::RegisterType();
     EffectPauseBtn::RegisterType();
+    RecordBtn::RegisterType();
 }
 
 }  // namespace Beatloom

@@ -371,6 +371,7 @@ void Mixer::Mix(float* out, int frames) {
         done = until;
     }
     ApplyMasterAndLimiter(out, frames);
+    CopyToRecording(out, frames, start);
     Publish();
     appliedBatch_.store(mixedBatch_, std::memory_order_release);
     mixedFrames_.fetch_add(frames, std::memory_order_relaxed);
@@ -543,6 +544,65 @@ void Mixer::ApplyMasterAndLimiter(float* out, int frames) {
         out[2 * f] = std::clamp(left * limiterGain_, -1.0f, 1.0f);
         out[2 * f + 1] = std::clamp(right * limiterGain_, -1.0f, 1.0f);
     }
+}
+
+void Mixer::RecordBetween(std::int64_t fromSample, std::int64_t toSample, std::size_t ringFrames) {
+    recordTo_.store(0, std::memory_order_release);  // no window while the ring is set up
+    if (recordRing_.size() < ringFrames * 2) recordRing_.assign(ringFrames * 2, 0.0f);
+    recordCopied_.store(0, std::memory_order_relaxed);
+    recordRead_.store(0, std::memory_order_relaxed);
+    recordDropped_.store(0, std::memory_order_relaxed);
+    recordFrom_.store(fromSample, std::memory_order_relaxed);
+    recordTo_.store(toSample, std::memory_order_release);
+}
+
+void Mixer::SetRecordEnd(std::int64_t toSample) {
+    recordTo_.store(std::max(toSample, recordFrom_.load(std::memory_order_relaxed) + RecordedFrames()),
+                    std::memory_order_release);
+}
+
+bool Mixer::RecordingOpen() const {
+    return MixedFrames() < recordTo_.load(std::memory_order_acquire);
+}
+
+std::int64_t Mixer::RecordRoom() const {
+    const auto capacity = std::int64_t(recordRing_.size() / 2);
+    return capacity -
+           (recordCopied_.load(std::memory_order_acquire) - recordRead_.load(std::memory_order_acquire));
+}
+
+void Mixer::CopyToRecording(const float* out, int frames, std::int64_t firstSample) {
+    const std::int64_t to = recordTo_.load(std::memory_order_acquire);
+    const std::int64_t from = recordFrom_.load(std::memory_order_relaxed);
+    const std::int64_t begin = std::max(firstSample, from);
+    const std::int64_t end = std::min(firstSample + frames, to);
+    if (begin >= end) return;
+    const auto capacity = std::int64_t(recordRing_.size() / 2);
+    const std::int64_t copied = recordCopied_.load(std::memory_order_relaxed);
+    const std::int64_t room = capacity - (copied - recordRead_.load(std::memory_order_acquire));
+    const std::int64_t count = std::min(end - begin, room);
+    // A writer too slow for the ring loses frames; they are counted, never waited for.
+    if (count < end - begin) recordDropped_.fetch_add(end - begin - count, std::memory_order_relaxed);
+    const float* source = out + std::size_t(begin - firstSample) * 2;
+    const std::int64_t slot = copied % capacity;
+    const std::int64_t first = std::min(count, capacity - slot);
+    std::copy_n(source, std::size_t(first) * 2, recordRing_.data() + std::size_t(slot) * 2);
+    std::copy_n(source + std::size_t(first) * 2, std::size_t(count - first) * 2, recordRing_.data());
+    recordCopied_.store(copied + count, std::memory_order_release);
+}
+
+std::size_t Mixer::ReadRecorded(float* out, std::size_t maxFrames) {
+    const auto capacity = std::int64_t(recordRing_.size() / 2);
+    if (capacity == 0) return 0;
+    const std::int64_t read = recordRead_.load(std::memory_order_relaxed);
+    const std::int64_t available = recordCopied_.load(std::memory_order_acquire) - read;
+    const std::int64_t count = std::min<std::int64_t>(available, std::int64_t(maxFrames));
+    const std::int64_t slot = read % capacity;
+    const std::int64_t first = std::min(count, capacity - slot);
+    std::copy_n(recordRing_.data() + std::size_t(slot) * 2, std::size_t(first) * 2, out);
+    std::copy_n(recordRing_.data(), std::size_t(count - first) * 2, out + std::size_t(first) * 2);
+    recordRead_.store(read + count, std::memory_order_release);
+    return std::size_t(count);
 }
 
 void Mixer::Publish() {

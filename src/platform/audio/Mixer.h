@@ -107,6 +107,23 @@ class Mixer {
 
     void SetCommandListener(std::function<void(const MixerCommandRecord&)> listener);
 
+    // Recording. The mixing side copies every output frame from `fromSample` up to (not including)
+    // `toSample`, as heard (after master volume and limiter), into a ring that one other thread drains
+    // with ReadRecorded. Main thread; the ring of `ringFrames` is made on first use, before the
+    // mixing side sees it. A recording must have ended before the next starts.
+    void RecordBetween(std::int64_t fromSample, std::int64_t toSample, std::size_t ringFrames);
+    // Moves the end of the running recording (never before what was already copied).
+    void SetRecordEnd(std::int64_t toSample);
+    std::int64_t RecordEnd() const { return recordTo_.load(std::memory_order_acquire); }
+    // The draining thread: moves up to `maxFrames` recorded frames into `out`.
+    std::size_t ReadRecorded(float* interleavedStereo, std::size_t maxFrames);
+    // Whether a recording still waits for frames to be mixed, and how many the ring has room for now.
+    bool RecordingOpen() const;
+    std::int64_t RecordRoom() const;
+    // Frames the mixing side copied, and frames it had to drop because the ring was full.
+    std::int64_t RecordedFrames() const { return recordCopied_.load(std::memory_order_acquire); }
+    std::int64_t RecordDropped() const { return recordDropped_.load(std::memory_order_relaxed); }
+
     // Mixing side: fills `frames` interleaved stereo frames.
     void Mix(float* interleavedStereo, int frames);
     // Total frames produced by Mix so far.
@@ -201,6 +218,7 @@ class Mixer {
     void MixVoice(Voice& voice, float* out, int frames);
     void FadeTo(Voice& voice, float target) const;
     void ApplyMasterAndLimiter(float* out, int frames);
+    void CopyToRecording(const float* out, int frames, std::int64_t firstSample);
     void FreeVoice(Voice& voice);
     void Publish();
 
@@ -228,6 +246,13 @@ class Mixer {
     std::atomic<float> masterVolume_{1.0f};
     std::atomic<bool> outputPaused_{false};
     std::atomic<std::int64_t> mixedFrames_{0};
+    // Recording: the window, the ring (written by the mixing side, read by the draining thread).
+    std::vector<float> recordRing_;
+    std::atomic<std::int64_t> recordFrom_{0};
+    std::atomic<std::int64_t> recordTo_{0};
+    std::atomic<std::int64_t> recordCopied_{0};
+    std::atomic<std::int64_t> recordRead_{0};
+    std::atomic<std::int64_t> recordDropped_{0};
 
     // Mixing side.
     std::array<Voice, kMaxVoices> voices_{};

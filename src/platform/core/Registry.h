@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/FieldWrites.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/core/SceneObject.h"
@@ -104,6 +105,7 @@ class TypeBuilder {
             };
         } else {
             field.set = [member](void* o, const nlohmann::json& j) {
+                FieldWrites::Note();
                 return FieldCodec<F>::FromJson(j, static_cast<T*>(o)->*member);
             };
         }

@@ -79,6 +79,8 @@ void Rect::Recompute(const Rect* parent) const {
     seenParent_ = parent;
     seenParentRevision_ = parent ? parent->revision_ : 0;
     seen_ = Current();
+    seenFieldWrites_ = FieldWrites::Count();
+    set_ = false;
     computed_ = true;
     revision_ = ++g_revision;
 }

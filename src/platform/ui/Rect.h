@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "platform/core/Component.h"
+#include "platform/core/FieldWrites.h"
 #include "platform/core/Math.h"
 
 namespace plat {
@@ -54,14 +55,14 @@ class Rect final : public Component {
     Vec2 SizeDelta() const { return sizeDelta_; }
     Vec3 LocalScale() const { return localScale_; }
     float Rotation() const { return rotation_; }  // degrees, counter-clockwise about z
-    void SetAnchorMin(Vec2 v) { anchorMin_ = v; }
-    void SetAnchorMax(Vec2 v) { anchorMax_ = v; }
-    void SetAnchors(Vec2 min, Vec2 max) { anchorMin_ = min, anchorMax_ = max; }
-    void SetPivot(Vec2 v) { pivot_ = v; }
-    void SetAnchoredPosition(Vec2 v) { anchoredPosition_ = v; }
-    void SetSizeDelta(Vec2 v) { sizeDelta_ = v; }
-    void SetLocalScale(Vec3 v) { localScale_ = v; }
-    void SetRotation(float degrees) { rotation_ = degrees; }
+    void SetAnchorMin(Vec2 v) { anchorMin_ = v, set_ = true; }
+    void SetAnchorMax(Vec2 v) { anchorMax_ = v, set_ = true; }
+    void SetAnchors(Vec2 min, Vec2 max) { anchorMin_ = min, anchorMax_ = max, set_ = true; }
+    void SetPivot(Vec2 v) { pivot_ = v, set_ = true; }
+    void SetAnchoredPosition(Vec2 v) { anchoredPosition_ = v, set_ = true; }
+    void SetSizeDelta(Vec2 v) { sizeDelta_ = v, set_ = true; }
+    void SetLocalScale(Vec3 v) { localScale_ = v, set_ = true; }
+    void SetRotation(float degrees) { rotation_ = degrees, set_ = true; }
     // Sets the size delta so that the rectangle has this size with its current anchors.
     void SetSize(Vec2 size);
 
@@ -105,7 +106,7 @@ class Rect final : public Component {
     // The same, when the caller has already refreshed `parent` (walks from the top down).
     void RefreshBelow(const Rect* parent) const {
         if (!computed_ || parent != seenParent_ || (parent ? parent->revision_ : 0) != seenParentRevision_ ||
-            !AuthoredAsSeen())
+            !Unchanged())
             Recompute(parent);
     }
     // The cached maps and rectangle as of the last refresh, for walks that refresh top-down themselves.
@@ -153,6 +154,15 @@ class Rect final : public Component {
                 differ(localScale_.y, seen_.localScale.y) | differ(localScale_.z, seen_.localScale.z) |
                 differ(rotation_, seen_.rotation)) == 0;
     }
+    // Whether the authored values are the ones the placement was computed from: known at once when no
+    // setter ran and no field was written through the registry since, else by comparing them.
+    bool Unchanged() const {
+        if (!set_ && seenFieldWrites_ == FieldWrites::Count()) return true;
+        if (!AuthoredAsSeen()) return false;
+        set_ = false;
+        seenFieldWrites_ = FieldWrites::Count();
+        return true;
+    }
     void Recompute(const Rect* parent) const;
     void Compute(const Rect* parent) const;
 
@@ -169,8 +179,10 @@ class Rect final : public Component {
     mutable const Rect* seenParent_ = nullptr;  // identity only, never dereferenced
     mutable std::uint64_t seenParentRevision_ = 0;
     mutable std::uint64_t revision_;
+    mutable std::uint64_t seenFieldWrites_ = 0;
     mutable bool computed_ = false;
     mutable bool invertible_ = true;
+    mutable bool set_ = true;  // a setter ran since the values were last compared
     mutable Vec2 size_;
     mutable Affine2 worldInverse_;
 

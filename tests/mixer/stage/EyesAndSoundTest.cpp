@@ -100,5 +100,42 @@ TEST_F(StageSoundTest, RolesStartedAtOneBoundaryAreSampleAligned) {
     EXPECT_LT(clicks[2] - clicks[0], 48000u + 800u);
 }
 
+// The mixer pulled as a sound card pulls it: whole buffers on a clock of its own running 5 % slower or
+// faster than the frames'. Every zero of the loop clock is still the sample one loop after the last: the
+// kick (a 0.7 s clip in 1 s loops) restarts on it, the snare joins on it, nothing lands a buffer or a
+// frame away, and no stretch of a loop is heard twice.
+class DriftingDeviceTest : public StageFixture, public ::testing::WithParamInterface<double> {
+  protected:
+    DriftingDeviceTest() : StageFixture({.captureMix = true, .audioPull = {512, GetParam()}}) {}
+};
+
+TEST_P(DriftingDeviceTest, EveryZeroFallsOnItsSample) {
+    DropOn("Kick", 1);
+    StepSeconds(0.3);
+    DropOn("Snare", 2);
+    StepSeconds(3.5);
+    std::vector<float> mix;
+    for (const auto& frame : MixedSound()) mix.push_back(frame[0]);
+    std::vector<std::size_t> clicks;
+    for (std::size_t i = 0; i < mix.size(); ++i) {
+        if (std::abs(mix[i]) > 0.05f) clicks.push_back(i);
+    }
+    ASSERT_FALSE(clicks.empty());
+    const std::size_t start = clicks[0];
+    constexpr std::size_t kLoop = 48000, kClip = StageContent::kClipFrames;
+    std::vector<std::size_t> expected;
+    for (std::size_t zero = start; zero < mix.size(); zero += kLoop) {
+        expected.push_back(zero);
+        if (zero + kClip < mix.size()) expected.push_back(zero + kClip);
+    }
+    EXPECT_EQ(clicks, expected);
+    // Both roles sound from the first zero on, on the same sample.
+    const float kick = mix[start];
+    EXPECT_NEAR(mix[start + kLoop] / kick, (StageContent::kKickLevel + StageContent::kSnareLevel) / kick,
+                0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(DeviceSpeed, DriftingDeviceTest, ::testing::Values(0.95, 1.05));
+
 }  // namespace
 }  // namespace Beatloom::testing

@@ -48,6 +48,8 @@ TEST(MixerRealTime, MixNeitherAllocatesNorFrees) {
     mixer.Stop(loops[2]);
     mixer.SetMasterVolume(0.7f);
     mixer.EndFrame();
+    // Recording copies into a ring made beforehand.
+    mixer.RecordBetween(0, std::int64_t(1) << 40, 48000);
     std::vector<float> buffer(512 * 2);
 
     gAllocations = 0;

@@ -1,4 +1,6 @@
 #include "UiFixture.h"
+#include "platform/core/Registry.h"
+#include "platform/ui/Events.h"
 
 using namespace plat;
 
@@ -100,6 +102,30 @@ TEST_F(UiFixture, ChildFollowsWhenAnAncestorChanges) {
     Rect* other = MakeRect("Other", nullptr, {-300, 0}, {100, 100});
     child->GameObject().SetParent(&other->GameObject());
     ExpectNear(child->WorldPosition(), {290, 1010});
+}
+
+// Values reach a rect through its setters or through the registry (the layout loader, the inspector);
+// either way its placement follows, and setting the value it already has recomputes nothing.
+TEST_F(UiFixture, APlacementFollowsValuesWrittenThroughTheRegistryAndIgnoresRepeatedOnes) {
+    Rect* parent = MakeRect("Parent", nullptr, {0, 0}, {400, 200});
+    Rect* child = MakeRect("Child", &parent->GameObject(), {0, 0}, {10, 10});
+    ExpectNear(child->WorldPosition(), {540, 960});
+    const auto before = child->Revision();
+    parent->SetAnchoredPosition({0, 0});
+    child->SetSizeDelta({10, 10});
+    ExpectNear(child->WorldPosition(), {540, 960});
+    EXPECT_EQ(child->Revision(), before);
+
+    const FieldInfo* position = Registry::Get().Find<Rect>()->Field("anchoredPosition");
+    ASSERT_NE(position, nullptr);
+    EXPECT_EQ(position->set(parent, nlohmann::json::array({100, 50})), "");
+    ExpectNear(child->WorldPosition(), {640, 1010});
+    EXPECT_EQ(position->set(child, nlohmann::json::array({5, 0})), "");
+    ExpectNear(child->WorldPosition(), {645, 1010});
+    std::vector<RaycastHit> hits;
+    MakePicture("Probe", &child->GameObject(), {0, 0}, {4, 4});
+    RayCastAll(Screen({645, 1010}), hits);
+    ASSERT_EQ(hits.size(), 1u) << "casts see the written value too";
 }
 
 TEST_F(UiFixture, ScreenPointsMapThroughTheLetterbox) {

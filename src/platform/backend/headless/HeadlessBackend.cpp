@@ -20,10 +20,10 @@ HeadlessBackend::HeadlessBackend(Engine& engine, HeadlessOptions options)
     Mixer::Main().SetPaused(false);
     if (!options_.wavFile.empty()) capture_.Open(options_.wavFile, Mixer::Main().OutputRate());
     if (options_.offscreen) offscreen_ = options_.offscreen(options_.screenSize);
-    mixClock_ = std::make_unique<MixClock>(Mixer::Main(), Time::RealNow());
+    mixClock_ = std::make_unique<MixClock>(Mixer::Main(), Time::RealNow(), options_.audioPull);
     inputHook_ = engine_.AddHook(Engine::Phase::Input, [this] {
         Input::BeginFrame();
-        mixClock_->BeginFrame(Time::RealNow());
+        mixClock_->BeginFrame(Time::RealNow(), Time::RealDelta());
     });
     audioHook_ = engine_.AddHook(Engine::Phase::Audio, [this] {
         Mixer::Main().EndFrame();

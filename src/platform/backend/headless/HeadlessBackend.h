@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/audio/MixClock.h"
 #include "platform/audio/WavWriter.h"
 #include "platform/backend/common/Offscreen.h"
 #include "platform/core/Math.h"
@@ -10,7 +11,6 @@
 namespace plat {
 
 class Engine;
-class MixClock;
 
 struct HeadlessOptions {
     Vec2 screenSize{1080, 1920};
@@ -19,6 +19,8 @@ struct HeadlessOptions {
     OffscreenFactory offscreen;
     // Where to write everything the mixer mixed; empty for no capture.
     std::filesystem::path wavFile;
+    // Exactly with the frames by default; a simulated audio device for tests of clock drift.
+    MixPull audioPull{};
 };
 
 // Runs an engine without a window: fixed frame steps, the main mixer advanced by the real time of each

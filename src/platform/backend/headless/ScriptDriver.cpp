@@ -1,4 +1,5 @@
 #include "platform/backend/headless/ScriptDriver.h"
+#include "platform/audio/MixRecorder.h"
 
 #include <algorithm>
 #include <charconv>
@@ -182,6 +183,8 @@ std::span<const ScriptDriver::Command> ScriptDriver::Commands() {
          [](D& d, const Args&) { return d.Reward(); }},
         {"screenshot", "FILE", "write the screen as PNG (needs --render)", 1, 1,
          [](D& d, const Args& a) { return d.Screenshot(a[0]); }},
+        {"record", "start | stop", "record the mix as the record button does", 1, 1,
+         [](D& d, const Args& a) { return d.Record(a[0]); }},
     };
     return commands;
 }
@@ -403,6 +406,12 @@ std::string ScriptDriver::Screenshot(const std::string& file) {
     if (target.is_relative()) target = outputFolder_ / target;
     if (!backend_.Rendering()) return "screenshot needs --render";
     if (!backend_.SaveScreenshot(target)) return "screenshot '" + target.string() + "' could not be written";
+    return {};
+}
+
+std::string ScriptDriver::Record(const std::string& what) {
+    if (what != "start" && what != "stop") return "record takes start or stop, not '" + what + "'";
+    if (!RequestRecording(what == "start")) return "nothing running records the mix";
     return {};
 }
 

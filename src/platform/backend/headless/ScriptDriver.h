@@ -81,6 +81,7 @@ class ScriptDriver {
     std::string DumpArchitectureMember(const std::string& typeName);
     std::string Screenshot(const std::string& file);
     std::string Reward();
+    std::string Record(const std::string& what);
     // The object a PATH names, or null and why not.
     SceneObject* Resolve(const std::string& path, std::string& error) const;
     // The centre of the object's rect on screen, or why it cannot be aimed at.

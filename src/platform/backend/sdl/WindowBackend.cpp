@@ -96,7 +96,7 @@ class AudioOutput {
     // Main thread, at the start of every frame.
     void BeginFrame() {
         if (clock_) {
-            clock_->BeginFrame(Time::RealNow());
+            clock_->BeginFrame(Time::RealNow(), Time::RealDelta());
         } else {
             Mixer::Main().BeginDeviceFrame(bufferFrames_, Time::RealDelta());
         }

@@ -1,16 +1,51 @@
 #include "app/GameSetup.h"
 
+#include <cstdint>
+#include <iterator>
+#include <optional>
+#include <string>
+
 #include "app/TestScene.h"
 #include "checkpoint/CheckpointGame.h"
+#include "checkpoint/roster/CharacterMgr.h"
+#include "checkpoint/services/SceneFlow.h"
 #include "mixer/model/BeatloomProj.h"
 #include "mixer/stage/StageTypes.h"
 #include "mixer/ui/MixerUiTypes.h"
 #include "platform/core/Engine.h"
+#include "platform/data/Layout.h"
 #include "platform/host/ChannelHost.h"
 #include "shell/Constant.h"
 #include "shell/Health.h"
 
 namespace doorbeat {
+namespace {
+
+// The challenge days: level n is the checkpoint game's day drawn from a seed of its own, so it always
+// brings the same visitors and players can compare their grades.
+constexpr std::uint64_t kLevelSeeds[] = {19550201, 19550202, 19550203, 19550204, 19550205};
+constexpr const char* kDayLayout = "Checkpoint/Scenes/Game";
+
+void BuildDay(std::optional<std::uint64_t> seed) {
+    CharacterMgr::SetDaySeed(seed);
+    plat::Layout::BuildScene(kDayLayout);
+}
+
+// The level scenes, named by their number as the level buttons load them. A day opened from the
+// checkpoint menu draws afresh, so the seed a level left behind does not follow it there.
+void RegisterLevels(plat::Engine& engine) {
+    for (std::size_t level = 0; level < std::size(kLevelSeeds); ++level) {
+        engine.RegisterScene(std::to_string(level + 1),
+                             [seed = kLevelSeeds[level]](plat::Scene&) { BuildDay(seed); });
+    }
+    engine.RegisterScene(SceneFlow::kGame, [](plat::Scene&) { BuildDay(std::nullopt); });
+}
+
+}  // namespace
+
+int LevelCount() {
+    return static_cast<int>(std::size(kLevelSeeds));
+}
 
 void RegisterGames(plat::Engine& engine) {
     RegisterTestSceneTypes();
@@ -19,6 +54,7 @@ void RegisterGames(plat::Engine& engine) {
     Beatloom::RegisterMixerUiTypes();
     Beatloom::RegisterStageTypes();
     RegisterCheckpointGame(engine);
+    RegisterLevels(engine);
     // The game's own quit (test mode) goes the same way as the host's: the window closes.
     Constant::SetQuitHandler([] { plat::ChannelHost::Get().Call("exit"); });
 }

@@ -13,5 +13,7 @@ namespace doorbeat {
 void RegisterGames(plat::Engine& engine);
 void LaunchGame(plat::Engine& engine);
 const char* DemoScriptResource();
+// How many challenge days (level scenes "1", "2", ...) the games register.
+int LevelCount();
 
 }  // namespace doorbeat

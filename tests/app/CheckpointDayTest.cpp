@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include <cstdlib>
-#include <iostream>
 #include "app/App.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Log.h"
@@ -23,6 +21,7 @@ namespace {
 
 using nlohmann::json;
 
+constexpr const char* kOwnRun = "CheckpointDay.*";
 const std::filesystem::path kDayScript =
     std::filesystem::path(__FILE__).parent_path() / "scripts/checkpoint_day.txt";
 
@@ -34,10 +33,15 @@ const json& Component(const json& dump, const std::string& type) {
 
 class CheckpointDay : public ::testing::Test {
   protected:
+    // A day leaves the app's process-wide services (the main mixer among them) in a state a later run
+    // in the same process would inherit, so the day runs in a process of its own: ctest starts it as
+    // the entry "checkpoint_day".
     void SetUp() override {
-        if (!::testing::GTEST_FLAG(filter).starts_with("CheckpointDay.Played"))
-            GTEST_SKIP() << "runs in its own process";
+        if (::testing::GTEST_FLAG(filter) != kOwnRun)
+            GTEST_SKIP() << "runs as the ctest entry checkpoint_day";
+        plat::Log::SetStderrEnabled(false);
     }
+    void TearDown() override { plat::Log::SetStderrEnabled(true); }
 
     std::vector<json> Run(const std::filesystem::path& wav) {
         const auto data = dir_ / "data";
@@ -62,17 +66,7 @@ class CheckpointDay : public ::testing::Test {
     plat::testing::ScratchDir dir_;
 };
 
-// The day runs in a process of its own ("threadsafe" death tests start the binary anew): the app's
-// process-wide services (the main mixer among them) would otherwise carry its state into the next
-// run of this binary.
-void PlayTheDay();
-
-TEST(CheckpointDayProcess, AWholeDayEndsOnTheResultScreenWithTheGradeOfThePlayedDecisions) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(PlayTheDay(), ::testing::ExitedWithCode(0), "the day was played");
-}
-
-TEST_F(CheckpointDay, Played) {
+TEST_F(CheckpointDay, AWholeDayEndsOnTheResultScreenWithTheGradeOfThePlayedDecisions) {
     const auto wav = dir_ / "day.wav";
     const std::vector<json> lines = Run(wav);
     ASSERT_GT(lines.size(), 10u);
@@ -150,17 +144,6 @@ TEST_F(CheckpointDay, Played) {
     EXPECT_GT(sorted.back(), 2.0 * sorted[sorted.size() / 2])
         << "the siren and effects stand above the music";
     EXPECT_LT(peak, 1.0f) << "nothing clips";
-}
-
-void PlayTheDay() {
-    ::testing::GTEST_FLAG(filter) = "CheckpointDay.Played";
-    int argc = 1;
-    char name[] = "test_app";
-    char* argv[] = {name, nullptr};
-    ::testing::InitGoogleTest(&argc, argv);
-    const int failed = RUN_ALL_TESTS();
-    std::cerr << (failed ? "the day failed\n" : "the day was played\n");
-    std::exit(failed);
 }
 
 }  // namespace

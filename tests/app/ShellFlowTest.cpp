@@ -52,6 +52,11 @@ TEST(ShellFlow, NoticeModeSelectionBothWaysBackLanguageAndLevels) {
     EXPECT_EQ(
         run.Next("log")["log"],
         json::array({{{"level", "info"}, {"text", "Host: showTip(\"Levels have not been unlocked\")"}}}));
+
+    // Level 1 plays the checkpoint game's day with the level's seed.
+    EXPECT_EQ(run.Scene(), "1");
+    EXPECT_EQ(run.Component("CharacterMgr", "CharacterMgr").value("daySeed", -1), 19550201);
+    EXPECT_EQ(run.Next("prefs")["prefs"].value("Current_Level", 0), 1);
     EXPECT_TRUE(run.AtEnd());
 }
 

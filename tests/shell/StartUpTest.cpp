@@ -16,6 +16,7 @@
 #include "shell/LevelSelectBtn.h"
 #include "shell/Localization.h"
 #include "shell/ModeSelect.h"
+#include "shell/ProjectData.h"
 #include "shell/Rewards.h"
 
 using plat::HostCall;
@@ -353,6 +354,42 @@ TEST_F(StartUpTest, ANewerRewardControllerReplacesTheOlderOne) {
     engine_->ForEachRoot(
         [&](plat::SceneObject& root) { controllers += root.GetComponent<RewardController>() != nullptr; });
     EXPECT_EQ(controllers, 1);
+}
+
+TEST_F(StartUpTest, ProjectDataShowsTheTitleAndItsPicturesOncePerRunAndNothingForAnUnknownTitle) {
+    const std::string builtTitle = ProjectData::gameTitle;
+    for (const std::string& title : {builtTitle, std::string("NoSuchTitle")}) {
+        SCOPED_TRACE(title);
+        ProjectData::gameTitle = title;
+        ProjectData::inited = false;
+        ProjectData::background = ProjectData::icon = nullptr;
+        std::map<DataType, ProjectData*> shown;
+        for (DataType type : {DataType::Title, DataType::Background, DataType::Icon, DataType::Unknow}) {
+            plat::SceneObject* object = plat::SceneObject::Create("Data");
+            if (type == DataType::Title) {
+                object->AddComponent<plat::Label>()->SetText("authored");
+            } else {
+                object->AddComponent<plat::Picture>();
+            }
+            shown[type] = object->AddComponent<ProjectData>();
+            shown[type]->dataType = type;
+        }
+        Step();
+        const bool known = title == builtTitle;
+        EXPECT_EQ(shown[DataType::Title]->GetComponent<plat::Label>()->Text(), title);
+        const plat::SpritePtr& background =
+            shown[DataType::Background]->GetComponent<plat::Picture>()->Sprite();
+        const plat::SpritePtr& icon = shown[DataType::Icon]->GetComponent<plat::Picture>()->Sprite();
+        EXPECT_EQ(background != nullptr, known);
+        EXPECT_EQ(icon != nullptr, known);
+        if (known) {
+            EXPECT_EQ(background, plat::Resources::Get().LoadSprite("ProjectData/" + title + "/background"));
+        }
+        EXPECT_EQ(shown[DataType::Unknow]->GetComponent<plat::Picture>()->Sprite(), nullptr);
+        EXPECT_TRUE(ProjectData::inited);
+    }
+    ProjectData::gameTitle = builtTitle;
+    ProjectData::inited = false;
 }
 
 TEST_F(StartUpTest, ModeTilesTakeHtmlColoursAndIgnoreTheRest) {

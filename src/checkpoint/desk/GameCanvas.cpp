@@ -15,6 +15,7 @@
 #include "checkpoint/services/SceneFlow.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Registry.h"
+#include "platform/core/Scene.h"
 #include "platform/data/Resources.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
@@ -134,7 +135,8 @@ void GameCanvas::Button_Click(const std::string& name) {
     } else if (name == "Home") {
         SceneFlow::LoadThroughLoading(SceneFlow::kMain);
     } else if (name == "Retry") {
-        SceneFlow::LoadThroughLoading(SceneFlow::kGame);
+        // The day this desk belongs to again: "Game", or the challenge day it was opened as.
+        SceneFlow::LoadThroughLoading(GameObject().GetScene()->Name());
     }
 }
 

@@ -98,9 +98,10 @@ plat::Task DialogMgr::ShowContent() {
     if (type != Dialog_Type::Dialogue) PlayVoice(true);
     const bool guided = GuideMgr::guiding;
     waitSecond = guided ? kGuidedCharSeconds : kCharSeconds;
-    std::string shown;
     // The label shows a copy: the text may be replaced by a new dialog while this one types.
     const std::string full = dialog_Str;
+    std::string shown;
+    shown.reserve(full.size());  // typing then never allocates
     for (std::string_view character : Characters(full)) {
         shown.append(character);
         if (plat::Label* text = dialog_Text.Get()) text->SetText(shown);

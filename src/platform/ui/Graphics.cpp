@@ -141,9 +141,9 @@ void Picture::AppendDrawItems(DrawList& out, const Affine2& toScreen, Color colo
 
 // ---- Label
 
-void Label::SetText(std::string text) {
+void Label::SetText(std::string_view text) {
     if (text == text_) return;
-    text_ = std::move(text);
+    text_.assign(text);  // keeps the storage, so a text growing by a character at a time rarely allocates
     layoutDirty_ = true;
 }
 void Label::SetFontSize(float size) {
@@ -180,7 +180,9 @@ const std::vector<LabelLine>& Label::Lines() const {
 }
 
 void Label::LayOut() const {
-    lines_.clear();
+    // Lines are rewritten in place and a surplus is kept aside for later, so relaying a changed text
+    // reuses their storage instead of allocating.
+    std::size_t lineCount = 0;
     FontService& font = FontService::Get();
     const float maxWidth = laidOutSize_.x;
     auto measure = [&](std::string_view s) { return font.MeasureLine(s, fontSize_).x; };
@@ -189,7 +191,18 @@ void Label::LayOut() const {
     // opening punctuation; a word wider than the rect is broken between code points.
     auto flush = [&](std::string_view line) {
         while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
-        lines_.push_back({std::string(line), {}, measure(line)});
+        if (lineCount == lines_.size()) {
+            if (spareLines_.empty()) {
+                lines_.emplace_back();
+            } else {
+                lines_.push_back(std::move(spareLines_.back()));
+                spareLines_.pop_back();
+            }
+        }
+        LabelLine& laid = lines_[lineCount++];
+        laid.text.assign(line);
+        laid.position = {};
+        laid.width = measure(line);
     };
     std::string_view all = text_;
     std::size_t paragraphStart = 0;
@@ -272,6 +285,11 @@ void Label::LayOut() const {
             flush(paragraph.substr(lineStart));
         }
         paragraphStart = paragraphEnd + 1;
+    }
+
+    while (lines_.size() > lineCount) {
+        spareLines_.push_back(std::move(lines_.back()));
+        lines_.pop_back();
     }
 
     // Place the block: vertical alignment of all lines, horizontal alignment per line.

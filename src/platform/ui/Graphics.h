@@ -112,7 +112,7 @@ class Label : public Graphic {
     Label() { raycastTarget_ = false; }
 
     const std::string& Text() const { return text_; }
-    void SetText(std::string text);
+    void SetText(std::string_view text);
     float FontSize() const { return fontSize_; }
     void SetFontSize(float size);
     TextAlign Alignment() const { return alignment_; }
@@ -139,6 +139,7 @@ class Label : public Graphic {
     mutable Vec2 laidOutSize_;
     mutable Vec2 laidOutPivot_;
     mutable std::vector<LabelLine> lines_;
+    mutable std::vector<LabelLine> spareLines_;  // laid out before, kept for their storage
 };
 
 struct MeshVertex {

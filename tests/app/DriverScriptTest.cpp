@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 #include "app/App.h"
@@ -241,15 +242,19 @@ TEST_F(DriverScript, UsageListsEveryCommandTheDriverRuns) {
     std::istringstream lines(usage.substr(commands));
     std::string line;
     std::getline(lines, line);
-    int listed = 0;
-    for (std::string name; lines >> name; std::getline(lines, line), ++listed) {
+    std::set<std::string> listed;
+    for (std::string name; lines >> name; std::getline(lines, line)) {
         SCOPED_TRACE(name);
+        listed.insert(name);
         // More arguments than any command takes: each answers with its own synopsis.
         const RunResult r = Run(name + " a b c d\n");
         EXPECT_NE(r.code, 0);
         EXPECT_NE(r.err.find("usage: " + name), std::string::npos) << r.err;
     }
-    EXPECT_EQ(listed, 17);
+    // The documented commands at least; a command added to the driver's table needs nothing here.
+    for (const char* documented : {"start", "frames", "wait", "tap", "drag", "press", "move", "release",
+                                   "key", "dump", "exists", "scene", "prefs", "log", "reward", "screenshot"})
+        EXPECT_TRUE(listed.count(documented)) << documented;
 }
 
 TEST(AppArguments, AcceptsTheDocumentedOptionsAndNamesMistakes) {

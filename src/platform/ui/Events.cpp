@@ -73,6 +73,10 @@ UiSystem::UiSystem(Engine& engine) : engine_(engine) {
     dispatchHook_ = engine_.AddHook(Engine::Phase::Dispatch, [this] { Dispatch(); });
     layoutHook_ = engine_.AddHook(Engine::Phase::LateUpdate, [] { GridLayout::LayOutAllEnabled(); });
     hits_.reserve(64);
+    // Presses read while there was no interface had nothing to reach; played now, they would land on
+    // whatever screen came up since.
+    Input::TakePointerSamples(samples_);
+    samples_.clear();
 }
 
 UiSystem::~UiSystem() {

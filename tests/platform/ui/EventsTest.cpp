@@ -106,6 +106,24 @@ TEST_F(PointerEvents, EveryChangeReadInOneFrameArrivesInOrder) {
     EXPECT_EQ(log_.size(), 14u) << "each change is played once";
 }
 
+using PointerEventsBeforeAnInterface = plat::testing::HeadlessFixture;
+
+TEST_F(PointerEventsBeforeAnInterface, AreNotPlayedOnTheFirstScreenThatComesUp) {
+    // A tap read while no screen had an interface to take it.
+    Input::SetMouse(Screen({540, 960}), true);
+    Input::SetMouse(Screen({540, 960}), false);
+    Step();
+    SceneObject* canvas = SceneObject::Create("Canvas");
+    canvas->AddComponent<Canvas>();
+    SceneObject* icon = SceneObject::Create("Icon", canvas);
+    icon->AddComponent<Rect>()->SetSizeDelta({100, 100});
+    icon->AddComponent<Picture>();
+    Log_ log;
+    icon->AddComponent<Recorder>(&log);
+    Step();
+    EXPECT_EQ(log, Log_{});
+}
+
 TEST_F(PointerEvents, PressElsewhereOrOnNothingReachesNoHandler) {
     Pointer(At(300), true);  // "Other" has no handlers and no handler above it
     Pointer(At(0), false);

@@ -40,6 +40,7 @@ struct RouteCase {
     std::vector<const char*> shown;
     std::vector<const char*> hidden;
     std::vector<int> codes;
+    const char* alsoPlays = nullptr;  // a sound after the click
 };
 
 class DeskRoutes : public DeskTest, public ::testing::WithParamInterface<RouteCase> {};
@@ -60,6 +61,8 @@ TEST_P(DeskRoutes, ATapPlaysTheClickThenShowsOrHidesItsViewAndSendsItsCode) {
     const std::vector<std::string> played = Played();
     ASSERT_FALSE(played.empty());
     EXPECT_EQ(played.front(), kSelect);
+    if (c.alsoPlays)
+        EXPECT_NE(std::find(played.begin(), played.end(), c.alsoPlays), played.end()) << c.alsoPlays;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -94,7 +97,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   {"GameCanvas/view_Photos"},
                   {}},
-        RouteCase{"Floor", nullptr, "GameCanvas/Desk/BtnFloor", {"GameCanvas/view_Info"}, {}, {6}},
+        RouteCase{"Floor",
+                  nullptr,
+                  "GameCanvas/Desk/BtnFloor",
+                  {"GameCanvas/view_Info"},
+                  {},
+                  {6},
+                  "Checkpoint/Sounds/Folder"},
         RouteCase{"FloorClose",
                   "Floor",
                   "GameCanvas/view_Info/Book/BtnFloorClose",

@@ -61,8 +61,9 @@ TEST_P(DeskRoutes, ATapPlaysTheClickThenShowsOrHidesItsViewAndSendsItsCode) {
     const std::vector<std::string> played = Played();
     ASSERT_FALSE(played.empty());
     EXPECT_EQ(played.front(), kSelect);
-    if (c.alsoPlays)
+    if (c.alsoPlays) {
         EXPECT_NE(std::find(played.begin(), played.end(), c.alsoPlays), played.end()) << c.alsoPlays;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -136,7 +136,9 @@ TEST_F(WalkthroughTest, EveryStepPointsAtItsControlOrSaysItsLineAndTheEndIsStore
                 EXPECT_TRUE(Desk().OpenViews().empty() || Desk().OpenViews().size() == 1);
                 EXPECT_TRUE(Desk().obj_Pause->ActiveSelf()) << "no pause during the walkthrough";
                 TapOn(s.target);
-                if (step != 14) EXPECT_EQ(GuideMgr::guide_Index, step + 1);
+                if (step != 14) {
+                    EXPECT_EQ(GuideMgr::guide_Index, step + 1);
+                }
                 break;
             }
             case Kind::Line: {

@@ -43,6 +43,7 @@ TEST(ShellFlow, NoticeModeSelectionBothWaysBackLanguageAndLevels) {
     EXPECT_EQ(Text(run.Component("Canvas/Modes/BeatloomLoading/Name", "Label")), "节拍小乐队");
     EXPECT_EQ(Text(run.Component("Canvas/Modes/BeatloomLoading/Name", "Label")), "Beatloom");
     EXPECT_EQ(run.Component("Canvas/ShellButtons/LANG", "Picture").value("sprite", ""), "My/Buttons/lang_en");
+    EXPECT_EQ(run.Component("LocalizationManager", "LocalizationManager").value("language", ""), "en");
     EXPECT_EQ(run.Next("prefs")["prefs"].value("lang", ""), "en");
     EXPECT_EQ(Text(run.Component("Canvas/BtnPlay/Label", "Label")), "Start the shift")
         << "the other game too";

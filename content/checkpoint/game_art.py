@@ -46,6 +46,12 @@ def path(d, fill="none", stroke=None, sw=STROKE, extra=""):
     return f'<path d="{d}" fill="{fill}"{s}{extra}/>'
 
 
+def glow(cx, cy, r, color, alpha, rings=7):
+    """A soft light as rings of falling opacity (the renderer draws gradient stops fully opaque)."""
+    return "".join(circle(cx, cy, r * (rings - i) / rings, color, extra=f' fill-opacity="{alpha / rings:.3f}"')
+                   for i in range(rings))
+
+
 def linear(id_, stops, x1=0, y1=0, x2=0, y2=1):
     s = "".join(f'<stop offset="{o}" stop-color="{c}" stop-opacity="{a}"/>' for o, c, a in stops)
     return f'<linearGradient id="{id_}" x1="{x1}" y1="{y1}" x2="{x2}" y2="{y2}">{s}</linearGradient>'
@@ -64,7 +70,6 @@ def write(name, text):
 
 def night():
     defs = (linear("sky", [(0, SKY_TOP, 1), (1, SKY_LOW, 1)])
-            + radial("lamp", [(0, LAMP, 0.55), (0.4, LAMP_GLOW, 0.18), (1, LAMP_GLOW, 0)])
             + linear("ground", [(0, "#1E2638", 1), (1, "#141A28", 1)]))
     b = [rect(0, 0, 1080, 960, "url(#sky)")]
     # A thin moon and far roofs with a few windows still awake.
@@ -91,14 +96,14 @@ def night():
     b.append(rect(782, 488, 106, 130, "#4A5A78", extra=' fill-opacity="0.5"'))
     b.append(circle(900, 700, 9, "#B9A57F", stroke=INK, sw=3))
     b.append(rect(810, 390, 50, 22, PAPER_SHADE, rx=4, stroke=INK, sw=3))
-    b.append(circle(835, 360, 150, "url(#lamp)"))
+    b.append(glow(835, 360, 150, LAMP, 0.5))
     b.append(path("M815 340 L855 340 L848 362 L822 362 Z", fill=LAMP, stroke=INK, sw=4))
     # A dark window upstairs, one lit with a curtain half drawn.
     b.append(rect(520, 260, 120, 150, "#1A2236", stroke=INK))
     b.append(rect(960, 250, 100, 150, LAMP, stroke=INK, extra=' fill-opacity="0.7"'))
     b.append(path("M960 250 L1010 250 L990 400 L960 400 Z", fill="#7A4E3A"))
     # Street lamp on the left and its pool of light.
-    b.append(circle(200, 560, 240, "url(#lamp)"))
+    b.append(glow(200, 560, 240, LAMP, 0.45))
     b.append(path("M200 900 L200 560", stroke="#2A3246", sw=14))
     b.append(path("M170 560 L230 560 L215 535 L185 535 Z", fill=LAMP, stroke=INK, sw=4))
     # Ground and a puddle that catches the lamp.
@@ -148,35 +153,36 @@ def shutter():
 
 def patrol():
     # The arrest: two guards in long coats in front of the window, torch beams, a red-blue glow.
-    defs = (radial("red", [(0, ALARM, 0.55), (1, ALARM, 0)]) + radial("blue", [(0, "#4C7DFF", 0.5), (1, "#4C7DFF", 0)])
-            + linear("beam", [(0, "#FFF1C4", 0.45), (1, "#FFF1C4", 0)], 0, 0, 1, 0))
-    b = [rect(0, 0, 900, 720, "#0F1422", extra=' fill-opacity="0.82"')]
-    b.append(circle(160, 80, 260, "url(#red)"))
-    b.append(circle(760, 80, 260, "url(#blue)"))
+    b = [rect(0, 0, 900, 720, "#0F1422", extra=' fill-opacity="0.55"')]
+    b.append(glow(150, 120, 340, ALARM, 0.7))
+    b.append(glow(750, 120, 340, "#4C7DFF", 0.65))
 
     def guard(x, flip):
         s = -1 if flip else 1
-        g = [path(f"M{x - 95} 720 L{x - 80} 400 Q{x} 340 {x + 80} 400 L{x + 95} 720 Z", fill="#0A0D16", stroke=INK)]
-        g.append(circle(x, 300, 62, "#0A0D16", stroke=INK))
+        rim = "#55688F"
+        g = [path(f"M{x - 95} 720 L{x - 80} 400 Q{x} 340 {x + 80} 400 L{x + 95} 720 Z", fill="#0A0D16", stroke=rim)]
+        g.append(path(f"M{x} 380 L{x} 720", stroke="#1C2438", sw=4))
+        for y in (450, 520, 590):
+            g.append(circle(x + 14, y, 6, "#8C7A4A"))
+        g.append(circle(x, 300, 62, "#0A0D16", stroke=rim))
         g.append(path(f"M{x - 80} 262 L{x + 80} 262 L{x + 62} 228 Q{x} 200 {x - 62} 228 Z", fill="#121829", stroke=INK))
         g.append(path(f"M{x - 90} 266 L{x + 90} 266", stroke="#2B3550", sw=10))
         g.append(circle(x, 242, 8, "#C9A24B"))
         # Torch and its beam.
         g.append(path(f"M{x + s * 70} 470 L{x + s * 130} 450", stroke="#1B2233", sw=22))
         g.append(path(f"M{x + s * 130} 440 L{x + s * 520} 340 L{x + s * 520} 600 L{x + s * 130} 462 Z",
-                      fill="url(#beam)"))
+                      fill="#FFF1C4", extra=' fill-opacity="0.16"'))
         return "".join(g)
 
     b.append(guard(250, False))
     b.append(guard(650, True))
-    return svg(900, 720, "".join(b), defs)
+    return svg(900, 720, "".join(b))
 
 
 # --- the desk ----------------------------------------------------------------------------------
 
 def desk():
-    defs = (radial("pool", [(0, LAMP, 0.42), (0.55, LAMP_GLOW, 0.14), (1, LAMP_GLOW, 0)])
-            + linear("wood", [(0, WOOD_LIGHT, 1), (1, WOOD_DARK, 1)]))
+    defs = linear("wood", [(0, WOOD_LIGHT, 1), (1, WOOD_DARK, 1)])
     b = [rect(0, 0, 1080, 960, "url(#wood)")]
     for i, y in enumerate(range(40, 960, 70)):
         b.append(path(f"M0 {y} Q270 {y + (12 if i % 2 else -10)} 540 {y} T1080 {y}", stroke=WOOD_DARK, sw=3,
@@ -184,7 +190,7 @@ def desk():
     b.append(rect(0, 0, 1080, 26, WOOD_DARK))
     b.append(rect(40, 60, 1000, 520, "#3D4A3E", rx=18, stroke=INK))
     b.append(rect(56, 76, 968, 488, "none", rx=12, stroke="#56664F", sw=3))
-    b.append(circle(300, 260, 520, "url(#pool)"))
+    b.append(glow(300, 260, 520, LAMP, 0.3, rings=9))
     # The desk lamp: base, arm and shade at the top left.
     b.append('<ellipse cx="120" cy="112" rx="70" ry="22" fill="#2A2F3A" stroke="#161C29" stroke-width="6"/>')
     b.append(path("M120 108 L150 30", stroke="#2A2F3A", sw=14))
@@ -342,8 +348,7 @@ def panic(on):
 
 
 def alarm_glow():
-    return svg(600, 600, circle(300, 300, 300, "url(#g)"),
-               radial("g", [(0, ALARM, 0.9), (0.25, ALARM, 0.45), (1, ALARM, 0)]))
+    return svg(600, 600, glow(300, 300, 300, ALARM, 0.9, rings=9))
 
 
 def alarm_lamp():
@@ -352,10 +357,14 @@ def alarm_lamp():
 
 
 def vignette():
-    defs = ('<radialGradient id="v" cx="0.5" cy="0.5" r="0.75">'
-            f'<stop offset="0.55" stop-color="{ALARM}" stop-opacity="0"/>'
-            f'<stop offset="1" stop-color="{ALARM}" stop-opacity="0.55"/></radialGradient>')
-    return svg(1080, 1920, rect(0, 0, 1080, 1920, "url(#v)"), defs)
+    # Red edges that fade toward the middle: nested frames of falling opacity.
+    b = []
+    for i in range(8):
+        inset = i * 40
+        frame = (f"M0 0 L1080 0 L1080 1920 L0 1920 Z M{inset + 40} {inset + 40} L{inset + 40} {1880 - inset} "
+                 f"L{1040 - inset} {1880 - inset} L{1040 - inset} {inset + 40} Z")
+        b.append(path(frame, fill=ALARM, extra=f' fill-rule="evenodd" fill-opacity="{0.09:.2f}"'))
+    return svg(1080, 1920, "".join(b))
 
 
 # --- dialog, buttons, result --------------------------------------------------------------------

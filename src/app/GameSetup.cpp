@@ -14,7 +14,10 @@
 #include "mixer/ui/MixerUiTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/data/Layout.h"
+#include "platform/data/Prefs.h"
 #include "platform/host/ChannelHost.h"
+#include "platform/ui/FaultView.h"
+#include "platform/ui/Notice.h"
 #include "shell/Constant.h"
 #include "shell/Health.h"
 
@@ -41,6 +44,13 @@ void RegisterLevels(plat::Engine& engine) {
     engine.RegisterScene(SceneFlow::kGame, [](plat::Scene&) { BuildDay(std::nullopt); });
 }
 
+// Broken packaged data and failed saves are told the player on the shell's cards.
+void ShowFaultsAndFailedSaves(plat::Engine& engine) {
+    engine.Service<plat::FaultView>().SetLayout("Shell/Fault");
+    plat::Prefs::Get().SetSaveFailureHandler(
+        [](const std::string& reason) { plat::Notice::Show("Shell/SaveNotice", reason); });
+}
+
 }  // namespace
 
 int LevelCount() {
@@ -55,6 +65,7 @@ void RegisterGames(plat::Engine& engine) {
     Beatloom::RegisterStageTypes();
     RegisterCheckpointGame(engine);
     RegisterLevels(engine);
+    ShowFaultsAndFailedSaves(engine);
     // The game's own quit (test mode) goes the same way as the host's: the window closes.
     Constant::SetQuitHandler([] { plat::ChannelHost::Get().Call("exit"); });
 }

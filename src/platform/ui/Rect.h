@@ -98,8 +98,6 @@ class Rect final : public Component {
     GroupOpacity* GetGroupOpacity() const { return group_.Get(); }
     Canvas* OwnCanvas() const { return canvas_.Get(); }
     const Handle<Graphic>& GraphicHandle() const { return graphic_; }
-    const Handle<GroupOpacity>& GroupOpacityHandle() const { return group_; }
-    const Handle<Canvas>& OwnCanvasHandle() const { return canvas_; }
 
     // Recomputes the cached placement if this rect or any rect above it changed.
     void Refresh() const;

@@ -9,9 +9,19 @@
 namespace plat::testing {
 namespace {
 
+// The card's parts the view needs, and nothing of a game's.
+constexpr const char* kCard = R"({"name": "Card", "active": false, "components": {"Canvas": {}}, "children": [
+    {"name": "Card", "children": [
+        {"name": "Detail", "components": {"Label": {}}},
+        {"name": "CloseBtn", "components": {"Picture": {}, "Button": {}}}]}]})";
+
 class FaultViewTest : public HeadlessFixture {
   protected:
-    FaultViewTest() { engine().Service<FaultView>().SetLayout("Shell/Fault"); }
+    FaultViewTest() {
+        WriteFile("Test/FaultCard.json", kCard);
+        UseScratchResources();
+        engine().Service<FaultView>().SetLayout("Test/FaultCard");
+    }
 
     FaultView& View() { return engine().Service<FaultView>(); }
     std::string CardText() {

@@ -3,13 +3,9 @@
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/core/Engine.h"
 #include "platform/data/Layout.h"
-#include "platform/data/Prefs.h"
 #include "platform/ui/Controls.h"
-#include "platform/ui/FaultView.h"
 #include "platform/ui/Graphics.h"
-#include "platform/ui/Notice.h"
 #include "platform/ui/Rect.h"
 
 namespace plat {
@@ -42,9 +38,6 @@ void RegisterPlatform(Engine& engine) {
     RegisterPlatformTypes();
     Layout::InstallTemplateLoader(engine);
     Layout::RegisterScenes(engine, "Scenes");
-    engine.Service<FaultView>().SetLayout("Shell/Fault");
-    Prefs::Get().SetSaveFailureHandler(
-        [](const std::string& reason) { Notice::Show("Shell/SaveNotice", reason); });
 }
 
 }  // namespace plat

@@ -9,8 +9,8 @@ class Engine;
 void RegisterPlatformTypes();
 
 // Everything an engine needs from the platform before a game registers its own types: the types above,
-// the layout template loader, the layout scenes of the "Scenes" resource folder, and the card that
-// shows the player broken data (FaultView). Both backends' runs call it.
+// the layout template loader and the layout scenes of the "Scenes" resource folder. Both backends' runs
+// call it.
 void RegisterPlatform(Engine& engine);
 
 }  // namespace plat

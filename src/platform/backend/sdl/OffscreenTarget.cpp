@@ -31,6 +31,8 @@ OffscreenTarget::~OffscreenTarget() {
 void OffscreenTarget::Draw() {
     if (!renderer_) return;
     renderer_->DrawInterface(size_);
+    // Screenshots show every picture rasterised at its size, however its size changed before.
+    if (renderer_->DrewStandIns()) renderer_->DrawInterface(size_);
     SDL_RenderPresent(sdlRenderer_);
 }
 

@@ -220,6 +220,7 @@ void SdlRenderer::Draw(const DrawList& list, Vec2 targetSize) {
         vertices_[i].tex_coord = {v.uv.x, 1.0f - v.uv.y};
     }
 
+    drewStandIns_ = false;
     // Front to back: an item wholly under an opaque rectangle drawn later is left out.
     prepared_.resize(list.items.size());
     covering_.clear();
@@ -416,6 +417,7 @@ const SdlRenderer::Raster* SdlRenderer::PictureRaster(const Sprite& sprite, int 
         if (asked != picture.asked.end()) picture.asked.erase(asked);
         return make(width, height);
     }
+    drewStandIns_ = true;
     if (asked == picture.asked.end()) {
         picture.asked.push_back({width, height, frame_});
     } else {

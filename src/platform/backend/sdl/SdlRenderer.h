@@ -48,6 +48,9 @@ class SdlRenderer {
     static int SvgBucketPixels(float shownPixels);
 
     RendererStats Stats() const;
+    // Whether the last frame drew a picture from a stand-in raster: drawing the same list again draws it
+    // rasterised at its size.
+    bool DrewStandIns() const { return drewStandIns_; }
 
   private:
     struct Raster {
@@ -107,6 +110,7 @@ class SdlRenderer {
     std::vector<SDL_Rect> covering_;
     std::int64_t frame_ = 0;
     int drawnItems_ = 0, hiddenItems_ = 0;
+    bool drewStandIns_ = false;
     DrawList list_;
 };
 

@@ -157,9 +157,10 @@ class WindowLoop {
             const Uint64 now = SDL_GetPerformanceCounter();
             engine_.Step(double(now - last) / ticks);
             last = now;
-            // A frame that would draw what the window already shows is not drawn again.
+            // A frame that would draw what the window already shows is not drawn again; pictures drawn
+            // from stand-ins are drawn once more, rasterised at their size.
             CollectDrawItems(list_);
-            const bool draw = !drawn_.Matches(list_);
+            const bool draw = !drawn_.Matches(list_) || renderer_->DrewStandIns();
             if (draw) {
                 renderer_->Draw(list_, screen_);
                 SDL_RenderPresent(sdlRenderer_);

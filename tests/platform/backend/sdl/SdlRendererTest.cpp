@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/backend/sdl/OffscreenTarget.h"
 #include "platform/backend/sdl/SdlRenderer.h"
 #include "platform/data/Sprite.h"
 #include "platform/ui/Canvas.h"
@@ -98,8 +99,10 @@ TEST_F(SdlRendererTest, VectorPicturesAreRasterisedAtTheSizeShownOnceItHolds) {
     stripes->GetRect()->SetAnchoredPosition(kStripesCentre + Vec2{25, 0});
     Draw();
     EXPECT_EQ(Pixel(101, 191).r, 0) << "the picture is drawn while its raster is made";
+    EXPECT_TRUE(renderer_->DrewStandIns()) << "so a window that skips unchanged frames draws this one again";
     Draw();
     EXPECT_TRUE(Stripes(100, 20, 2, 191));
+    EXPECT_FALSE(renderer_->DrewStandIns());
     const std::size_t rasters = renderer_->Stats().rasters;
     Draw();
     EXPECT_EQ(renderer_->Stats().rasters, rasters) << "a steady picture is rasterised once";
@@ -175,6 +178,24 @@ TEST_F(SdlRendererTest, AnUnreadablePictureIsReportedOnceAndLeftOut) {
     EXPECT_EQ(reports, 1);
     EXPECT_EQ(Pixel(108, 192).g, 0);
     EXPECT_EQ(Pixel(108, 144).g, 255);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SdlRendererTest, AScreenshotShowsAResizedPictureRasterisedAtItsNewSize) {
+    OffscreenTarget offscreen(kScreen);
+    ASSERT_TRUE(offscreen.Ready());
+    Picture* stripes = AddPicture("Stripes", StripedSvg(), kStripesCentre, {50, 20});
+    offscreen.Draw();
+    stripes->GetRect()->SetSizeDelta({100, 20});
+    stripes->GetRect()->SetAnchoredPosition(kStripesCentre + Vec2{25, 0});
+    offscreen.Draw();
+    for (int x = 100; x < 120; ++x) {
+        SCOPED_TRACE(x);
+        EXPECT_NEAR(offscreen.PixelAt(x, 192).r, ((x - 100) / 2) % 2 == 0 ? 0.0f : 1.0f, 0.01f);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "checkpoint/Effects.h"
+#include "checkpoint/ViewParts.h"
 #include "checkpoint/desk/DeskViews.h"
 #include "checkpoint/desk/PhotosItem.h"
 #include "checkpoint/dialog/DialogMgr.h"
@@ -22,10 +23,6 @@
 #include "shell/Constant.h"
 
 namespace {
-
-void ShowIf(const plat::Handle<plat::SceneObject>& object, bool shown) {
-    if (plat::SceneObject* o = object.Get()) o->SetActive(shown);
-}
 
 // What a desk button does after the shared click sound: views it shows and hides, and then either a
 // guide step (while the walkthrough runs, for the paper and list buttons) or a screen code.

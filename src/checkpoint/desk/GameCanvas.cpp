@@ -62,6 +62,17 @@ void OnClick(const plat::Handle<plat::SceneObject>& object, GameCanvas& desk, co
     });
 }
 
+// Opens a rewarded video; once it is watched, the wall's note that offered it gives way to what it shows.
+void RevealAfterVideo(plat::Handle<plat::SceneObject> GameCanvas::*offer,
+                      plat::Handle<plat::SceneObject> GameCanvas::*reward) {
+    Constant::Instance().openVideo([offer, reward] {
+        GameCanvas* desk = GameCanvas::Instance.Get();
+        if (!desk) return;
+        ShowIf(desk->*offer, false);
+        ShowIf(desk->*reward, true);
+    });
+}
+
 }  // namespace
 
 void GameCanvas::Awake() {
@@ -209,21 +220,11 @@ plat::Task GameCanvas::Progressing() {
 }
 
 void GameCanvas::querycondition() {
-    Constant::Instance().openVideo([] {
-        GameCanvas* desk = Instance.Get();
-        if (!desk) return;
-        ShowIf(desk->wrbutton, false);
-        ShowIf(desk->wrcount, true);
-    });
+    RevealAfterVideo(&GameCanvas::wrbutton, &GameCanvas::wrcount);
 }
 
 void GameCanvas::ViewObjectives() {
-    Constant::Instance().openVideo([] {
-        GameCanvas* desk = Instance.Get();
-        if (!desk) return;
-        ShowIf(desk->goalpanel, true);
-        ShowIf(desk->goalbutton, false);
-    });
+    RevealAfterVideo(&GameCanvas::goalbutton, &GameCanvas::goalpanel);
 }
 
 void GameCanvas::HidePaused() {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "checkpoint/ViewParts.h"
+#include "checkpoint/ViewSetters.h"
 #include "checkpoint/door/GameManager.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/Graphics.h"

@@ -1,7 +1,7 @@
 #include "checkpoint/desk/DeskViews.h"
 
 #include "checkpoint/Effects.h"
-#include "checkpoint/ViewParts.h"
+#include "checkpoint/ViewSetters.h"
 #include "checkpoint/desk/GameCanvas.h"
 #include "checkpoint/dialog/DialogMgr.h"
 #include "checkpoint/door/Character.h"

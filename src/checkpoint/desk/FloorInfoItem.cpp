@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "checkpoint/Effects.h"
-#include "checkpoint/ViewParts.h"
+#include "checkpoint/ViewSetters.h"
 #include "checkpoint/roster/CharacterInfo.h"
 #include "checkpoint/roster/CharacterMgr.h"
 #include "platform/core/Registry.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "checkpoint/Effects.h"
-#include "checkpoint/ViewParts.h"
+#include "checkpoint/ViewSetters.h"
 #include "checkpoint/desk/DeskViews.h"
 #include "checkpoint/desk/PhotosItem.h"
 #include "checkpoint/dialog/DialogMgr.h"

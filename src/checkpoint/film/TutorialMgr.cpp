@@ -1,7 +1,7 @@
 #include "checkpoint/film/TutorialMgr.h"
 
 #include "checkpoint/Effects.h"
-#include "checkpoint/ViewParts.h"
+#include "checkpoint/ViewSetters.h"
 #include "checkpoint/services/SceneFlow.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Registry.h"

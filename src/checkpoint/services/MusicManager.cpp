@@ -1,7 +1,7 @@
 #include "checkpoint/services/MusicManager.h"
 
 #include "checkpoint/Effects.h"
-#include "checkpoint/ViewParts.h"
+#include "checkpoint/ViewSetters.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Registry.h"
 #include "platform/data/Prefs.h"

@@ -189,6 +189,10 @@ void Mixer::Stop(VoiceId voice, std::int64_t atSample) {
     Issue(std::move(stop), *record);
 }
 
+void Mixer::StopAll() {
+    for (const VoiceRecord& record : records_) Stop(record.id);
+}
+
 void Mixer::SetPosition(VoiceId voice, std::int64_t frame) {
     VoiceRecord* record = Find(voice);
     if (!record) return;

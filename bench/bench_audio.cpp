@@ -1,8 +1,12 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/Mixer.h"
@@ -36,5 +40,46 @@ void BM_Mix16(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 512);
 }
 BENCHMARK(BM_Mix16);
+
+// The same while the mix is recorded: each buffer is also copied into the recording ring, which another
+// thread drains as the recorder's writer does. The slowest buffer is reported, as a sound card would
+// feel it.
+void BM_Mix16Recording(benchmark::State& state) {
+    plat::Mixer mixer;
+    std::vector<std::shared_ptr<plat::AudioClip>> clips;
+    for (int i = 0; i < 16; ++i) {
+        clips.push_back(MakeLoop(48000 + 997 * i, 110.0 * (i + 1)));
+        mixer.Play(clips.back(), true, 0.5f);
+    }
+    mixer.EndFrame();
+    mixer.RecordBetween(0, std::int64_t(1) << 40, 8 * 48000);
+    std::atomic<bool> draining{true};
+    std::thread writer([&] {
+        std::vector<float> chunk(4096 * 2);
+        while (draining.load())
+            if (mixer.ReadRecorded(chunk.data(), 4096) == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    std::vector<float> buffer(512 * 2);
+    // Times of the first buffers, for the slowest and the 99.9th percentile.
+    std::vector<double> times;
+    times.reserve(200000);
+    for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
+        mixer.Mix(buffer.data(), 512);
+        const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - begin;
+        if (times.size() < times.capacity()) times.push_back(took.count());
+        benchmark::DoNotOptimize(buffer.data());
+        benchmark::ClobberMemory();
+    }
+    draining = false;
+    writer.join();
+    std::sort(times.begin(), times.end());
+    state.counters["p999_buffer_us"] = times.empty() ? 0 : times[times.size() * 999 / 1000];
+    state.counters["worst_buffer_us"] = times.empty() ? 0 : times.back();
+    state.counters["dropped"] = double(mixer.RecordDropped());
+    state.SetItemsProcessed(state.iterations() * 512);
+}
+BENCHMARK(BM_Mix16Recording);
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -13,6 +14,8 @@
 #include "mixer/stage/RhythmItem.h"
 #include "mixer/stage/RhythmItemController.h"
 #include "mixer/stage/RoleController.h"
+#include "platform/audio/MixRecorder.h"
+#include "platform/audio/Mixer.h"
 #include "platform/backend/common/PlatformSetup.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/headless/ScriptDriver.h"
@@ -147,11 +150,19 @@ class MixerGame {
 
 // One headless frame of the game screen: seven roles singing, the palette full, the pointer (button up)
 // gliding back and forth over the stage. The frame includes mixing its 1/60 s of sound (800 frames at
-// 48 kHz); nothing is drawn.
+// 48 kHz); nothing is drawn. With the argument 1 the mix is recorded to a FLAC file meanwhile.
 void BM_MixerGameFrame(benchmark::State& state) {
     MixerGame game;
     if (!game.Error().empty()) {
         state.SkipWithError(game.Error().c_str());
+        return;
+    }
+    plat::MixRecorder recorder(plat::Mixer::Main());
+    const std::filesystem::path recording =
+        std::filesystem::temp_directory_path() / "doorbeat-bench-mix.flac";
+    if (state.range(0) == 1 &&
+        !recorder.Start(recording, plat::Mixer::Main().NextSample(), std::int64_t(1) << 40, {})) {
+        state.SkipWithError(recorder.Error().c_str());
         return;
     }
     // A sweep from the first role to the last one and back, two seconds each way.
@@ -181,8 +192,11 @@ void BM_MixerGameFrame(benchmark::State& state) {
     state.counters["allocs_per_frame"] = benchmark::Counter(allocations, benchmark::Counter::kAvgIterations);
     // 800 at 48 kHz: the frame did mix its sound.
     state.counters["mixed_per_frame"] = benchmark::Counter(mixed, benchmark::Counter::kAvgIterations);
+    recorder.Finish();
+    std::error_code ec;
+    std::filesystem::remove(recording, ec);
 }
-BENCHMARK(BM_MixerGameFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MixerGameFrame)->Unit(benchmark::kMicrosecond)->Arg(0)->Arg(1);
 
 // One frame of the game screen drawn with SDL's software renderer at the reference size (1080 x 1920):
 // collecting what to draw, then drawing it. The game steps a frame between draws (not timed), so the

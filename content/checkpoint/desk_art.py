@@ -175,6 +175,18 @@ def pause_view():
     return svg(880, 1010, "".join(b))
 
 
+def new_photo_card():
+    """The card that presents an earned album photo: a header band, a mounted photo, room for a button."""
+    b = [rect(18, 24, 590, 790, SHADOW, rx=28)]
+    b.append(rect(4, 4, 590, 790, PAPER, rx=28, stroke=INK, sw=8))
+    b.append(rect(4, 4, 590, 110, FOLDER, rx=28))
+    b.append(rect(4, 84, 590, 30, FOLDER))
+    b.append(rect(70, 136, 460, 504, PAPER_SHADE, rx=6, stroke=INK, sw=5))
+    for x, y in ((70, 136), (530, 136), (70, 640), (530, 640)):  # photo corners
+        b.append(path(f"M{x - 18} {y} L{x} {y - 18 if y < 300 else y + 18} L{x + 18} {y}", fill=LEATHER_DARK))
+    return svg(600, 800, "".join(b))
+
+
 def main():
     OUT.mkdir(parents=True, exist_ok=True)
     write("FloorTool", floor_tool())
@@ -195,6 +207,7 @@ def main():
     write("CheckMark", check_mark())
     write("QuestionRow", question_row())
     write("PauseView", pause_view())
+    write("NewPhotoCard", new_photo_card())
 
 
 if __name__ == "__main__":

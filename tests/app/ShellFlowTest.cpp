@@ -7,6 +7,7 @@
 
 #include "ScriptLines.h"
 #include "platform/core/Log.h"
+#include "support/ScratchDir.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ TEST(ShellFlow, NoticeModeSelectionBothWaysBackLanguageAndLevels) {
     EXPECT_EQ(Text(run.Component("Canvas/Modes/BeatloomLoading/Name", "Label")), "节拍小乐队");
     EXPECT_EQ(Text(run.Component("Canvas/Modes/BeatloomLoading/Name", "Label")), "Beatloom");
     EXPECT_EQ(run.Component("Canvas/ShellButtons/LANG", "Picture").value("sprite", ""), "My/Buttons/lang_en");
+    EXPECT_EQ(run.Component("LocalizationManager", "LocalizationManager").value("language", ""), "en");
     EXPECT_EQ(run.Next("prefs")["prefs"].value("lang", ""), "en");
     EXPECT_EQ(Text(run.Component("Canvas/BtnPlay/Label", "Label")), "Start the shift")
         << "the other game too";
@@ -58,6 +60,22 @@ TEST(ShellFlow, NoticeModeSelectionBothWaysBackLanguageAndLevels) {
     EXPECT_EQ(run.Component("CharacterMgr", "CharacterMgr").value("daySeed", -1), 19550201);
     EXPECT_EQ(run.Next("prefs")["prefs"].value("Current_Level", 0), 1);
     EXPECT_TRUE(run.AtEnd());
+}
+
+TEST(ShellFlow, TheDesktopHostAnswersTheChannelRewardAndAgeOfTheCommandLine) {
+    plat::Log::SetStderrEnabled(false);
+    const plat::testing::ScratchDir dir;
+    const auto script =
+        dir.Write("buttons.txt",
+                  "start\nwait 3.2\ndump Canvas/ShellButtons/AGE\ndump Canvas/ShellButtons/REWARD\n"
+                  "dump Canvas/ShellButtons/MOREGAME\ndump Canvas/ShellButtons/LANG\n");
+    doorbeat::testing::ScriptLines run(doorbeat::testing::RunScriptLines(
+        {"--headless", "--script", script.string(), "--channel", "oppo", "--reward", "--age", "12"}));
+    plat::Log::SetStderrEnabled(true);
+    EXPECT_EQ(run.Component("Canvas/ShellButtons/AGE", "Picture").value("sprite", ""), "My/Textrues/12");
+    EXPECT_TRUE(run.Next("dump", "Canvas/ShellButtons/REWARD").value("active", false));
+    EXPECT_TRUE(run.Next("dump", "Canvas/ShellButtons/MOREGAME").value("active", false));
+    EXPECT_FALSE(run.Next("dump", "Canvas/ShellButtons/LANG").value("active", true)) << "only on hw";
 }
 
 }  // namespace

@@ -234,6 +234,19 @@ void GameCanvas::HidePaused() {
     if (plat::Animator* paused = view_Paused.Get()) paused->GameObject().SetActive(false);
 }
 
+std::vector<std::string> GameCanvas::OpenViews() const {
+    std::vector<std::string> open;
+    const std::pair<const char*, const plat::Handle<plat::SceneObject>*> views[] = {
+        {"view_Info", &view_Info},     {"view_Request", &view_Request},     {"view_ID", &view_ID},
+        {"view_Todays", &view_Todays}, {"view_Checklist", &view_Checklist}, {"view_Phone", &view_Phone},
+        {"view_Photos", &view_Photos}, {"view_NewPhoto", &view_NewPhoto},   {"view_Result", &view_Result}};
+    for (const auto& [name, view] : views) {
+        if (*view && (*view)->ActiveSelf()) open.emplace_back(name);
+    }
+    if (view_Paused && view_Paused->GameObject().ActiveSelf()) open.emplace_back("view_Paused");
+    return open;
+}
+
 void GameCanvas::RegisterType() {
     auto type = plat::Registry::Get().Register<GameCanvas>("GameCanvas");
     type.Field("goalpanel", &GameCanvas::goalpanel)
@@ -273,21 +286,5 @@ void GameCanvas::RegisterType() {
         .Operation("ViewObjectives", &GameCanvas::ViewObjectives)
         .Operation("HidePaused", &GameCanvas::HidePaused);
     // Which views the player has open, for the driver.
-    type.ReadOnly("open", [](const GameCanvas& desk) {
-        std::vector<std::string> open;
-        const std::pair<const char*, const plat::Handle<plat::SceneObject>*> views[] = {
-            {"view_Info", &desk.view_Info},
-            {"view_Request", &desk.view_Request},
-            {"view_ID", &desk.view_ID},
-            {"view_Todays", &desk.view_Todays},
-            {"view_Checklist", &desk.view_Checklist},
-            {"view_Phone", &desk.view_Phone},
-            {"view_Photos", &desk.view_Photos},
-            {"view_NewPhoto", &desk.view_NewPhoto},
-            {"view_Result", &desk.view_Result}};
-        for (const auto& [name, view] : views) {
-            if (*view && (*view)->ActiveSelf()) open.emplace_back(name);
-        }
-        return open;
-    });
+    type.ReadOnly("open", [](const GameCanvas& desk) { return desk.OpenViews(); });
 }

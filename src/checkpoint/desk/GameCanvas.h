@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "checkpoint/services/SingleInstance.h"
 #include "platform/core/Component.h"
@@ -66,6 +67,8 @@ class GameCanvas : public plat::Component, public SingleInstance<GameCanvas> {
     void querycondition();
     void ViewObjectives();
     void HidePaused();
+    // The views the player has open, by field name (for the driver's dump).
+    std::vector<std::string> OpenViews() const;
 
     static void RegisterType();
 

@@ -93,7 +93,8 @@ void Character::PreparePapers() {
 void Character::HandOver() {
     if (GuideMgr::guiding) {
         showID = showRequest = true;
-        StartTask(GuideMgr::Delay_StepStart(), "Delay_StepStart");
+        if (GuideMgr* guide = GuideMgr::Instance.Get())
+            StartTask(guide->Delay_StepStart(), "Delay_StepStart");
     } else {
         const int g = plat::Random::Range(0, 10);
         showRequest = g <= 4;

@@ -91,6 +91,7 @@ void GuideMask::RegisterType() {
         .Field("_targetMin", &GuideMask::_targetMin)
         .Field("_targetMax", &GuideMask::_targetMax)
         .Field("_canRefresh", &GuideMask::_canRefresh)
+        .Field("_cacheTrans", &GuideMask::_cacheTrans)
         .ReadOnly("vertices", [](const GuideMask& mask) { return static_cast<int>(mask.Vertices().size()); })
         .ReadOnly("triangles",
                   [](const GuideMask& mask) { return static_cast<int>(mask.Triangles().size() / 3); })

@@ -71,6 +71,18 @@ void ShowDeskView(bool viewShown) {
 
 }  // namespace
 
+const std::array<const char*, 9> GuideMgr::guides = {
+    "欢迎并祝贺你的新工作",
+    "你的任务是验证你所在大楼的邻居出入情况",
+    "每天都会有一份请求进入大楼的人员名单",
+    "可能有人请求进入但不在名单上",
+    "在这种情况下，你需要在清单上标记，并继续询问这些人",
+    "另外，你必须验证ID和请求是否正确，并具有相应的标志",
+    "不要忘记检查ID的有效期，记住今天是1955年2月",
+    "如果感觉遇到伪装者，请及时按下报警按钮",
+    "祝你好运!",
+};
+
 void GuideMgr::Awake() {
     ClaimInstance(SecondCopy::TakesOver);
     if (plat::SceneObject* overlay = guide.Get()) guideMask = overlay->GetComponent<plat::Picture>();
@@ -137,6 +149,7 @@ plat::Task GuideMgr::Guide_Complete() {
     guiding = plat::Prefs::Get().GetInt(kFirstTimeKey, 1) == 1;
     ShowOverlay(guiding);
     guide_Index = 0;
+    waitSecond = kOpeningStepSeconds;
     co_await plat::WaitRealSeconds{kOpeningStepSeconds};
     ShowIf(ddd, false);
     co_await plat::WaitRealSeconds{kOpeningStepSeconds};
@@ -193,11 +206,15 @@ void GuideMgr::Guide_Step() {
 }
 
 plat::Task GuideMgr::Delay_StepStart() {
+    // Run on the visitor: the guide may be gone by the time the wait is over.
+    const plat::Handle<GuideMgr> self(this);
+    waitSecond = kStepStartSeconds;
     co_await plat::WaitRealSeconds{kStepStartSeconds};
-    if (GuideMgr* self = Instance.Get()) self->Guide_Step();
+    if (GuideMgr* guide = self.Get()) guide->Guide_Step();
 }
 
 plat::Task GuideMgr::Delay_Step() {
+    waitSecond = kStepSeconds;
     co_await plat::WaitRealSeconds{kStepSeconds};
     Guide_Step();
 }

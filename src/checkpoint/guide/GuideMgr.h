@@ -41,17 +41,8 @@ class GuideMgr : public plat::Component, public SingleInstance<GuideMgr> {
     static constexpr float kOpeningStepSeconds = 0.5f;
     static constexpr float kStepStartSeconds = 0.75f;
     static constexpr float kStepSeconds = 1.25f;
-    static constexpr std::array<const char*, 9> guides = {
-        "欢迎并祝贺你的新工作",
-        "你的任务是验证你所在大楼的邻居出入情况",
-        "每天都会有一份请求进入大楼的人员名单",
-        "可能有人请求进入但不在名单上",
-        "在这种情况下，你需要在清单上标记，并继续询问这些人",
-        "另外，你必须验证ID和请求是否正确，并具有相应的标志",
-        "不要忘记检查ID的有效期，记住今天是1955年2月",
-        "如果感觉遇到伪装者，请及时按下报警按钮",
-        "祝你好运!",
-    };
+    // The nine guide texts of the opening.
+    static const std::array<const char*, 9> guides;
 
     // Kept across scene loads: the walkthrough runs, and the index of the text or step.
     static inline bool guiding = false;
@@ -76,7 +67,7 @@ class GuideMgr : public plat::Component, public SingleInstance<GuideMgr> {
     void Clikc_Skip();
     void Guide_Step();
     // 0.75 s of real time, then the next step; the visitor runs it when his check begins.
-    static plat::Task Delay_StepStart();
+    plat::Task Delay_StepStart();
     plat::Task Delay_Step();
     void Set_GuideMask(plat::Rect* rect, bool handState);
     void Hide_GuideMask();

@@ -74,9 +74,9 @@ void RecordSystem::Press() {
 void RecordSystem::Arm() {
     if (IsRecording()) return;
     mIsArmed = true;
-    EnsureWatching();
-    // A running clock: the recording starts on its next zero (the watch picks it up after a pause).
+    // A running clock: the recording starts on its next zero; the watch starts it after a pause.
     if (mRhythmSystem && mRhythmSystem->IsRunning()) Begin(mRhythmSystem->NextZeroSample());
+    EnsureWatching();
 }
 
 void RecordSystem::StopAtLoopEnd() {
@@ -123,7 +123,8 @@ void RecordSystem::EnsureWatching() {
 
 plat::Task RecordSystem::Watch() {
     while (true) {
-        if (mIsArmed && mRhythmSystem && mRhythmSystem->IsRunning()) Begin(mRhythmSystem->NextZeroSample());
+        if (mIsArmed && !IsRecording() && mRhythmSystem && mRhythmSystem->IsRunning())
+            Begin(mRhythmSystem->NextZeroSample());
         if (IsRecording()) {
             mRecorder.Poll();
             if (!IsRecording())

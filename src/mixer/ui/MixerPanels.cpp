@@ -8,6 +8,7 @@
 #include "mixer/model/ResSystem.h"
 #include "mixer/model/RhythmSystem.h"
 #include "mixer/ui/GameUI.h"
+#include "mixer/ui/MixesPanel.h"
 #include "mixer/ui/SceneController.h"
 #include "mixer/ui/ThemeCommands.h"
 #include "platform/core/Log.h"
@@ -66,12 +67,14 @@ BeatloomProj& Mixer() {
 void MainMenuPanel::Init() {
     mBackground = Part<plat::Picture>(*this, "Panel");
     mStartBtn = Part<plat::Button>(*this, "Panel/StartBtn");
+    mMixesBtn = Part<plat::Button>(*this, "Panel/MixesBtn");
     mGameModel = Mixer().GetModel<GameModel>();
     mResSystem = Mixer().GetSystem<ResSystem>();
 }
 
 void MainMenuPanel::Start() {
     OnClick(mStartBtn, [] { Close<MainMenuPanel>([] { Open<ThemePanel>(); }); });
+    OnClick(mMixesBtn, [] { Open<MixesPanel>(); });
 }
 
 void MainMenuPanel::ShowPanel(PanelCallback callback) {

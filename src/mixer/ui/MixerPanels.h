@@ -33,6 +33,7 @@ class MainMenuPanel : public BasicPanel {
 
     plat::Handle<plat::Picture> mBackground;
     plat::Handle<plat::Button> mStartBtn;
+    plat::Handle<plat::Button> mMixesBtn;
     GameModel* mGameModel = nullptr;
     ResSystem* mResSystem = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "mixer/ui/GameUI.h"
 #include "mixer/ui/MixerPanels.h"
 #include "mixer/ui/MixerScenes.h"
+#include "mixer/ui/MixesPanel.h"
 #include "mixer/ui/StageSlots.h"
 #include "mixer/ui/TransitionPanel.h"
 #include "platform/core/Registry.h"
@@ -25,6 +26,18 @@ void RegisterMixerUiTypes() {
         "panelDic", [](const UI::GameUI& ui) { return ui.OpenPanelNames(); });
     RegisterPanel<UI::TransitionPanel>();
     RegisterPanel<UI::MainMenuPanel>();
+    RegisterPanel<UI::MixesPanel>()
+        .ReadOnly("entries",
+                  [](const UI::MixesPanel& panel) {
+                      // One line per row as the list shows it.
+                      std::vector<std::string> lines;
+                      for (const UI::MixEntry& e : panel.Entries())
+                          lines.push_back(UI::MixesPanel::RowText(e));
+                      return lines;
+                  })
+        .ReadOnly("playing", [](const UI::MixesPanel& panel) { return panel.Playing(); })
+        .ReadOnly("progress", [](const UI::MixesPanel& panel) { return panel.Progress(); })
+        .Operation("Refresh", &UI::MixesPanel::Refresh);
     RegisterPanel<UI::ThemePanel>();
     RegisterPanel<UI::MiniThemePanel>().Field("gridTransform", &UI::MiniThemePanel::gridTransform);
     RegisterPanel<UI::GamePanel>()

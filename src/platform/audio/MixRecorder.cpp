@@ -95,7 +95,13 @@ void MixRecorder::WriteLoop(void* handle) {
 }
 
 void MixRecorder::Poll() {
-    if (state_ != State::Recording || !done_.load(std::memory_order_acquire)) return;
+    if (state_ != State::Recording) return;
+    // Once the mix has passed the end, what is left for the writer is a moment's work: wait for it, so
+    // the file is complete on the frame after its last sample was mixed.
+    if (mixer_.MixedFrames() >= mixer_.RecordEnd())
+        while (!done_.load(std::memory_order_acquire))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!done_.load(std::memory_order_acquire)) return;
     writer_.join();
     error_ = writerError_;
     state_ = error_.empty() ? State::Finished : State::Failed;

@@ -38,7 +38,7 @@ class MixRecorder {
                const RecordingTags& tags);
     // Ends the recording just before `endSample`; the writer finishes on its own.
     void StopAt(std::int64_t endSample);
-    // Every frame: takes note of a writer that has finished.
+    // Every frame: takes note of a writer that has finished, waiting for it once the mix is past the end.
     void Poll();
     // Stops at once and waits for the file to be closed.
     void Finish();

@@ -249,12 +249,13 @@ class Mixer {
     std::atomic<bool> outputPaused_{false};
     std::atomic<std::int64_t> mixedFrames_{0};
     // Recording: the window, the ring (written by the mixing side, read by the draining thread).
+    // The two counters sit on cache lines of their own, so the writer's reads do not slow the mix.
     std::vector<float> recordRing_;
     std::atomic<std::int64_t> recordFrom_{0};
     std::atomic<std::int64_t> recordTo_{0};
-    std::atomic<std::int64_t> recordCopied_{0};
-    std::atomic<std::int64_t> recordRead_{0};
     std::atomic<std::int64_t> recordDropped_{0};
+    alignas(64) std::atomic<std::int64_t> recordCopied_{0};
+    alignas(64) std::atomic<std::int64_t> recordRead_{0};
 
     // Mixing side.
     std::array<Voice, kMaxVoices> voices_{};

@@ -23,8 +23,11 @@ TEST_F(GuideOpeningTest, NextWalksTheNineTextsAndTheLastOneStartsTheOpening) {
         GuideButton("Next").Press();
         EXPECT_EQ(GuideMgr::guide_Index, i);
         EXPECT_EQ(DialogText(), GuideMgr::guides[static_cast<std::size_t>(i)]);
-        if (i == 2) EXPECT_TRUE(Shown(Desk().view_Todays)) << "the third text shows today's list";
-        if (i == 4) EXPECT_FALSE(Shown(Desk().view_Todays)) << "and the fifth puts it back";
+        if (i == 2) {
+            EXPECT_TRUE(Shown(Desk().view_Todays)) << "the third text shows today's list";
+        } else if (i == 4) {
+            EXPECT_FALSE(Shown(Desk().view_Todays)) << "and the fifth puts it back";
+        }
     }
     GuideButton("Next").Press();
     EXPECT_FALSE(DialogShown());

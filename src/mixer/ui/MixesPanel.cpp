@@ -1,0 +1,224 @@
+#include "mixer/ui/MixesPanel.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <system_error>
+
+#include "mixer/model/RecordSystem.h"
+#include "mixer/ui/GameUI.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/Mixer.h"
+#include "platform/audio/SoundFile.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/data/Resources.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/Rect.h"
+
+namespace Beatloom::UI {
+namespace {
+
+template <class T>
+T* PartOf(plat::SceneObject& root, const char* path) {
+    plat::SceneObject* object = root.Find(path);
+    T* part = object ? object->GetComponent<T>() : nullptr;
+    if (!part) plat::Log::Warning(root.Name() + ": no child '" + std::string(path) + "' of the right kind");
+    return part;
+}
+
+void SetText(plat::SceneObject& root, const char* path, const std::string& text) {
+    if (plat::Label* label = PartOf<plat::Label>(root, path)) label->SetText(text);
+}
+
+void OnClick(plat::Button* button, std::function<void()> action) {
+    if (button) button->OnClick().Add(std::move(action));
+}
+
+std::string Clock(double seconds) {
+    const auto whole = long(std::lround(std::max(seconds, 0.0)));
+    const long rest = whole % 60;
+    return std::to_string(whole / 60) + (rest < 10 ? ":0" : ":") + std::to_string(rest);
+}
+
+std::string DateOf(const std::filesystem::file_time_type& written) {
+    const auto system = std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+        written - std::filesystem::file_time_type::clock::now() + std::chrono::system_clock::now());
+    const std::time_t time = std::chrono::system_clock::to_time_t(system);
+    std::tm local{};
+    localtime_r(&time, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+    return text;
+}
+
+}  // namespace
+
+std::string MixesPanel::InfoText(const MixEntry& entry) {
+    if (!entry.readable) return "无法读取 · " + entry.date;
+    return entry.theme + " · " + Clock(entry.seconds) + " · " + entry.date;
+}
+
+std::vector<MixEntry> MixesPanel::ReadFolder(const std::filesystem::path& folder) {
+    struct Found {
+        MixEntry entry;
+        std::filesystem::file_time_type written;
+    };
+    std::vector<Found> found;
+    std::error_code ec;
+    for (const auto& item : std::filesystem::directory_iterator(folder, ec)) {
+        if (!item.is_regular_file(ec) || item.path().filename().string().starts_with(".")) continue;
+        Found f;
+        f.entry.file = item.path();
+        f.entry.name = item.path().stem().string();
+        f.written = item.last_write_time(ec);
+        f.entry.date = DateOf(f.written);
+        if (const std::optional<plat::SoundFileInfo> info = plat::ReadSoundFileInfo(item.path())) {
+            f.entry.readable = true;
+            f.entry.theme = info->album;
+            f.entry.seconds = info->Seconds();
+        }
+        found.push_back(std::move(f));
+    }
+    std::sort(found.begin(), found.end(),
+              [](const Found& a, const Found& b) { return a.written > b.written; });
+    std::vector<MixEntry> entries;
+    for (Found& f : found) entries.push_back(std::move(f.entry));
+    return entries;
+}
+
+void MixesPanel::Init() {
+    plat::SceneObject& self = GameObject();
+    mList = self.Find("Frame/List");
+    mEmptyTxt = PartOf<plat::Label>(self, "Frame/Empty");
+    mCloseBtn = PartOf<plat::Button>(self, "Frame/CloseBtn");
+    mConfirm = self.Find("Confirm");
+    mConfirmTxt = PartOf<plat::Label>(self, "Confirm/Box/Text");
+    mConfirmYesBtn = PartOf<plat::Button>(self, "Confirm/Box/YesBtn");
+    mConfirmNoBtn = PartOf<plat::Button>(self, "Confirm/Box/NoBtn");
+    mPlayer = GetComponent<plat::AudioSource>();
+    if (!mPlayer) mPlayer = self.AddComponent<plat::AudioSource>();
+}
+
+void MixesPanel::Start() {
+    OnClick(mCloseBtn.Get(), [] {
+        if (GameUI* ui = GameUI::Instance()) ui->HidePanel<MixesPanel>();
+    });
+    OnClick(mConfirmYesBtn.Get(), [this] { ConfirmDelete(true); });
+    OnClick(mConfirmNoBtn.Get(), [this] { ConfirmDelete(false); });
+    if (mConfirm) mConfirm->SetActive(false);
+    Refresh();
+}
+
+void MixesPanel::OnDestroy() {
+    StopPlaying();
+}
+
+void MixesPanel::Refresh() {
+    StopPlaying();
+    for (Row& row : mRows)
+        if (plat::SceneObject* object = row.object.Get()) plat::SceneObject::Destroy(object);
+    mRows.clear();
+    mEntries = ReadFolder(RecordSystem::MixesFolder());
+    if (mEntries.size() > std::size_t(kMaxRows)) mEntries.resize(std::size_t(kMaxRows));
+    if (plat::Label* empty = mEmptyTxt.Get()) empty->GameObject().SetActive(mEntries.empty());
+    plat::SceneObject* list = mList.Get();
+    if (!list) return;
+    for (std::size_t i = 0; i < mEntries.size(); ++i) {
+        const MixEntry& entry = mEntries[i];
+        plat::SceneObject* object = plat::SceneObject::Instantiate(kRowTemplate, list);
+        if (!object) {
+            plat::Log::Error(std::string("MixesPanel: the layout ") + kRowTemplate + " is missing");
+            return;
+        }
+        object->SetName("Mix" + std::to_string(i));
+        if (plat::Rect* rect = plat::Rect::Of(*object))
+            rect->SetAnchoredPosition({0, -kRowHeight * (float(i) + 0.5f)});
+        SetText(*object, "Name", entry.name);
+        SetText(*object, "Info", InfoText(entry));
+        Row row;
+        row.object = object;
+        row.playIcon = PartOf<plat::Picture>(*object, "PlayBtn/Icon");
+        row.progress = PartOf<plat::Picture>(*object, "Progress");
+        if (plat::Picture* progress = row.progress.Get()) progress->SetFillAmount(0);
+        const int index = int(i);
+        plat::Button* play = PartOf<plat::Button>(*object, "PlayBtn");
+        if (play) play->GameObject().SetActive(entry.readable);
+        OnClick(play, [this, index] { Click_Play(index); });
+        OnClick(PartOf<plat::Button>(*object, "DeleteBtn"), [this, index] { Click_Delete(index); });
+        mRows.push_back(row);
+    }
+}
+
+void MixesPanel::StopPlaying() {
+    if (plat::AudioSource* player = mPlayer.Get()) player->Stop();
+    if (mPlaying >= 0 && std::size_t(mPlaying) < mRows.size()) {
+        if (plat::Picture* icon = mRows[std::size_t(mPlaying)].playIcon.Get())
+            icon->SetSprite(plat::Resources::Get().LoadSprite("UI/Art/icon_play"));
+        if (plat::Picture* progress = mRows[std::size_t(mPlaying)].progress.Get()) progress->SetFillAmount(0);
+    }
+    mPlaying = -1;
+    mPlayingFrames = 0;
+}
+
+void MixesPanel::Click_Play(int row) {
+    const bool same = row == mPlaying;
+    StopPlaying();
+    if (same || row < 0 || std::size_t(row) >= mEntries.size() || !mPlayer) return;
+    std::string error;
+    std::shared_ptr<plat::AudioClip> clip =
+        plat::LoadSoundFile(mEntries[std::size_t(row)].file, plat::Mixer::Main().OutputRate(), &error);
+    if (!clip) {
+        plat::Log::Warning("MixesPanel: " + error);
+        return;
+    }
+    mPlayingFrames = clip->frames;
+    mPlayer->SetClip(std::move(clip));
+    mPlayer->SetLoop(false);
+    mPlayer->SetVolume(1);
+    mPlayer->Play();
+    mPlaying = row;
+    if (plat::Picture* icon = mRows[std::size_t(row)].playIcon.Get())
+        icon->SetSprite(plat::Resources::Get().LoadSprite("UI/Art/icon_pause"));
+}
+
+float MixesPanel::Progress() const {
+    const plat::AudioSource* player = mPlayer.Get();
+    if (mPlaying < 0 || !player || mPlayingFrames <= 0) return 0;
+    return std::clamp(float(double(player->TimeSamples()) / double(mPlayingFrames)), 0.0f, 1.0f);
+}
+
+void MixesPanel::Update() {
+    if (mPlaying < 0) return;
+    const plat::AudioSource* player = mPlayer.Get();
+    if (!player || !player->IsPlaying()) {
+        StopPlaying();  // played to its end
+        return;
+    }
+    if (plat::Picture* progress = mRows[std::size_t(mPlaying)].progress.Get())
+        progress->SetFillAmount(Progress());
+}
+
+void MixesPanel::Click_Delete(int row) {
+    if (row < 0 || std::size_t(row) >= mEntries.size()) return;
+    mPendingDelete = row;
+    if (plat::Label* text = mConfirmTxt.Get())
+        text->SetText("删除“" + mEntries[std::size_t(row)].name + "”？");
+    if (mConfirm) mConfirm->SetActive(true);
+}
+
+void MixesPanel::ConfirmDelete(bool yes) {
+    if (mConfirm) mConfirm->SetActive(false);
+    const int row = mPendingDelete;
+    mPendingDelete = -1;
+    if (!yes || row < 0 || std::size_t(row) >= mEntries.size()) return;
+    std::error_code ec;
+    if (!std::filesystem::remove(mEntries[std::size_t(row)].file, ec) && ec)
+        plat::Log::Warning("MixesPanel: " + mEntries[std::size_t(row)].file.string() +
+                           " could not be deleted: " + ec.message());
+    Refresh();
+}
+
+}  // namespace Beatloom::UI

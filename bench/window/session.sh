@@ -41,6 +41,7 @@ pause() { click 490 50 "${1:-0.5}"; }
 remove() { click 405 50 1; }
 colour() { drag 433 857 $(role "$1"); sleep 2; }
 
+click 142 445 4          # the mixer's tile of the mode selection, then its loading screen
 click 270 845 1          # start
 click 287 602 1.5        # the second theme
 click 270 860 1.5        # into the game

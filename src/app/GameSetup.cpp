@@ -48,7 +48,7 @@ void RegisterLevels(plat::Engine& engine) {
 void ShowFaultsAndFailedSaves(plat::Engine& engine) {
     engine.Service<plat::FaultView>().SetLayout("Shell/Fault");
     plat::Prefs::Get().SetSaveFailureHandler(
-        [](const std::string& reason) { plat::Notice::Show("Shell/SaveNotice", reason); });
+        [](const std::string& reason) { plat::Notice::Show("Shell/SaveNotice", "Panel/Detail", reason); });
 }
 
 }  // namespace

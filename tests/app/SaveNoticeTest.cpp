@@ -24,7 +24,7 @@ class SaveNotice : public plat::testing::HeadlessFixture {
     }
     ~SaveNotice() override { Prefs::Get().SetSaveFailureHandler(nullptr); }
 
-    SceneObject* Shown() { return engine().Find(plat::Notice::kObjectName); }
+    SceneObject* Shown() { return engine().Find("SaveNotice"); }
 };
 
 TEST_F(SaveNotice, AFailedSaveIsToldThePlayerOnceInANoticeThatTakesNoTaps) {
@@ -36,7 +36,7 @@ TEST_F(SaveNotice, AFailedSaveIsToldThePlayerOnceInANoticeThatTakesNoTaps) {
     }
     SceneObject* notice = Shown();
     ASSERT_NE(notice, nullptr);
-    const std::string detail = notice->Find(plat::Notice::kDetailPath)->GetComponent<plat::Label>()->Text();
+    const std::string detail = notice->Find("Panel/Detail")->GetComponent<plat::Label>()->Text();
     EXPECT_NE(detail, "");
     int errors = 0;
     for (const plat::LogLine& line : log_.Lines()) errors += line.level == plat::LogLevel::Error ? 1 : 0;
@@ -46,8 +46,7 @@ TEST_F(SaveNotice, AFailedSaveIsToldThePlayerOnceInANoticeThatTakesNoTaps) {
 
     std::vector<plat::RaycastHit> hits;
     plat::RayCastAll(plat::Rect::Of(*notice->Find("Panel"))->LocalToScreen({0, 0}), hits);
-    for (const plat::RaycastHit& hit : hits)
-        EXPECT_NE(hit.canvas->GameObject().Name(), plat::Notice::kObjectName);
+    for (const plat::RaycastHit& hit : hits) EXPECT_NE(hit.canvas->GameObject().Name(), "SaveNotice");
 
     StepSeconds(5);
     EXPECT_EQ(Shown(), nullptr);

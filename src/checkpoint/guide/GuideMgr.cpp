@@ -149,6 +149,7 @@ plat::Task GuideMgr::Guide_Complete() {
     guiding = plat::Prefs::Get().GetInt(kFirstTimeKey, 1) == 1;
     ShowOverlay(guiding);
     guide_Index = 0;
+    waitSecond = kOpeningStepSeconds;
     co_await plat::WaitRealSeconds{kOpeningStepSeconds};
     ShowIf(ddd, false);
     co_await plat::WaitRealSeconds{kOpeningStepSeconds};
@@ -207,11 +208,13 @@ void GuideMgr::Guide_Step() {
 plat::Task GuideMgr::Delay_StepStart() {
     // Run on the visitor: the guide may be gone by the time the wait is over.
     const plat::Handle<GuideMgr> self(this);
+    waitSecond = kStepStartSeconds;
     co_await plat::WaitRealSeconds{kStepStartSeconds};
     if (GuideMgr* guide = self.Get()) guide->Guide_Step();
 }
 
 plat::Task GuideMgr::Delay_Step() {
+    waitSecond = kStepSeconds;
     co_await plat::WaitRealSeconds{kStepSeconds};
     Guide_Step();
 }

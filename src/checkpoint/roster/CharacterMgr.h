@@ -20,8 +20,6 @@ class CharacterMgr : public plat::Component, public SingleInstance<CharacterMgr>
   public:
     static constexpr const char* kNeighbors = "Checkpoint/Data/Neighbors";
     static constexpr const char* kVisitorLayout = "Checkpoint/Game/Character";
-    // Shown with the technical reason when the neighbour table cannot be read.
-    static constexpr const char* kBrokenTableText = "邻居登记簿坏掉了，今天无法开门。";
 
     // The seed every day starts its draws from, when set (levels fix their day); otherwise a day goes
     // on with the run's random stream. Set by whoever opens the game scene; it holds until changed.

@@ -82,6 +82,12 @@ void RecordSystem::Arm() {
 void RecordSystem::StopAtLoopEnd() {
     mIsArmed = false;
     if (!IsRecording()) return;
+    // A second press before the first zero came: nothing was recorded, so no file is kept.
+    if (plat::Mixer::Main().NextSample() <= mRecorder.StartSample()) {
+        mDiscard = true;
+        mRecorder.StopAt(mRecorder.StartSample());
+        return;
+    }
     const bool onBeat = mRhythmSystem && mRhythmSystem->IsRunning();
     mRecorder.StopAt(onBeat ? mRhythmSystem->NextZeroSample() : plat::Mixer::Main().NextSample());
 }
@@ -116,6 +122,16 @@ void RecordSystem::Begin(std::int64_t fromSample) {
     }
 }
 
+void RecordSystem::Finished() {
+    if (mDiscard) {
+        mDiscard = false;
+        std::error_code ec;
+        std::filesystem::remove(mRecorder.File(), ec);
+        return;
+    }
+    SendEvent(RecordingStoppedEvent{mRecorder.File().string(), mRecorder.Error()});
+}
+
 void RecordSystem::EnsureWatching() {
     MonoSingleton& runner = MonoSingleton::Instance();
     if (!runner.IsRunning(kTaskKey)) runner.RunSync(Watch(), kTaskKey);
@@ -127,8 +143,7 @@ plat::Task RecordSystem::Watch() {
             Begin(mRhythmSystem->NextZeroSample());
         if (IsRecording()) {
             mRecorder.Poll();
-            if (!IsRecording())
-                SendEvent(RecordingStoppedEvent{mRecorder.File().string(), mRecorder.Error()});
+            if (!IsRecording()) Finished();
         }
         co_await plat::WaitFrame{};
     }

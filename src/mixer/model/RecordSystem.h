@@ -52,9 +52,12 @@ class RecordSystem : public plat::ISystem {
     void Begin(std::int64_t fromSample);
     plat::Task Watch();
     void EnsureWatching();
+    // The writer has closed the file.
+    void Finished();
 
     plat::MixRecorder mRecorder{plat::Mixer::Main()};
     bool mIsArmed = false;
+    bool mDiscard = false;
     GameModel* mGameModel = nullptr;
     RhythmSystem* mRhythmSystem = nullptr;
 };

@@ -45,7 +45,7 @@ void RecordBtn::Start() {
             if (mRecordSystem) mRecordSystem->Press();
         });
     proj.RegisterEvent<RecordingStoppedEvent>([this](const RecordingStoppedEvent& e) {
-            if (!e.error.empty()) ShowNotice("录音已停止：" + e.error);
+            if (!e.error.empty()) ShowNotice("录音已停止，已录下的部分已保存（" + e.error + "）");
         })
         .UnRegisterWhenDestroyed(*this);
     ShowNotice({});

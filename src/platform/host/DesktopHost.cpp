@@ -3,10 +3,10 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
-#include "platform/core/Time.h"
 #include "platform/data/Layout.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"  // before Controls.h, which uses Graphic
+#include "platform/ui/Notice.h"
 
 namespace plat {
 namespace {
@@ -15,19 +15,6 @@ Button* FindButton(SceneObject& root, std::string_view path) {
     SceneObject* object = root.Find(path);
     return object ? object->GetComponent<Button>() : nullptr;
 }
-
-// Removes its object once it has been shown for its time (real time: a paused game still reads it).
-class Expiry : public Component {
-  public:
-    explicit Expiry(float seconds) : seconds_(seconds) {}
-    void Update() override {
-        seconds_ -= Time::RealDelta();
-        if (seconds_ <= 0) SceneObject::Destroy(&GameObject());
-    }
-
-  private:
-    float seconds_;
-};
 
 }  // namespace
 
@@ -87,23 +74,7 @@ void DesktopHost::SkipVideo() {
 }
 
 void DesktopHost::ShowTip(const std::string& text) {
-    if (!Engine::Exists()) return;
-    // A new tip replaces the one showing, as a phone's toast does.
-    if (SceneObject* old = tip_.Get()) SceneObject::Destroy(old);
-    SceneObject* root = Layout::Instantiate(settings_.tipLayout);
-    SceneObject* labelObject = root ? root->Find(kTipLabel) : nullptr;
-    Label* label = labelObject ? labelObject->GetComponent<Label>() : nullptr;
-    if (!label) {
-        Log::Error("Host: the tip layout '" + settings_.tipLayout + "' is missing or has no label at '" +
-                   kTipLabel + "'; the tip is only logged");
-        if (root) SceneObject::Destroy(root);
-        return;
-    }
-    label->SetText(text);
-    root->SetName(kTipName);
-    root->MarkSurviveLoads();
-    root->AddComponent<Expiry>(kTipSeconds);
-    tip_ = root;
+    if (Notice* tip = Notice::Show(settings_.tipLayout, kTipLabel, text)) tip_ = &tip->GameObject();
 }
 
 bool DesktopHost::ShowVideoOverlay() {

@@ -32,10 +32,9 @@ class DesktopHost : public ChannelHost {
     static constexpr const char* kOverlayName = "RewardVideoOverlay";
     static constexpr const char* kFinishButton = "Dim/Panel/Finish";
     static constexpr const char* kSkipButton = "Dim/Panel/Skip";
-    // The toast's root and its label (a path below the root); it shows for kTipSeconds of real time.
+    // The toast's root and its label (a path below the root); how long it shows is the layout's Notice.
     static constexpr const char* kTipName = "HostTip";
     static constexpr const char* kTipLabel = "Plate/Text";
-    static constexpr float kTipSeconds = 2;
 
     explicit DesktopHost(DesktopHostSettings settings = {}) : settings_(std::move(settings)) {}
     ~DesktopHost() override;

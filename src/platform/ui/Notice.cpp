@@ -1,6 +1,7 @@
 #include "platform/ui/Notice.h"
 
 #include <string>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -11,21 +12,26 @@
 
 namespace plat {
 
-Notice* Notice::Show(std::string_view layoutPath, std::string_view detail) {
+Notice* Notice::Show(std::string_view layoutPath, std::string_view labelPath, std::string_view text) {
     if (!Engine::Exists()) return nullptr;
-    if (SceneObject* showing = Engine::Current().Find(kObjectName)) SceneObject::Destroy(showing);
     SceneObject* root = Layout::Instantiate(layoutPath);
     Notice* notice = root ? root->GetComponent<Notice>() : nullptr;
-    SceneObject* label = root ? root->Find(kDetailPath) : nullptr;
-    if (!notice || !label || !label->GetComponent<Label>()) {
+    SceneObject* labelObject = root ? root->Find(labelPath) : nullptr;
+    Label* label = labelObject ? labelObject->GetComponent<Label>() : nullptr;
+    if (!notice || !label) {
         Log::Error("The notice '" + std::string(layoutPath) +
-                   "' cannot be shown (its root needs a Notice and a label at '" + kDetailPath +
-                   "'): " + std::string(detail));
+                   "' cannot be shown (its root needs a Notice and a label at '" + std::string(labelPath) +
+                   "'): " + std::string(text));
         if (root) SceneObject::Destroy(root);
         return nullptr;
     }
-    label->GetComponent<Label>()->SetText(std::string(detail));
-    root->SetName(kObjectName);
+    std::vector<SceneObject*> showing;
+    Engine::Current().ForEachRoot([&](SceneObject& other) {
+        if (&other != root && other.Name() == root->Name() && other.GetComponent<Notice>())
+            showing.push_back(&other);
+    });
+    for (SceneObject* old : showing) SceneObject::Destroy(old);
+    label->SetText(std::string(text));
     root->MarkSurviveLoads();
     return notice;
 }

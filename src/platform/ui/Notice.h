@@ -6,17 +6,13 @@
 namespace plat {
 
 // A short message over every screen for what the player should know but need not act on (a save that
-// failed): the root of a layout that takes no taps and goes after `seconds` of real time. One at a time;
-// a new one replaces the one showing.
+// failed, a host's tip): the root of a layout that goes after `seconds` of real time, so a paused game
+// still lets it go. A new notice replaces the one of the same layout root name that is showing.
 class Notice : public Component {
   public:
-    static constexpr const char* kObjectName = "Notice";
-    // The label below the root that Show fills with the technical detail.
-    static constexpr const char* kDetailPath = "Panel/Detail";
-
-    // Builds the layout (whose root carries a Notice) with `detail` in its label; null, and logged,
-    // when the layout cannot be built or has no Notice.
-    static Notice* Show(std::string_view layoutPath, std::string_view detail);
+    // Builds the layout (whose root carries a Notice) with `text` in the label at `labelPath` below
+    // the root; null, and logged, when the layout cannot be built, has no Notice or no such label.
+    static Notice* Show(std::string_view layoutPath, std::string_view labelPath, std::string_view text);
 
     void Update() override;
 

@@ -104,6 +104,17 @@ TEST_F(RecordTest, ArmedOnASilentStageItStartsWithTheFirstRole) {
     ExpectSameSound(recorded, Heard(start, start + 48000));
 }
 
+TEST_F(RecordTest, ASecondPressBeforeTheFirstZeroKeepsNoFile) {
+    DropOn("Kick", 1);
+    Recording().Press();
+    ASSERT_TRUE(Recording().IsRecording());
+    Step();
+    Recording().Press();
+    StepUntilWritten();
+    EXPECT_FALSE(std::filesystem::exists(Recording().File()));
+    EXPECT_TRUE(std::filesystem::is_empty(Scratch() / "Music" / "Doorbeat"));
+}
+
 TEST_F(RecordTest, AThemeChangeEndsTheRecordingAtOnce) {
     DropOn("Kick", 1);
     Recording().Press();

@@ -385,11 +385,8 @@ const SdlRenderer::Raster* SdlRenderer::PictureRaster(const Sprite& sprite, int 
     auto make = [&](int w, int h) -> const Raster* {
         Raster raster = Rasterize(sprite, w, h);
         if (!raster.texture) {
+            // Its rasters may still be drawn this frame; they are freed after it.
             picture.unreadable = true;
-            for (Raster& r : picture.rasters) SDL_DestroyTexture(r.texture);
-            for (Raster& r : picture.rasters)
-                rasterBytes_ -= std::size_t(r.width) * std::size_t(r.height) * 4;
-            picture.rasters.clear();
             return nullptr;
         }
         rasterBytes_ += std::size_t(raster.width) * std::size_t(raster.height) * 4;
@@ -468,6 +465,14 @@ SdlRenderer::Raster SdlRenderer::Rasterize(const Sprite& sprite, int width, int 
 }
 
 void SdlRenderer::EvictRasters() {
+    for (auto& [file, picture] : pictures_) {
+        if (!picture.unreadable) continue;
+        for (const Raster& r : picture.rasters) {
+            rasterBytes_ -= std::size_t(r.width) * std::size_t(r.height) * 4;
+            SDL_DestroyTexture(r.texture);
+        }
+        picture.rasters.clear();
+    }
     if (rasterBytes_ <= rasterBudget_) return;
     struct Candidate {
         std::int64_t lastUsed;

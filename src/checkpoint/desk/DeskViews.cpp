@@ -101,7 +101,7 @@ void TodaylistItem::RegisterType() {
 // ---- questions
 
 void ChecklistItem::Awake() {
-    for (const auto* option : {&option_ID, &option_Look, &option_Request, &option_Todays}) {
+    for (const auto* option : Options()) {
         if (plat::Toggle* toggle = option->Get()) {
             toggle->OnValueChanged().Add([this, life = LifeToken()](bool) {
                 if (life->alive) CheckOptions();
@@ -117,7 +117,7 @@ void ChecklistItem::Start() {
 
 void ChecklistItem::Init() {
     canInquiry = false;
-    for (const auto* option : {&option_ID, &option_Look, &option_Request, &option_Todays}) {
+    for (const auto* option : Options()) {
         if (plat::Toggle* toggle = option->Get()) toggle->SetIsOnWithoutNotify(false);
     }
     ShowIf(inquiry, false);
@@ -126,7 +126,7 @@ void ChecklistItem::Init() {
 void ChecklistItem::CheckOptions() {
     PlayEffect(SoundClips::Select);
     canInquiry = false;
-    for (const auto* option : {&option_ID, &option_Look, &option_Request, &option_Todays}) {
+    for (const auto* option : Options()) {
         if (plat::Toggle* toggle = option->Get(); toggle && toggle->IsOn()) canInquiry = true;
     }
     ShowIf(inquiry, canInquiry);

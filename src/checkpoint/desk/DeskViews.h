@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <string>
 #include <vector>
 
@@ -84,4 +85,10 @@ class ChecklistItem : public plat::Component {
     void CheckOptions();
     void Click_Inquiry();
     static void RegisterType();
+
+  private:
+    // The four questions in the order they are asked.
+    std::array<const plat::Handle<plat::Toggle>*, 4> Options() const {
+        return {&option_ID, &option_Look, &option_Request, &option_Todays};
+    }
 };

@@ -176,10 +176,7 @@ TEST(CheckpointContent, SoundsArePcmWithHeadroomAndCleanEdges) {
         SCOPED_TRACE(sound.path);
         Wav wav = Load(sound.path);
         ASSERT_FALSE(wav.samples.empty()) << "missing or empty";
-        EXPECT_EQ(wav.format, 1);
-        EXPECT_EQ(wav.channels, 1);
-        EXPECT_EQ(wav.rate, 48000);
-        EXPECT_EQ(wav.bits, 16);
+        ExpectGameFormat(wav);
         double seconds = wav.samples.size() / 48000.0;
         EXPECT_GE(seconds, sound.minSeconds);
         EXPECT_LE(seconds, sound.maxSeconds);

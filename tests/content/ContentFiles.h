@@ -2,6 +2,8 @@
 // content tests listen with.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -48,6 +50,15 @@ struct Wav {
     int channels = 0, rate = 0, bits = 0, format = 0;
     std::vector<int16_t> samples;
 };
+
+// Every packaged sound is mono 16-bit PCM at 48 kHz, the rate the mixer runs at, so none is converted
+// while the game plays.
+inline void ExpectGameFormat(const Wav& wav) {
+    EXPECT_EQ(wav.format, 1);
+    EXPECT_EQ(wav.channels, 1);
+    EXPECT_EQ(wav.rate, 48000);
+    EXPECT_EQ(wav.bits, 16);
+}
 
 inline Wav ReadWav(const fs::path& file) {
     std::string bytes = ReadFile(file);

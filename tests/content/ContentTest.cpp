@@ -183,10 +183,7 @@ TEST(Content, LoopsHaveTheirVariantsLengthHeadroomAndSmoothSeams) {
         auto file = FindFile(Resolve(role.variant, "Sounds", role.sound), {".wav"});
         ASSERT_TRUE(file);
         Wav wav = ReadWav(*file);
-        EXPECT_EQ(wav.format, 1);
-        EXPECT_EQ(wav.channels, 1);
-        EXPECT_EQ(wav.rate, 48000);
-        EXPECT_EQ(wav.bits, 16);
+        ExpectGameFormat(wav);
         size_t expected = static_cast<size_t>(std::lround(gaps.at(role.variant) * 48000.0));
         ASSERT_EQ(wav.samples.size(), expected);
 

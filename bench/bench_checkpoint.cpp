@@ -1,24 +1,15 @@
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdint>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "alloc_counter.h"
-#include "app/GameSetup.h"
 #include "checkpoint/dialog/DialogMgr.h"
 #include "checkpoint/door/Character.h"
-#include "platform/backend/common/PlatformSetup.h"
-#include "platform/backend/headless/HeadlessBackend.h"
-#include "platform/backend/headless/ScriptDriver.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
+#include "headless_game.h"
 #include "platform/core/Random.h"
 #include "platform/data/Prefs.h"
-#include "platform/host/DesktopHost.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Input.h"
 
@@ -44,28 +35,15 @@ constexpr const char* kLongTip =
     "如果发现任何破绽，不要犹豫，立即按下紧急按钮，巡逻队会在门口等着。"
     "记住，伪人最擅长的就是微笑，而你最重要的工具是耐心和一双不会疲倦的眼睛。";
 
-// The real game as the headless app runs it (no drawing), on the day's desk.
+// The day's desk with a visitor at the window and a tip typing in the dialog box.
 class CheckpointDay {
   public:
     CheckpointDay() {
-        plat::Log::SetStderrEnabled(false);
-        plat::Prefs::Get().InMemory();
         plat::Prefs::Get().SetInt("FirstTime", 0);
         plat::Prefs::Get().SetInt("Photos", 6);  // half the album earned
         plat::Random::Seed(7);
-        plat::ChannelHost::Install(host_);
-        backend_ = std::make_unique<plat::HeadlessBackend>(*engine_);
-        plat::RegisterPlatform(*engine_);
-        doorbeat::RegisterGames(*engine_);
-        std::ostringstream ignored;
-        plat::ScriptDriver driver(*backend_, *host_, doorbeat::LaunchGame, ignored);
-        for (const char* line : kOpenDay) {
-            if (std::string error = driver.Execute(line); !error.empty()) {
-                error_ = std::string(line) + ": " + error;
-                return;
-            }
-        }
-        const Character* visitor = engine_->FindComponent<Character>();
+        if (error_ = game_.Run(kOpenDay); !error_.empty()) return;
+        const Character* visitor = game_.Engine().FindComponent<Character>();
         if (!visitor || !visitor->checking) {
             error_ = "no visitor waits at the window";
             return;
@@ -80,24 +58,16 @@ class CheckpointDay {
         for (int frame = 0; frame < 15 * 60 && Typing(); ++frame) Step();
         dialog->ShowDialog(Dialog_Type::Tip, kLongTip, false);
     }
-    ~CheckpointDay() {
-        backend_.reset();
-        engine_.reset();
-        plat::Input::Reset();
-        plat::Log::SetStderrEnabled(true);
-    }
 
     const std::string& Error() const { return error_; }
-    void Step() { backend_->StepFrames(1); }
+    void Step() { game_.Step(); }
     bool Typing() const {
         const DialogMgr* dialog = DialogMgr::Instance.Get();
         return dialog && dialog->dialog_Text && dialog->dialog_Text->Text() != dialog->dialog_Str;
     }
 
   private:
-    std::shared_ptr<plat::DesktopHost> host_ = std::make_shared<plat::DesktopHost>();
-    std::unique_ptr<plat::Engine> engine_ = std::make_unique<plat::Engine>();
-    std::unique_ptr<plat::HeadlessBackend> backend_;
+    bench::HeadlessGame game_;
     std::string error_;
 };
 
@@ -110,15 +80,10 @@ void BM_CheckpointGameFrame(benchmark::State& state) {
         state.SkipWithError(day.Error().c_str());
         return;
     }
-    std::vector<plat::Vec2> sweep;
-    constexpr int kSweepFrames = 60;
-    for (int i = 0; i < kSweepFrames; ++i) {
-        const float t = 0.5f - 0.5f * std::cos(6.2831853f * float(i) / kSweepFrames);
-        sweep.push_back(plat::Vec2::Lerp({120, 300}, {960, 700}, t));
-    }
+    const std::vector<plat::Vec2> sweep = bench::PointerSweep({120, 300}, {960, 700}, 60);
     // Buffers that grow on first use settle during one sweep.
     std::size_t next = 0;
-    for (int i = 0; i < kSweepFrames; ++i) {
+    for (std::size_t i = 0; i < sweep.size(); ++i) {
         plat::Input::SetMouse(sweep[next++ % sweep.size()], false);
         day.Step();
     }

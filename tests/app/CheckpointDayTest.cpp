@@ -117,8 +117,10 @@ TEST_F(CheckpointDay, AWholeDayEndsOnTheResultScreenWithTheGradeOfThePlayedDecis
     EXPECT_EQ(Component(*(at + 1), "Label").value("text", ""), "SSS");
     EXPECT_EQ(Component(*(at + 2), "GameCanvas")["open"], json::array({"view_Result"}));
     EXPECT_EQ(*(at + 3), json({{"exists", "GameCanvas/Visitors/Character"}, {"found", false}}));
-    // "lang": the desk's labels follow the language, stored on the first run.
-    EXPECT_EQ((*(at + 4))["prefs"], json({{"FirstTime", 0}, {"PhotoProgress", 90}, {"lang", "zh"}}));
+    // "lang": the desk's labels follow the language, stored on the first run; "music": the global sound
+    // switch, on unless the player turned it off.
+    EXPECT_EQ((*(at + 4))["prefs"],
+              json({{"FirstTime", 0}, {"PhotoProgress", 90}, {"lang", "zh"}, {"music", 1}}));
     EXPECT_EQ((*(at + 6))["prefs"].value("Scene", ""), "Game") << "Retry goes through the loading screen";
 
     // What was heard: music all day under everything, and louder moments (siren, effects) above it.

@@ -2,15 +2,10 @@
 
 #include <string>
 
+#include "checkpoint/ViewSetters.h"
 #include "checkpoint/door/GameManager.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/Graphics.h"
-
-namespace {
-void SetText(const plat::Handle<plat::Label>& label, const std::string& text) {
-    if (plat::Label* l = label.Get(); l && l->Text() != text) l->SetText(text);
-}
-}  // namespace
 
 void DayCountItem::Refresh() {
     SetText(capture, "抓获伪人：" + std::to_string(GameManager::capture_Count));

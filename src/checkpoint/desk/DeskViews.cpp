@@ -1,6 +1,7 @@
 #include "checkpoint/desk/DeskViews.h"
 
 #include "checkpoint/Effects.h"
+#include "checkpoint/ViewSetters.h"
 #include "checkpoint/desk/GameCanvas.h"
 #include "checkpoint/dialog/DialogMgr.h"
 #include "checkpoint/door/Character.h"
@@ -14,15 +15,6 @@
 #include "platform/ui/Graphics.h"
 
 namespace {
-void SetText(const plat::Handle<plat::Label>& label, const std::string& text) {
-    if (plat::Label* l = label.Get()) l->SetText(text);
-}
-void SetPicture(const plat::Handle<plat::Picture>& picture, const plat::SpritePtr& sprite) {
-    if (plat::Picture* p = picture.Get()) p->SetSprite(sprite);
-}
-void ShowIf(const plat::Handle<plat::SceneObject>& object, bool shown) {
-    if (plat::SceneObject* o = object.Get()) o->SetActive(shown);
-}
 void OnClick(plat::SceneObject* object, const plat::Component& owner, std::function<void()> click) {
     auto* button = object ? object->GetComponent<plat::Button>() : nullptr;
     if (!button) return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "checkpoint/Effects.h"
+#include "checkpoint/ViewSetters.h"
 #include "checkpoint/roster/CharacterInfo.h"
 #include "checkpoint/roster/CharacterMgr.h"
 #include "platform/core/Registry.h"
@@ -12,15 +13,9 @@
 #include "platform/data/Resources.h"
 #include "platform/ui/Graphics.h"
 
-namespace {
-void SetText(const plat::Handle<plat::Label>& label, const std::string& text) {
-    if (plat::Label* l = label.Get()) l->SetText(text);
-}
-}  // namespace
-
 void ResidentItem::Init(const plat::SpritePtr& s, const std::string& n, const std::string& a,
                         const std::string& i) {
-    if (plat::Picture* p = photo.Get()) p->SetSprite(s);
+    SetPicture(photo, s);
     SetText(name, n);
     SetText(apartment, a);
     SetText(id, i);

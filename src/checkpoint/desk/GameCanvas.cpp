@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "checkpoint/Effects.h"
+#include "checkpoint/ViewSetters.h"
 #include "checkpoint/desk/DeskViews.h"
 #include "checkpoint/desk/PhotosItem.h"
 #include "checkpoint/dialog/DialogMgr.h"
@@ -22,10 +23,6 @@
 #include "shell/Constant.h"
 
 namespace {
-
-void ShowIf(const plat::Handle<plat::SceneObject>& object, bool shown) {
-    if (plat::SceneObject* o = object.Get()) o->SetActive(shown);
-}
 
 // What a desk button does after the shared click sound: views it shows and hides, and then either a
 // guide step (while the walkthrough runs, for the paper and list buttons) or a screen code.
@@ -62,6 +59,17 @@ void OnClick(const plat::Handle<plat::SceneObject>& object, GameCanvas& desk, co
     if (!button) return;
     button->OnClick().Add([&desk, name, life = desk.LifeToken()] {
         if (life->alive) desk.Button_Click(name);
+    });
+}
+
+// Opens a rewarded video; once it is watched, the wall's note that offered it gives way to what it shows.
+void RevealAfterVideo(plat::Handle<plat::SceneObject> GameCanvas::*offer,
+                      plat::Handle<plat::SceneObject> GameCanvas::*reward) {
+    Constant::Instance().openVideo([offer, reward] {
+        GameCanvas* desk = GameCanvas::Instance.Get();
+        if (!desk) return;
+        ShowIf(desk->*offer, false);
+        ShowIf(desk->*reward, true);
     });
 }
 
@@ -212,21 +220,11 @@ plat::Task GameCanvas::Progressing() {
 }
 
 void GameCanvas::querycondition() {
-    Constant::Instance().openVideo([] {
-        GameCanvas* desk = Instance.Get();
-        if (!desk) return;
-        ShowIf(desk->wrbutton, false);
-        ShowIf(desk->wrcount, true);
-    });
+    RevealAfterVideo(&GameCanvas::wrbutton, &GameCanvas::wrcount);
 }
 
 void GameCanvas::ViewObjectives() {
-    Constant::Instance().openVideo([] {
-        GameCanvas* desk = Instance.Get();
-        if (!desk) return;
-        ShowIf(desk->goalpanel, true);
-        ShowIf(desk->goalbutton, false);
-    });
+    RevealAfterVideo(&GameCanvas::goalbutton, &GameCanvas::goalpanel);
 }
 
 void GameCanvas::HidePaused() {

@@ -2,19 +2,11 @@
 
 #include <string>
 
+#include "checkpoint/Effects.h"
 #include "checkpoint/services/DataMgr.h"
-#include "checkpoint/services/SoundMgr.h"
 #include "platform/core/Registry.h"
 #include "platform/data/LayoutCodecs.h"
 #include "platform/ui/Controls.h"
-
-namespace {
-
-void PlaySelect() {
-    if (SoundMgr* sound = SoundMgr::Instance.Get()) sound->Play_OneShot(SoundClips::Select);
-}
-
-}  // namespace
 
 // ---- PhotoItem
 
@@ -52,14 +44,14 @@ void PhotosItem::Set_Pages() {
 
 void PhotosItem::Click_Prev() {
     if (pageIndex <= 0) return;
-    PlaySelect();
+    PlayEffect(SoundClips::Select);
     --pageIndex;
     Set_Pages();
 }
 
 void PhotosItem::Click_Next() {
     if (pageIndex >= static_cast<int>(pages.size()) - 1) return;
-    PlaySelect();
+    PlayEffect(SoundClips::Select);
     ++pageIndex;
     Set_Pages();
 }

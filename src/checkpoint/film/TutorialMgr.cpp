@@ -1,7 +1,8 @@
 #include "checkpoint/film/TutorialMgr.h"
 
+#include "checkpoint/Effects.h"
+#include "checkpoint/ViewSetters.h"
 #include "checkpoint/services/SceneFlow.h"
-#include "checkpoint/services/SoundMgr.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Time.h"
@@ -31,14 +32,6 @@ const std::vector<std::string> kCaptions = {
     "你的工作很重要，所以一定要做好",
 };
 
-void SetShown(const plat::Handle<plat::SceneObject>& object, bool shown) {
-    if (plat::SceneObject* live = object.Get()) live->SetActive(shown);
-}
-
-void PlaySound(SoundClips clip) {
-    if (SoundMgr* sound = SoundMgr::Instance.Get()) sound->Play_OneShot(clip);
-}
-
 }  // namespace
 
 // ---- TutorialMgr
@@ -50,9 +43,9 @@ void TutorialMgr::Awake() {
 
 void TutorialMgr::Start() {
     stepIndex = -1;
-    SetShown(steps, false);
+    ShowIf(steps, false);
     StartTask(Show_Step(), "Show_Step");
-    if (SoundMgr* sound = SoundMgr::Instance.Get()) sound->Play_Bgm(MusicClips::Menu);
+    PlayMusic(MusicClips::Menu);
 }
 
 void TutorialMgr::Next_Step() {
@@ -62,20 +55,20 @@ void TutorialMgr::Next_Step() {
 
 plat::Task TutorialMgr::Show_Step() {
     co_await plat::WaitFrame{};
-    SetShown(countdown, false);
+    ShowIf(countdown, false);
     if (stepIndex < 0) {
-        SetShown(content, false);
-        SetShown(countdown, true);
+        ShowIf(content, false);
+        ShowIf(countdown, true);
     } else if (stepIndex >= kLeaveStep) {
         SceneFlow::LoadThroughLoading(SceneFlow::kGame);
     } else {
-        SetShown(steps, true);
+        ShowIf(steps, true);
         Show_Content();
     }
 }
 
 void TutorialMgr::Show_Content() {
-    SetShown(content, true);
+    ShowIf(content, true);
     if (stepIndex < 0 || stepIndex >= static_cast<int>(tutorials.size())) return;
     tutorialStr = tutorials[static_cast<std::size_t>(stepIndex)];
     ShowStepPicture();
@@ -90,9 +83,9 @@ void TutorialMgr::ShowStepPicture() {
                                            ? stepPictures[static_cast<std::size_t>(stepIndex)].Get()
                                            : nullptr;
     for (const auto& picture : stepPictures) {
-        if (picture.Get() != current) SetShown(picture, false);
+        if (picture.Get() != current) ShowIf(picture, false);
     }
-    if (current) SetShown(stepPictures[static_cast<std::size_t>(stepIndex)], true);
+    if (current) ShowIf(stepPictures[static_cast<std::size_t>(stepIndex)], true);
 }
 
 plat::Task TutorialMgr::ShowContent(std::string text) {
@@ -114,7 +107,7 @@ bool TutorialMgr::Typing() const {
 }
 
 void TutorialMgr::Click_Skip() {
-    PlaySound(SoundClips::Select);
+    PlayEffect(SoundClips::Select);
     SceneFlow::LoadThroughLoading(SceneFlow::kGame);
 }
 
@@ -142,12 +135,12 @@ void Countdown::Next() {
         TutorialMgr* tutorial = TutorialMgr::Instance.Get();
         if (!tutorial) return;
         tutorial->Next_Step();
-        SetShown(tutorial->countdown, false);
+        ShowIf(tutorial->countdown, false);
         return;
     }
     --index;
     ShowNumber();
-    PlaySound(SoundClips::Countdown);
+    PlayEffect(SoundClips::Countdown);
 }
 
 void Countdown::ShowNumber() {
@@ -196,7 +189,7 @@ void hidden::ShowButton() {
 
 void SkipDataStore::Start() {
     if (plat::Prefs::Get().GetInt(kKey, 0) == 1) {
-        SetShown(skipBtn, true);
+        ShowIf(skipBtn, true);
     } else {
         plat::Prefs::Get().SetInt(kKey, 1);
     }

@@ -24,7 +24,6 @@ class TutorialMgr : public plat::Component, public SingleInstance<TutorialMgr> {
 
     void Awake() override;
     void Start() override;
-    static void RegisterType();
 
     plat::Handle<plat::SceneObject> countdown;
     plat::Handle<plat::SceneObject> steps;
@@ -56,7 +55,6 @@ class Countdown : public plat::Component {
 
     void Start() override;
     void Update() override;
-    static void RegisterType();
 
     std::vector<plat::SpritePtr> imgs;
     plat::Handle<plat::Picture> numImg;
@@ -76,7 +74,6 @@ class StepTool : public plat::Component {
 
     void Start() override;
     void Update() override;
-    static void RegisterType();
 
     float holdSeconds = 1.6f;
 
@@ -92,7 +89,6 @@ class hidden : public plat::Component {
     void ShowButton();
 
     void Start() override;
-    static void RegisterType();
 
     plat::Handle<plat::Button> skipButton;
 };
@@ -103,7 +99,6 @@ class SkipDataStore : public plat::Component {
     static constexpr const char* kKey = "skipData";
 
     void Start() override;
-    static void RegisterType();
 
     plat::Handle<plat::SceneObject> skipBtn;
 };

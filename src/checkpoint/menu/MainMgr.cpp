@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "checkpoint/Effects.h"
 #include "checkpoint/services/DataMgr.h"
 #include "checkpoint/services/RouterButtons.h"
 #include "checkpoint/services/SceneFlow.h"
-#include "checkpoint/services/SoundMgr.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Scene.h"
 #include "shell/Constant.h"
@@ -39,7 +39,7 @@ void MainMgr::Start() {
     for (const auto& root : GameObject().GetScene()->Roots()) {
         BindRouterButtons(*root, *this, [this](const std::string& name) { ButtonClick(name); });
     }
-    if (SoundMgr* sound = SoundMgr::Instance.Get()) sound->Play_Bgm(MusicClips::Menu);
+    PlayMusic(MusicClips::Menu);
     Constant::Instance().changeState(1);
 }
 
@@ -67,7 +67,7 @@ void MainMgr::ButtonClick(const std::string& name) {
 }
 
 void MainMgr::PlaySound() {
-    if (SoundMgr* sound = SoundMgr::Instance.Get()) sound->Play_OneShot(SoundClips::Select);
+    PlayEffect(SoundClips::Select);
 }
 
 void MainMgr::Changed_Sound() {

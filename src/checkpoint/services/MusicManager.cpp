@@ -1,18 +1,11 @@
 #include "checkpoint/services/MusicManager.h"
 
-#include "checkpoint/services/SoundMgr.h"
+#include "checkpoint/Effects.h"
+#include "checkpoint/ViewSetters.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Registry.h"
 #include "platform/data/Prefs.h"
 #include "platform/ui/Controls.h"
-
-namespace {
-
-void SetShown(const plat::Handle<plat::SceneObject>& object, bool shown) {
-    if (plat::SceneObject* live = object.Get()) live->SetActive(shown);
-}
-
-}  // namespace
 
 void MusicManager::Awake() {
     if (!plat::Prefs::Get().HasKey(kKey)) plat::Prefs::Get().SetInt(kKey, 1);
@@ -24,7 +17,7 @@ void MusicManager::Start() {
         plat::Button* button = live ? live->GetComponent<plat::Button>() : nullptr;
         if (!button) return;
         button->OnClick().Add([this, num] {
-            if (SoundMgr* sound = SoundMgr::Instance.Get()) sound->Play_OneShot(SoundClips::Select);
+            PlayEffect(SoundClips::Select);
             setMusic(num);
         });
     };
@@ -40,8 +33,8 @@ void MusicManager::Update() {
     const int state = plat::Prefs::Get().GetInt(kKey, 0);
     if (state != 0 && state != 1) return;
     plat::Mixer::Main().SetMasterVolume(state == 1 ? 1.0f : 0.0f);
-    SetShown(music_on, state == 1);
-    SetShown(music_off, state == 0);
+    ShowIf(music_on, state == 1);
+    ShowIf(music_off, state == 0);
 }
 
 void MusicManager::RegisterType() {

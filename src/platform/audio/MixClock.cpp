@@ -28,16 +28,19 @@ void MixClock::BeginFrame(double nowSeconds, double frameSeconds) {
 
 void MixClock::MixUntil(double nowSeconds, WavWriter* capture) {
     const std::int64_t due = DueBy(nowSeconds);
-    const std::int64_t frames = due - mixedFrames_;
+    if (due > mixedFrames_) MixFrames(int(due - mixedFrames_), capture);
+}
+
+void MixClock::MixFrames(int frames, WavWriter* capture) {
     if (frames <= 0) return;
     // Mixing here runs faster than real time; a recording's writer is given the time to keep up, so
     // not a frame is lost. A sound card does not wait, and does not need to.
     while (mixer_.RecordingOpen() && mixer_.RecordRoom() < frames)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     buffer_.resize(std::size_t(frames) * 2);
-    mixer_.Mix(buffer_.data(), int(frames));
-    mixedFrames_ = due;
-    if (capture && capture->IsOpen()) capture->Append(buffer_.data(), int(frames));
+    mixer_.Mix(buffer_.data(), frames);
+    mixedFrames_ += frames;
+    if (capture && capture->IsOpen()) capture->Append(buffer_.data(), frames);
 }
 
 }  // namespace plat

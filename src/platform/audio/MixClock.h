@@ -24,6 +24,8 @@ class MixClock {
 
     // Mixes every frame due up to `nowSeconds`, appending it to `capture` when one is given.
     void MixUntil(double nowSeconds, WavWriter* capture);
+    // Mixes `frames` more at once, whatever the time (the fade of a run's last stops).
+    void MixFrames(int frames, WavWriter* capture);
     // Tells the mixer, at the start of a frame `frameSeconds` long that ends at `nowSeconds`, where the
     // frame's commands take effect and what the next frame can still reach.
     void BeginFrame(double nowSeconds, double frameSeconds);

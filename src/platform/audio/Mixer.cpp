@@ -189,6 +189,10 @@ void Mixer::Stop(VoiceId voice, std::int64_t atSample) {
     Issue(std::move(stop), *record);
 }
 
+void Mixer::StopAll() {
+    for (const VoiceRecord& record : records_) Stop(record.id);
+}
+
 void Mixer::SetPosition(VoiceId voice, std::int64_t frame) {
     VoiceRecord* record = Find(voice);
     if (!record) return;
@@ -538,8 +542,10 @@ void Mixer::ApplyMasterAndLimiter(float* out, int frames) {
             limiterHeld_ = desired;
         }
         const float coefficient = limiterHeld_ < limiterGain_ ? attackCoefficient_ : releaseCoefficient_;
-        limiterGain_ += (limiterHeld_ - limiterGain_) * coefficient;
-        if (limiterHeld_ == 1.0f && limiterGain_ > 0.99999f) limiterGain_ = 1.0f;
+        // Close to its target a step falls below what a float can add and the glide stalls a hair
+        // short (at unity, for good, in a mix that is otherwise bit exact): there it has arrived.
+        const float glided = limiterGain_ + (limiterHeld_ - limiterGain_) * coefficient;
+        limiterGain_ = glided == limiterGain_ ? limiterHeld_ : glided;
         // The attack is not instant, so a sudden peak is bounded by a hard clip.
         out[2 * f] = std::clamp(left * limiterGain_, -1.0f, 1.0f);
         out[2 * f + 1] = std::clamp(right * limiterGain_, -1.0f, 1.0f);

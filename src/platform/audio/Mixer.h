@@ -74,6 +74,8 @@ class Mixer {
     void Pause(VoiceId voice);
     void Resume(VoiceId voice);
     void Stop(VoiceId voice, std::int64_t atSample = kNow);
+    // Every voice, as when each is stopped on its own (each fades out).
+    void StopAll();
     // Loops wrap the frame into the clip; a one-shot set at or past its end finishes.
     void SetPosition(VoiceId voice, std::int64_t frame);
     void SetVolume(VoiceId voice, float volume);

@@ -223,6 +223,19 @@ TEST_F(ServicesTest, AStoredSwitchIsKept) {
     EXPECT_FLOAT_EQ(plat::Mixer::Main().MasterVolume(), 0.0f);
 }
 
+// The switch is global: whichever scene of the game a run opens first (a challenge day opens the day
+// straight away), a stored "off" keeps every sound silent there.
+TEST_F(ServicesTest, EverySceneOpenedFirstKeepsAStoredSwitchOff) {
+    for (const char* scene : {"Main", "Tutorial", "Game", "Loading"}) {
+        SCOPED_TRACE(scene);
+        plat::Prefs::Get().SetInt("music", 0);
+        Open(scene);
+        plat::Mixer::Main().SetMasterVolume(1);  // as a fresh run starts
+        Step(2);
+        EXPECT_FLOAT_EQ(plat::Mixer::Main().MasterVolume(), 0.0f);
+    }
+}
+
 TEST_F(ServicesTest, RouterButtonsPassTheirNameWhileTheRouterLives) {
     SceneObject* root = SceneObject::Create("Canvas");
     auto button = [root](const char* name, bool active) {

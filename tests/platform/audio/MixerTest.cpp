@@ -312,6 +312,31 @@ TEST(MixerLimiter, QuietMixPassesThroughBitExact) {
     }
 }
 
+// After a loud moment (an alarm over music) the gain must come all the way back: a gain left a hair
+// below unity would colour every later mix, which then no longer adds up to its loops.
+TEST(MixerLimiter, GainReturnsToUnityBitExactAfterALoudPassage) {
+    plat::Mixer mixer;
+    const plat::VoiceId low = mixer.Play(MakeSineClip(4800, 220.0, 1.0), true, 1.0f);
+    const plat::VoiceId high = mixer.Play(MakeSineClip(4800, 330.0, 1.0), true, 1.0f);
+    mixer.EndFrame();
+    const auto loud = MixFrames(mixer, 9600, 480);
+    const float settledPeak = *std::max_element(loud.begin() + 9600, loud.end(),
+                                                [](float a, float b) { return std::abs(a) < std::abs(b); });
+    ASSERT_LT(std::abs(settledPeak), 1.0f) << "the limiter holds the peaks of a sum reaching 2 down";
+    mixer.Stop(low);
+    mixer.Stop(high);
+    const auto quiet = MakeSineClip(4800, 440.0, 0.5);
+    const plat::VoiceId tone = mixer.Play(quiet, true, 1.0f);
+    mixer.EndFrame();
+    // Two seconds of the quiet tone alone (the gain recovers with a time constant of 150 ms); from then
+    // on it passes through untouched.
+    MixFrames(mixer, 96000, 480);
+    const std::int64_t at = mixer.Position(tone);
+    const auto out = MixFrames(mixer, 4800, 480);
+    for (std::size_t i = 0; i < out.size(); ++i)
+        ASSERT_EQ(out[i], quiet->Sample((at + std::int64_t(i / 2)) % 4800, int(i % 2))) << i;
+}
+
 TEST(Mixer, ClipsAreReleasedOnTheControlThread) {
     plat::Mixer mixer;
     auto clip = MakeRampClip(100);

@@ -17,7 +17,9 @@ HeadlessBackend::HeadlessBackend(Engine& engine, HeadlessOptions options)
     FontService::Install(std::make_unique<FixedFontService>());
     Input::Reset();
     Mixer::Main().SetOutputRate(AudioClip::kDefaultOutputRate);
+    // The main mixer outlives every run of the process; each run starts it as a fresh process would.
     Mixer::Main().SetPaused(false);
+    Mixer::Main().SetMasterVolume(1);
     if (!options_.wavFile.empty()) capture_.Open(options_.wavFile, Mixer::Main().OutputRate());
     if (options_.offscreen) offscreen_ = options_.offscreen(options_.screenSize);
     mixClock_ = std::make_unique<MixClock>(Mixer::Main(), Time::RealNow(), options_.audioPull);
@@ -35,6 +37,14 @@ HeadlessBackend::~HeadlessBackend() {
     engine_.RemoveHook(inputHook_);
     engine_.RemoveHook(audioHook_);
     FinishCapture();
+    // What still sounds belongs to this run: stopped here and faded out (past the capture, which holds
+    // the run's frames), it does not play on into the next run's mix. The engine, gone after this, would
+    // only issue stops that no frame hands over.
+    Mixer& mixer = Mixer::Main();
+    mixer.StopAll();
+    mixer.EndFrame();
+    mixClock_->MixFrames(mixer.FadeFrames(), nullptr);
+    mixer.EndFrame();
 }
 
 void HeadlessBackend::StepFrames(int frames) {

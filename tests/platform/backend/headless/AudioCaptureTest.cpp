@@ -126,4 +126,38 @@ TEST_F(HeadlessAudio, PauseAndResumeKeepThePlayPosition) {
     }
 }
 
+// The main mixer serves every run of a process. A run that ends with a loop sounding, with or without
+// the master volume down (the global sound switch off), leaves nothing of it behind: the next run starts
+// silent and at full master volume, as a fresh process would.
+TEST_F(HeadlessAudio, ARunLeavesNothingOnTheMainMixerForTheNext) {
+    const auto steady = [](const char* name) {
+        return plat::AudioClip::FromFloat(name, 2, std::vector<float>(2 * 4800, 0.25f));
+    };
+    for (const bool switchedOff : {false, true}) {
+        SCOPED_TRACE(switchedOff ? "master volume left at 0" : "a loop left sounding");
+        const auto wav = dir_ / "next.wav";
+        {
+            plat::Engine engine;
+            plat::HeadlessBackend backend(engine, Options(1.0 / 60.0));
+            MakeSource("Music", steady("music"))->Play();
+            backend.StepFrames(3);
+            if (switchedOff) plat::Mixer::Main().SetMasterVolume(0);
+            backend.StepFrames(1);
+        }
+        {
+            plat::Engine engine;
+            plat::HeadlessBackend backend(engine, Options(1.0 / 60.0, wav));
+            backend.StepFrames(3);
+            plat::AudioSource* own = MakeSource("Own", steady("own"));
+            own->SetLoop(false);
+            own->Play();
+            backend.StepFrames(3);
+        }
+        const auto heard = plat::testing::ReadStereoWav(wav);
+        ASSERT_EQ(heard.size(), 6u * 800u);
+        for (std::size_t i = 0; i < 3u * 800u; ++i) ASSERT_EQ(heard[i][0], 0.0f) << "frame " << i;
+        EXPECT_NEAR(heard[3u * 800u + 100][0], 0.25f, 1.0f / 32768) << "the run's own sound at full volume";
+    }
+}
+
 }  // namespace

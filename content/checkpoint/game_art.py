@@ -247,11 +247,15 @@ def today_small():
     return svg(296, 420, "".join(b))
 
 
+def banded_paper(w, h, rx, shadow, band, band_h, seam_h):
+    """A paper with its drop shadow (offset `shadow`) and a coloured band across its top, the band's
+    lower corners squared by a strip `seam_h` high."""
+    return [rect(shadow[0], shadow[1], w, h, "#00000066", rx=rx), rect(4, 4, w, h, PAPER, rx=rx, stroke=INK, sw=8),
+            rect(4, 4, w, band_h, band, rx=rx), rect(4, 4 + band_h - seam_h, w, seam_h, band)]
+
+
 def id_view():
-    b = [rect(16, 20, 880, 540, "#00000066", rx=30)]
-    b.append(rect(4, 4, 880, 540, PAPER, rx=30, stroke=INK, sw=8))
-    b.append(rect(4, 4, 880, 96, "#5F7E9E", rx=30))
-    b.append(rect(4, 70, 880, 30, "#5F7E9E"))
+    b = banded_paper(880, 540, 30, (16, 20), "#5F7E9E", 96, 30)
     b.append(rect(44, 138, 300, 370, PAPER_SHADE, rx=8, stroke=INK))
     for y in (220, 330, 440):
         b.append(path(f"M380 {y} L840 {y}", stroke=PAPER_LINE, sw=4))
@@ -260,10 +264,7 @@ def id_view():
 
 
 def request_view():
-    b = [rect(18, 22, 760, 1020, "#00000066", rx=10)]
-    b.append(rect(4, 4, 760, 1020, PAPER, rx=10, stroke=INK, sw=8))
-    b.append(rect(4, 4, 760, 110, "#8C6A4A", rx=10))
-    b.append(rect(4, 90, 760, 24, "#8C6A4A"))
+    b = banded_paper(760, 1020, 10, (18, 22), "#8C6A4A", 110, 24)
     b.append(rect(48, 150, 260, 320, PAPER_SHADE, rx=6, stroke=INK))
     for y in (260, 370, 470):
         b.append(path(f"M340 {y} L720 {y}", stroke=PAPER_LINE, sw=4))

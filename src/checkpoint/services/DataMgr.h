@@ -12,8 +12,8 @@ class DataMgr : public plat::Component, public SingleInstance<DataMgr> {
 
     static int Sound();
     static void SetSound(int value);
-    // Also applies the volume to the music at once.
     static int Music();
+    // Also applies the volume to the music at once.
     static void SetMusic(int value);
     static int PhotoProgress();
     static void SetPhotoProgress(int value);

@@ -170,6 +170,10 @@ NeighborTable ParseNeighbors(std::string_view text, std::string_view file) {
         const std::size_t at = e.byte > 0 ? e.byte - 1 : 0;
         table.error = name + " " + plat::TextPosition(text, at) + ": not valid JSON";
         return table;
+    } catch (const json::out_of_range&) {
+        // The reader refuses a number too large for a double while it parses, not as a syntax error.
+        table.error = name + ": not valid JSON: a number is too large";
+        return table;
     }
     const auto list = root.is_object() ? root.find("neighbors") : root.end();
     if (!root.is_object() || list == root.end() || !list->is_array()) {

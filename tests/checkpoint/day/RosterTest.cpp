@@ -156,6 +156,7 @@ TEST(NeighborTable, FaultsNameTheFileAndTheEntryOrField) {
     const Case cases[] = {
         {"{\"neighbors\": [\n  {\"name\": }", "N.json 2:12: not valid JSON"},
         {R"({"people": []})", "N.json: the top level must hold a list \"neighbors\""},
+        {R"({"neighbors": [1E666]})", "N.json: not valid JSON: a number is too large"},
         {"{\"neighbors\": [" + entry + "]}", "N.json: \"neighbors\" needs at least 2 entries, it has 1"},
         {"{\"neighbors\": [" + entry + R"(, {"name": "乙", "id": "2", "apartment": "102室"}]})",
          "N.json: neighbors[1] (乙): \"face\" is missing"},

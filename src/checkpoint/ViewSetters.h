@@ -1,5 +1,5 @@
 #pragma once
-#include <string>
+#include <string_view>
 
 #include "platform/core/Object.h"
 #include "platform/core/SceneObject.h"
@@ -10,7 +10,7 @@
 inline void ShowIf(const plat::Handle<plat::SceneObject>& object, bool shown) {
     if (plat::SceneObject* o = object.Get()) o->SetActive(shown);
 }
-inline void SetText(const plat::Handle<plat::Label>& label, const std::string& text) {
+inline void SetText(const plat::Handle<plat::Label>& label, std::string_view text) {
     if (plat::Label* l = label.Get()) l->SetText(text);
 }
 inline void SetPicture(const plat::Handle<plat::Picture>& picture, const plat::SpritePtr& sprite) {

@@ -49,7 +49,7 @@ constexpr Route kRoutes[] = {
     {"RequestClose", nullptr, &GameCanvas::view_Request, 8, true},
     {"Today", &GameCanvas::view_Todays, &GameCanvas::obj_Today, 9, true},
     {"TodayClose", &GameCanvas::obj_Today, &GameCanvas::view_Todays, 8, true},
-    // How the new-photo view closes is ours to choose: its own button.
+    // The new-photo card closes with its own button and sends no screen code.
     {"NewPhotoClose", nullptr, &GameCanvas::view_NewPhoto, 0},
 };
 
@@ -165,21 +165,21 @@ void GameCanvas::Changed_Music() {
 }
 
 void GameCanvas::Update_EscapeInfo() {
-    if (plat::Label* label = escapeCount.Get()) label->SetText(std::to_string(GameManager::escape_Count));
+    SetText(escapeCount, std::to_string(GameManager::escape_Count));
 }
 
 void GameCanvas::SetResult(const std::string& str1, const std::string& str2, const std::string& str3,
                            const std::string& str4) {
-    if (plat::Label* label = capture_Text.Get()) label->SetText(str1);
-    if (plat::Label* label = escape_Text.Get()) label->SetText(str2);
-    if (plat::Label* label = wrong_Text.Get()) label->SetText(str3);
-    if (plat::Label* label = score_Text.Get()) label->SetText(str4);
+    SetText(capture_Text, str1);
+    SetText(escape_Text, str2);
+    SetText(wrong_Text, str3);
+    SetText(score_Text, str4);
     ShowIf(view_Result, true);
 }
 
 void GameCanvas::ShowProgress(int value) {
     if (plat::Picture* fill = progressFill.Get()) fill->SetFillAmount(static_cast<float>(value) / 100.0f);
-    if (plat::Label* label = progressText.Get()) label->SetText(std::to_string(value) + "/100");
+    SetText(progressText, std::to_string(value) + "/100");
 }
 
 void GameCanvas::SetProgress() {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "checkpoint/Effects.h"
+#include "checkpoint/ViewSetters.h"
 #include "checkpoint/services/DataMgr.h"
 #include "platform/core/Registry.h"
 #include "platform/data/LayoutCodecs.h"
@@ -16,8 +17,7 @@ void PhotoItem::Start() {
 
 void PhotoItem::Update_State() {
     if (locked && index < DataMgr::PhotoCount()) locked = false;
-    plat::Picture* picture = photoImg.Get();
-    if (picture) picture->SetSprite(locked ? lockImg : iconImg);
+    SetPicture(photoImg, locked ? lockImg : iconImg);
 }
 
 void PhotoItem::Clicked() {
@@ -35,11 +35,9 @@ void PhotosItem::Start() {
 
 void PhotosItem::Set_Pages() {
     for (std::size_t i = 0; i < pages.size(); ++i) {
-        if (plat::SceneObject* page = pages[i].Get()) page->SetActive(static_cast<int>(i) == pageIndex);
+        ShowIf(pages[i], static_cast<int>(i) == pageIndex);
     }
-    if (plat::Label* label = pagesText.Get()) {
-        label->SetText(std::to_string(pageIndex + 1) + "/" + std::to_string(pages.size()));
-    }
+    SetText(pagesText, std::to_string(pageIndex + 1) + "/" + std::to_string(pages.size()));
 }
 
 void PhotosItem::Click_Prev() {
@@ -57,12 +55,12 @@ void PhotosItem::Click_Next() {
 }
 
 void PhotosItem::Show_Detail(const plat::SpritePtr& img) {
-    if (plat::Picture* picture = detail_Photo.Get()) picture->SetSprite(img);
-    if (plat::SceneObject* detail = detail_Obj.Get()) detail->SetActive(true);
+    SetPicture(detail_Photo, img);
+    ShowIf(detail_Obj, true);
 }
 
 void PhotosItem::Hide_Detail() {
-    if (plat::SceneObject* detail = detail_Obj.Get()) detail->SetActive(false);
+    ShowIf(detail_Obj, false);
 }
 
 void PhotosItem::Init() {

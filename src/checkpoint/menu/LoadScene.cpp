@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "checkpoint/ViewSetters.h"
 #include "checkpoint/services/SceneFlow.h"
 #include "checkpoint/services/SoundMgr.h"
 #include "platform/core/Engine.h"
@@ -49,7 +50,7 @@ plat::Task LoadScene::Loading() {
 
 void LoadScene::SetLoading() {
     if (loadIndex < 0 || loadIndex >= static_cast<int>(kLabels.size())) loadIndex = 0;
-    if (plat::Label* label = loading.Get()) label->SetText(kLabels[static_cast<std::size_t>(loadIndex)]);
+    SetText(loading, kLabels[static_cast<std::size_t>(loadIndex)]);
     loadIndex = (loadIndex + 1) % static_cast<int>(kLabels.size());
 }
 

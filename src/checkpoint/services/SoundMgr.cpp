@@ -2,6 +2,7 @@
 
 #include "checkpoint/services/DataMgr.h"
 #include "platform/core/Registry.h"
+#include "platform/core/Time.h"
 
 namespace {
 
@@ -82,6 +83,10 @@ void SoundMgr::Play_OneShot(SoundClips clip) {
             break;
     }
     if (!effect || !*effect) return;
+    // Copies of one effect started on one sample add up to one louder sound, up to clipping.
+    std::int64_t& started = startedFrame_[static_cast<std::size_t>(clip)];
+    if (started == plat::Time::FrameCount()) return;
+    started = plat::Time::FrameCount();
     shot->SetVolume(Tenths(DataMgr::Sound()));
     shot->PlayOneShot(*effect);
 }

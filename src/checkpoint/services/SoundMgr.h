@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <cstdint>
 #include <memory>
 
 #include "checkpoint/services/SingleInstance.h"
@@ -43,4 +45,7 @@ class SoundMgr : public plat::Component, public SingleInstance<SoundMgr> {
 
   private:
     static void PlayLoop(const plat::Handle<plat::AudioSource>& player, bool play);
+
+    // The frame each effect last started in, by its value.
+    std::array<std::int64_t, 6> startedFrame_{-1, -1, -1, -1, -1, -1};
 };

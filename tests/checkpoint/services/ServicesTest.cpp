@@ -179,6 +179,19 @@ TEST_F(ServicesTest, EffectsOverlapAndAreSkippedAtZeroWhileTheLoopsStillStartSil
     EXPECT_TRUE(sound.audio_Voice->IsPlaying());
 }
 
+// Two parts of the day may ask for the same effect in one frame (an arrest resets the window and the
+// alarm switch together): two copies starting on one sample only sound twice as loud, up to clipping.
+TEST_F(ServicesTest, OneEffectAskedForTwiceInAFrameSoundsOnce) {
+    SoundMgr& sound = MakeSoundMgr();
+    sound.Play_OneShot(SoundClips::Select);
+    sound.Play_OneShot(SoundClips::Select);
+    sound.Play_OneShot(SoundClips::Countdown);
+    EXPECT_EQ(MixerCommands(MixerCommandType::Play).size(), 2u) << "once each, two effects";
+    Step(1);
+    sound.Play_OneShot(SoundClips::Select);
+    EXPECT_EQ(MixerCommands(MixerCommandType::Play).size(), 3u) << "the next frame it plays again";
+}
+
 TEST_F(ServicesTest, ASecondSoundManagerRemovesItself) {
     SoundMgr& first = MakeSoundMgr();
     SoundMgr& second = MakeSoundMgr();

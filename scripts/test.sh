@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Builds and runs every test three times: a plain debug build, under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and the optimised build (which also builds the benchmarks); the last
-# two treat warnings as errors; then a short fuzz run of every parser of outside data.
+# two treat warnings as errors; before them a format check, after them the installed game and a short
+# fuzz run of every parser of outside data.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
+
+echo "== format: every C++ file as .clang-format has it"
+bash scripts/format-check.sh
 
 jobs=$(nproc)
 for preset in dev ci release; do

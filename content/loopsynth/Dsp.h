@@ -11,7 +11,7 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 // Deterministic noise so a sheet always renders to the same bytes.
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed) : mState(seed ? seed : 0x9E3779B97F4A7C15ull) {}
     uint64_t Next() {
         mState ^= mState << 13;
@@ -24,13 +24,13 @@ public:
     // Uniform in [0, 1).
     double Unit() { return static_cast<double>(Next() >> 11) / 9007199254740992.0; }
 
-private:
+  private:
     uint64_t mState;
 };
 
 // Second-order filter (audio-EQ-cookbook forms); coefficients may be changed between samples.
 class Biquad {
-public:
+  public:
     enum class Kind { LowPass, HighPass, BandPass };
 
     void Set(Kind kind, double frequency, double q) {
@@ -73,14 +73,14 @@ public:
         return y;
     }
 
-private:
+  private:
     double mB0 = 1, mB1 = 0, mB2 = 0, mA1 = 0, mA2 = 0;
     double mX1 = 0, mX2 = 0, mY1 = 0, mY2 = 0;
 };
 
 // Band-limited-enough sawtooth: a naive ramp with a polyBLEP correction at the wrap.
 class Saw {
-public:
+  public:
     double Next(double frequency) {
         double dt = frequency / kSampleRate;
         double value = 2.0 * mPhase - 1.0;
@@ -91,7 +91,7 @@ public:
     }
     void SetPhase(double phase) { mPhase = phase - std::floor(phase); }
 
-private:
+  private:
     static double PolyBlep(double t, double dt) {
         if (t < dt) {
             t /= dt;
@@ -106,7 +106,11 @@ private:
     double mPhase = 0.0;
 };
 
-inline double MidiToFrequency(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
-inline double DbToGain(double db) { return std::pow(10.0, db / 20.0); }
+inline double MidiToFrequency(double note) {
+    return 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
+}
+inline double DbToGain(double db) {
+    return std::pow(10.0, db / 20.0);
+}
 
 }  // namespace loopsynth

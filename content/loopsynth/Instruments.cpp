@@ -20,7 +20,9 @@ struct Context {
     int Samples(double seconds) const { return static_cast<int>(seconds * kSampleRate); }
 };
 
-double Seconds(int i) { return i / kSampleRate; }
+double Seconds(int i) {
+    return i / kSampleRate;
+}
 
 // Linear attack, hold for the held length, exponential-looking release via a raised cosine.
 double Envelope(int i, int attack, int hold, int release) {
@@ -165,7 +167,8 @@ Buffer Wood(const Context& c) {
     Buffer out(c.Samples(0.12));
     for (size_t i = 0; i < out.size(); ++i) {
         double t = Seconds(static_cast<int>(i));
-        out[i] = (std::sin(kTwoPi * tune * t) + 0.5 * std::sin(kTwoPi * tune * 1.58 * t)) * std::exp(-t / 0.025);
+        out[i] =
+            (std::sin(kTwoPi * tune * t) + 0.5 * std::sin(kTwoPi * tune * 1.58 * t)) * std::exp(-t / 0.025);
     }
     FadeHead(out, 12);
     FadeTail(out, c.Samples(0.01));
@@ -177,19 +180,26 @@ Buffer VocalClick(const Context& c) {
     char s = static_cast<char>(std::tolower(static_cast<unsigned char>(c.event.symbol)));
     Buffer out(c.Samples(s == 'b' ? 0.2 : 0.12));
     Biquad filter;
-    if (s == 't') filter.Set(Biquad::Kind::HighPass, 5500, 0.8);
-    else if (s == 'p') filter.Set(Biquad::Kind::BandPass, 1100, 3.0);
-    else if (s == 'b') filter.Set(Biquad::Kind::LowPass, 400, 0.9);
-    else filter.Set(Biquad::Kind::BandPass, c.Param("click", 2600.0), 9.0);
+    if (s == 't')
+        filter.Set(Biquad::Kind::HighPass, 5500, 0.8);
+    else if (s == 'p')
+        filter.Set(Biquad::Kind::BandPass, 1100, 3.0);
+    else if (s == 'b')
+        filter.Set(Biquad::Kind::LowPass, 400, 0.9);
+    else
+        filter.Set(Biquad::Kind::BandPass, c.Param("click", 2600.0), 9.0);
     double phase = 0;
     for (size_t i = 0; i < out.size(); ++i) {
         double t = Seconds(static_cast<int>(i));
         double x = 0;
-        if (s == 't') x = filter.Process(c.random.Bipolar()) * std::exp(-t / 0.03) * 1.5;
-        else if (s == 'p') x = filter.Process(i < 40 ? 1.0 : 0.0) * 6.0;
+        if (s == 't')
+            x = filter.Process(c.random.Bipolar()) * std::exp(-t / 0.03) * 1.5;
+        else if (s == 'p')
+            x = filter.Process(i < 40 ? 1.0 : 0.0) * 6.0;
         else if (s == 'b') {
             phase += kTwoPi * (70.0 + 120.0 * std::exp(-t / 0.015)) / kSampleRate;
-            x = std::sin(phase) * std::exp(-t / 0.06) + filter.Process(c.random.Bipolar()) * std::exp(-t / 0.01);
+            x = std::sin(phase) * std::exp(-t / 0.06) +
+                filter.Process(c.random.Bipolar()) * std::exp(-t / 0.01);
         } else {
             x = filter.Process(i < 6 ? 1.0 : 0.0) * 12.0;
         }
@@ -199,10 +209,13 @@ Buffer VocalClick(const Context& c) {
     return out;
 }
 
-double Frequency(const Context& c, size_t note) { return MidiToFrequency(c.event.notes.at(note)); }
+double Frequency(const Context& c, size_t note) {
+    return MidiToFrequency(c.event.notes.at(note));
+}
 
 void RequireNotes(const Context& c, const char* instrument) {
-    if (c.event.notes.empty()) throw std::runtime_error(std::string(instrument) + " needs \"notes\", not a pattern");
+    if (c.event.notes.empty())
+        throw std::runtime_error(std::string(instrument) + " needs \"notes\", not a pattern");
 }
 
 Buffer Bass(const Context& c) {
@@ -274,8 +287,12 @@ Buffer Mallet(const Context& c, const std::array<std::pair<double, double>, 3>& 
     return out;
 }
 
-Buffer Marimba(const Context& c) { return Mallet(c, {{{1.0, 0.45}, {3.93, 0.09}, {9.4, 0.02}}}, 1.2); }
-Buffer Bell(const Context& c) { return Mallet(c, {{{1.0, 1.1}, {2.76, 0.5}, {5.4, 0.2}}}, 2.5); }
+Buffer Marimba(const Context& c) {
+    return Mallet(c, {{{1.0, 0.45}, {3.93, 0.09}, {9.4, 0.02}}}, 1.2);
+}
+Buffer Bell(const Context& c) {
+    return Mallet(c, {{{1.0, 1.1}, {2.76, 0.5}, {5.4, 0.2}}}, 2.5);
+}
 
 // Detuned saw voices through a low-pass; shared by lead, pad and stab with different shapes.
 Buffer SawVoices(const Context& c, int attack, int hold, int release, double cutoff, double cutoffEnv,
@@ -284,7 +301,8 @@ Buffer SawVoices(const Context& c, int attack, int hold, int release, double cut
     for (size_t n = 0; n < c.event.notes.size(); ++n) {
         double f = Frequency(c, n);
         for (int u = 0; u < unison; ++u) {
-            double detune = unison == 1 ? 0.0 : (u - (unison - 1) / 2.0) * c.Param("detune", 0.12) / (unison - 1);
+            double detune =
+                unison == 1 ? 0.0 : (u - (unison - 1) / 2.0) * c.Param("detune", 0.12) / (unison - 1);
             Saw saw;
             saw.SetPhase(c.random.Unit());
             Biquad filter;
@@ -424,12 +442,18 @@ struct Formants {
 
 Formants VowelFormants(char vowel) {
     switch (vowel) {
-        case 'a': return {{730, 1090, 2440}, {1.0, 0.5, 0.25}};
-        case 'e': return {{530, 1840, 2480}, {1.0, 0.4, 0.3}};
-        case 'i': return {{300, 2200, 2950}, {1.0, 0.3, 0.25}};
-        case 'o': return {{500, 800, 2450}, {1.0, 0.45, 0.12}};
-        case 'u': return {{320, 750, 2400}, {1.0, 0.25, 0.08}};
-        default: throw std::runtime_error(std::string("unknown vowel '") + vowel + "' (use a, e, i, o, u)");
+        case 'a':
+            return {{730, 1090, 2440}, {1.0, 0.5, 0.25}};
+        case 'e':
+            return {{530, 1840, 2480}, {1.0, 0.4, 0.3}};
+        case 'i':
+            return {{300, 2200, 2950}, {1.0, 0.3, 0.25}};
+        case 'o':
+            return {{500, 800, 2450}, {1.0, 0.45, 0.12}};
+        case 'u':
+            return {{320, 750, 2400}, {1.0, 0.25, 0.08}};
+        default:
+            throw std::runtime_error(std::string("unknown vowel '") + vowel + "' (use a, e, i, o, u)");
     }
 }
 
@@ -457,7 +481,8 @@ Buffer Voice(const Context& c, bool chant) {
         breath.Set(Biquad::Kind::BandPass, 3000, 1.0);
         for (size_t i = 0; i < out.size(); ++i) {
             double t = Seconds(static_cast<int>(i));
-            double vib = c.Param("vibrato", 0.25) * std::sin(kTwoPi * vibratoRate * t) * std::min(1.0, t / 0.4);
+            double vib =
+                c.Param("vibrato", 0.25) * std::sin(kTwoPi * vibratoRate * t) * std::min(1.0, t / 0.4);
             double x = source.Next(f * std::pow(2.0, vib / 12.0)) + 0.04 * c.random.Bipolar();
             double y = 0;
             for (size_t k = 0; k < 3; ++k) y += resonators[k].Process(x) * formants.gain[k];
@@ -473,11 +498,26 @@ using Instrument = std::function<Buffer(const Context&)>;
 
 const std::map<std::string, Instrument>& Instruments() {
     static const std::map<std::string, Instrument> instruments = {
-        {"kick", Kick},       {"snare", Snare},   {"clap", Clap},     {"hat", Hat},
-        {"shaker", Shaker},   {"tom", Tom},       {"wood", Wood},     {"vclick", VocalClick},
-        {"bass", Bass},       {"pluck", Pluck},   {"marimba", Marimba}, {"bell", Bell},
-        {"lead", Lead},       {"pad", Pad},       {"stab", Stab},     {"riser", Riser},
-        {"zap", Zap},         {"chirp", Chirp},   {"bubble", Bubble}, {"vinyl", Vinyl},
+        {"kick", Kick},
+        {"snare", Snare},
+        {"clap", Clap},
+        {"hat", Hat},
+        {"shaker", Shaker},
+        {"tom", Tom},
+        {"wood", Wood},
+        {"vclick", VocalClick},
+        {"bass", Bass},
+        {"pluck", Pluck},
+        {"marimba", Marimba},
+        {"bell", Bell},
+        {"lead", Lead},
+        {"pad", Pad},
+        {"stab", Stab},
+        {"riser", Riser},
+        {"zap", Zap},
+        {"chirp", Chirp},
+        {"bubble", Bubble},
+        {"vinyl", Vinyl},
         {"voice", [](const Context& c) { return Voice(c, false); }},
         {"chant", [](const Context& c) { return Voice(c, true); }},
     };
@@ -488,7 +528,8 @@ const std::map<std::string, Instrument>& Instruments() {
 
 std::vector<double> RenderEvent(const Layer& layer, const Event& event, int loopSamples, Random& random) {
     auto it = Instruments().find(layer.instrument);
-    if (it == Instruments().end()) throw std::runtime_error("unknown instrument \"" + layer.instrument + "\"");
+    if (it == Instruments().end())
+        throw std::runtime_error("unknown instrument \"" + layer.instrument + "\"");
     Context context{event, layer.params, loopSamples, random};
     Buffer out = it->second(context);
     double gain = DbToGain(layer.gainDb) * event.velocity;

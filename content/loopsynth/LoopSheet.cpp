@@ -12,8 +12,8 @@ namespace {
 
 const std::map<std::string, std::vector<int>>& Scales() {
     static const std::map<std::string, std::vector<int>> scales = {
-        {"major", {0, 2, 4, 5, 7, 9, 11}},  {"minor", {0, 2, 3, 5, 7, 8, 10}},
-        {"dorian", {0, 2, 3, 5, 7, 9, 10}}, {"mixolydian", {0, 2, 4, 5, 7, 9, 10}},
+        {"major", {0, 2, 4, 5, 7, 9, 11}},    {"minor", {0, 2, 3, 5, 7, 8, 10}},
+        {"dorian", {0, 2, 3, 5, 7, 9, 10}},   {"mixolydian", {0, 2, 4, 5, 7, 9, 10}},
         {"phrygian", {0, 1, 3, 5, 7, 8, 10}}, {"harmonic_minor", {0, 2, 3, 5, 7, 8, 11}},
     };
     return scales;
@@ -21,8 +21,8 @@ const std::map<std::string, std::vector<int>>& Scales() {
 
 int PitchClass(const std::string& key) {
     static const std::map<std::string, int> names = {
-        {"C", 0}, {"C#", 1}, {"Db", 1}, {"D", 2},   {"D#", 3}, {"Eb", 3}, {"E", 4},   {"F", 5}, {"F#", 6},
-        {"Gb", 6}, {"G", 7}, {"G#", 8}, {"Ab", 8}, {"A", 9},  {"A#", 10}, {"Bb", 10}, {"B", 11}};
+        {"C", 0},  {"C#", 1}, {"Db", 1}, {"D", 2},  {"D#", 3}, {"Eb", 3},  {"E", 4},   {"F", 5}, {"F#", 6},
+        {"Gb", 6}, {"G", 7},  {"G#", 8}, {"Ab", 8}, {"A", 9},  {"A#", 10}, {"Bb", 10}, {"B", 11}};
     auto it = names.find(key);
     if (it == names.end()) throw std::runtime_error("unknown key \"" + key + "\"");
     return it->second;
@@ -44,9 +44,12 @@ struct Harmony {
         if (degree < 1) throw std::runtime_error("note \"" + text + "\" has degree below 1");
         int shift = 0;
         for (; i < text.size(); ++i) {
-            if (text[i] == '\'') shift += 12;
-            else if (text[i] == ',') shift -= 12;
-            else throw std::runtime_error("note \"" + text + "\" has stray character");
+            if (text[i] == '\'')
+                shift += 12;
+            else if (text[i] == ',')
+                shift -= 12;
+            else
+                throw std::runtime_error("note \"" + text + "\" has stray character");
         }
         int d = degree - 1;
         return 12 * (octave + 1) + root + (*scale)[d % 7] + 12 * (d / 7) + accidental + shift;
@@ -139,12 +142,14 @@ std::vector<Event> NoteEvents(const std::string& text, const Grid& grid, const H
             token.pop_back();
         }
         if (size_t colon = token.find(':'); colon != std::string::npos) {
-            if (colon + 2 != token.size()) throw std::runtime_error("token \"" + token + "\" has a bad vowel");
+            if (colon + 2 != token.size())
+                throw std::runtime_error("token \"" + token + "\" has a bad vowel");
             event.vowel = token[colon + 1];
             token.resize(colon);
         }
         std::stringstream chord(token);
-        for (std::string note; std::getline(chord, note, '+');) event.notes.push_back(harmony.Note(note, octave));
+        for (std::string note; std::getline(chord, note, '+');)
+            event.notes.push_back(harmony.Note(note, octave));
         events.push_back(event);
         holding = true;
     }
@@ -161,7 +166,8 @@ Layer ReadLayer(const nlohmann::json& json, const Grid& grid, const Harmony& har
     if (json.contains("pattern")) {
         layer.events = HitEvents(json.at("pattern").get<std::string>(), layerGrid);
     } else if (json.contains("notes")) {
-        layer.events = NoteEvents(json.at("notes").get<std::string>(), layerGrid, harmony, json.value("octave", 4));
+        layer.events =
+            NoteEvents(json.at("notes").get<std::string>(), layerGrid, harmony, json.value("octave", 4));
     } else {
         throw std::runtime_error("layer has neither \"pattern\" nor \"notes\"");
     }

@@ -9,11 +9,11 @@ namespace loopsynth {
 
 // One sounding event of a layer, in samples from the loop start.
 struct Event {
-    double start = 0;     // may be fractional (swing)
-    double length = 0;    // held length; instruments add their own release tail
+    double start = 0;           // may be fractional (swing)
+    double length = 0;          // held length; instruments add their own release tail
     std::vector<double> notes;  // MIDI note numbers; empty for unpitched hits
-    char symbol = 'x';    // drum-pattern character, selects the articulation of a hit
-    char vowel = 0;       // formant vowel of voice notes, 0 = the layer's default
+    char symbol = 'x';          // drum-pattern character, selects the articulation of a hit
+    char vowel = 0;             // formant vowel of voice notes, 0 = the layer's default
     double velocity = 1;
 };
 
@@ -26,8 +26,8 @@ struct Layer {
 
 struct Role {
     std::string name;
-    std::string sound;      // as written in the role table: "./X" is relative to the variant's Sounds folder
-    double levelDb = -12;   // peak level of the finished loop
+    std::string sound;     // as written in the role table: "./X" is relative to the variant's Sounds folder
+    double levelDb = -12;  // peak level of the finished loop
     std::vector<Layer> layers;
     std::filesystem::path OutputPath(const std::string& variant) const;
 };

@@ -13,19 +13,24 @@ std::vector<Architecture*>& Registry() {
 }
 }  // namespace
 
-Architecture::Architecture() { Registry().push_back(this); }
+Architecture::Architecture() {
+    Registry().push_back(this);
+}
 
 Architecture::~Architecture() {
     auto& all = Registry();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }
 
-const std::vector<Architecture*>& Architecture::All() { return Registry(); }
+const std::vector<Architecture*>& Architecture::All() {
+    return Registry();
+}
 
 ArchitectureMember* Architecture::Add(std::vector<Slot>& slots, std::unique_ptr<ArchitectureMember> object,
                                       const std::type_info& type) {
     if (Lookup(slots, type)) {
-        Log::Warning(std::string("Architecture: a second ") + type.name() + " was registered; the first one stays");
+        Log::Warning(std::string("Architecture: a second ") + type.name() +
+                     " was registered; the first one stays");
         return Lookup(slots, type);
     }
     object->SetArchitecture(this);

@@ -12,7 +12,7 @@ class Architecture;
 
 // Shared by models, systems and commands: reach the architecture they belong to.
 class ArchitectureMember {
-public:
+  public:
     virtual ~ArchitectureMember() = default;
     Architecture& GetArchitecture() const { return *architecture_; }
     void SetArchitecture(Architecture* architecture) { architecture_ = architecture; }
@@ -28,29 +28,29 @@ public:
     template <class C>
     void SendCommand(C command) const;
 
-private:
+  private:
     Architecture* architecture_ = nullptr;
 };
 
 class IModel : public ArchitectureMember {
-public:
+  public:
     virtual void OnInit() = 0;
 };
 
 class ISystem : public ArchitectureMember {
-public:
+  public:
     virtual void OnInit() = 0;
 };
 
 class ICommand : public ArchitectureMember {
-public:
+  public:
     virtual void OnExecute() = 0;
 };
 
 // One application's models and systems, found by type. Init() initialises models, then systems,
 // once each, in registration order; anything registered after Init() is initialised at once.
 class Architecture {
-public:
+  public:
     Architecture();
     virtual ~Architecture();
     Architecture(const Architecture&) = delete;
@@ -100,7 +100,7 @@ public:
     // Every architecture object alive in the process, oldest first.
     static const std::vector<Architecture*>& All();
 
-private:
+  private:
     struct Slot {
         std::type_index type;
         std::unique_ptr<ArchitectureMember> object;

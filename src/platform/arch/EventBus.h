@@ -14,14 +14,14 @@ class EventBus;
 
 // What Register returns: lets the caller unregister, or tie the handler to an object's life.
 class Subscription {
-public:
+  public:
     Subscription() = default;
     Subscription(EventBus* bus, std::uint64_t id) : bus_(bus), id_(id) {}
     void UnRegister();
     // The handler is removed when owner is destroyed (it is never called after that moment).
     void UnRegisterWhenDestroyed(const Object& owner);
 
-private:
+  private:
     EventBus* bus_ = nullptr;
     std::uint64_t id_ = 0;
 };
@@ -29,7 +29,7 @@ private:
 // Typed events, delivered synchronously in registration order to the handlers registered at the
 // moment of sending. Registering or unregistering during a delivery is safe.
 class EventBus {
-public:
+  public:
     template <class E>
     Subscription Register(std::function<void(const E&)> handler) {
         Channel& channel = channels_[std::type_index(typeid(E))];
@@ -51,7 +51,7 @@ public:
     void TieTo(std::uint64_t id, const Object& owner);
     std::size_t HandlerCount() const;
 
-private:
+  private:
     struct Entry {
         std::uint64_t id = 0;
         std::function<void(const void*)> call;

@@ -39,7 +39,9 @@ void Component::RunDestroyCallbacks() {
     }
 }
 
-bool Component::IsActiveAndEnabled() const { return IsAlive() && enabled_ && owner_ && owner_->ActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+    return IsAlive() && enabled_ && owner_ && owner_->ActiveInHierarchy();
+}
 
 TaskHandle Component::StartTask(Task task, std::string name) {
     if (!IsAlive() || !owner_->ActiveInHierarchy()) {
@@ -49,12 +51,19 @@ TaskHandle Component::StartTask(Task task, std::string name) {
     return Engine::Current().Tasks().Start(std::move(task), this, std::move(name));
 }
 
-void Component::StopTask(TaskHandle handle) { Engine::Current().Tasks().Stop(handle); }
-void Component::StopTask(std::string_view name) { Engine::Current().Tasks().StopByName(this, name); }
-void Component::StopAllTasks() { Engine::Current().Tasks().StopAllOf(this); }
+void Component::StopTask(TaskHandle handle) {
+    Engine::Current().Tasks().Stop(handle);
+}
+void Component::StopTask(std::string_view name) {
+    Engine::Current().Tasks().StopByName(this, name);
+}
+void Component::StopAllTasks() {
+    Engine::Current().Tasks().StopAllOf(this);
+}
 
 void Component::Invoke(std::string operation, float delaySeconds) {
-    Engine::Current().delayed_.push_back({this, LifeToken(), std::move(operation), Time::Now() + delaySeconds});
+    Engine::Current().delayed_.push_back(
+        {this, LifeToken(), std::move(operation), Time::Now() + delaySeconds});
 }
 
 void Component::CancelInvoke(std::string_view operation) {

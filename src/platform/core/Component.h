@@ -13,7 +13,7 @@ class SceneObject;
 // the object is first activated), OnEnable, Start before the first Update, Update every frame,
 // FixedUpdate every fixed step, OnDisable, OnDestroy.
 class Component : public Object {
-public:
+  public:
     Component();
     ~Component() override;
 
@@ -45,7 +45,7 @@ public:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
-private:
+  private:
     friend class SceneObject;
     // OnDisable if enabled callbacks ran, then OnDestroy once if it ever woke.
     void RunDestroyCallbacks();

@@ -17,7 +17,7 @@ struct LogLine {
 
 // The process-wide log. Lines go to every attached sink; stderr is attached until a caller detaches it.
 class Log {
-public:
+  public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
 
     static void Info(std::string_view text) { Write(LogLevel::Info, text); }
@@ -35,7 +35,7 @@ public:
 
 // Collects every line logged while it lives; tests and the automation driver read it.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -47,7 +47,7 @@ public:
     bool ContainsText(std::string_view fragment) const;
     void Clear() { lines_.clear(); }
 
-private:
+  private:
     int sinkId_;
     std::vector<LogLine> lines_;
 };

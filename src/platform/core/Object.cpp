@@ -12,6 +12,8 @@ std::int64_t NextInstanceId() {
 Object::Object(std::string name)
     : id_(NextInstanceId()), name_(std::move(name)), life_(std::make_shared<Liveness>()) {}
 
-Object::~Object() { life_->alive = false; }
+Object::~Object() {
+    life_->alive = false;
+}
 
 }  // namespace plat

@@ -13,7 +13,7 @@ struct Liveness {
 
 // Base of scene objects and components: a unique, increasing instance id, a name, and liveness.
 class Object {
-public:
+  public:
     explicit Object(std::string name);
     virtual ~Object();
     Object(const Object&) = delete;
@@ -25,10 +25,10 @@ public:
     bool IsAlive() const { return life_->alive; }
     const std::shared_ptr<Liveness>& LifeToken() const { return life_; }
 
-protected:
+  protected:
     void MarkDead() { life_->alive = false; }
 
-private:
+  private:
     std::int64_t id_;
     std::string name_;
     std::shared_ptr<Liveness> life_;
@@ -38,7 +38,7 @@ private:
 // were made from the same object, even after it died, so a dying object can still be found in lists.
 template <class T>
 class Handle {
-public:
+  public:
     Handle() = default;
     Handle(std::nullptr_t) {}
     Handle(T* target) : ptr_(target), life_(target ? target->LifeToken() : nullptr) {}
@@ -49,7 +49,10 @@ public:
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }
-    void Reset() { ptr_ = nullptr; life_.reset(); }
+    void Reset() {
+        ptr_ = nullptr;
+        life_.reset();
+    }
 
     // The pointer it was made from, alive or not; only for identity, never dereference a dead one.
     T* Raw() const { return ptr_; }
@@ -58,7 +61,7 @@ public:
     friend bool operator==(const Handle& a, const Handle& b) { return a.ptr_ == b.ptr_; }
     friend bool operator==(const Handle& a, const T* b) { return a.ptr_ == b; }
 
-private:
+  private:
     T* ptr_ = nullptr;
     std::shared_ptr<Liveness> life_;
 };

@@ -30,7 +30,9 @@ void Random::Seed(std::uint64_t seed) {
     g.Next();
 }
 
-std::uint32_t Random::NextBits() { return Generator().Next(); }
+std::uint32_t Random::NextBits() {
+    return Generator().Next();
+}
 
 int Random::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
@@ -44,6 +46,8 @@ int Random::Range(int minInclusive, int maxExclusive) {
     return static_cast<int>(minInclusive + static_cast<std::int64_t>(bits % span));
 }
 
-float Random::Value() { return static_cast<float>(NextBits() >> 8) * (1.0f / 16777216.0f); }
+float Random::Value() {
+    return static_cast<float>(NextBits() >> 8) * (1.0f / 16777216.0f);
+}
 
 }  // namespace plat

@@ -10,17 +10,17 @@ class SceneObject;
 
 // The root objects of one loaded scene.
 class Scene {
-public:
-  // Both out of line: they destroy the roots, which needs SceneObject complete.
-  explicit Scene(std::string name);
-  ~Scene();
-  Scene(const Scene&) = delete;
-  Scene& operator=(const Scene&) = delete;
+  public:
+    // Both out of line: they destroy the roots, which needs SceneObject complete.
+    explicit Scene(std::string name);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
 
-  const std::string& Name() const { return name_; }
-  const std::vector<std::unique_ptr<SceneObject>>& Roots() const { return roots_; }
+    const std::string& Name() const { return name_; }
+    const std::vector<std::unique_ptr<SceneObject>>& Roots() const { return roots_; }
 
-private:
+  private:
     friend class SceneObject;
     friend class Engine;
     std::string name_;

@@ -74,11 +74,12 @@ void SceneObject::RunDestroyCallbacks() {
 
 void SceneObject::SweepDead() {
     const std::size_t before = components_.size() + children_.size();
-    components_.erase(std::remove_if(components_.begin(), components_.end(),
-                                     [](const auto& c) { return !c->IsAlive(); }),
-                      components_.end());
-    children_.erase(std::remove_if(children_.begin(), children_.end(), [](const auto& c) { return !c->IsAlive(); }),
-                    children_.end());
+    components_.erase(
+        std::remove_if(components_.begin(), components_.end(), [](const auto& c) { return !c->IsAlive(); }),
+        components_.end());
+    children_.erase(
+        std::remove_if(children_.begin(), children_.end(), [](const auto& c) { return !c->IsAlive(); }),
+        children_.end());
     if (components_.size() + children_.size() != before) ++structureRevision_;
     for (auto& child : children_) child->SweepDead();
 }
@@ -93,7 +94,8 @@ void SceneObject::SetParent(SceneObject* newParent) {
     if (newParent == parent_) return;
     for (SceneObject* p = newParent; p; p = p->parent_) {
         if (p == this) {
-            Log::Error("Cannot make '" + Name() + "' a child of its own descendant '" + newParent->Name() + "'");
+            Log::Error("Cannot make '" + Name() + "' a child of its own descendant '" + newParent->Name() +
+                       "'");
             return;
         }
     }
@@ -143,7 +145,8 @@ int SceneObject::SiblingIndex() const {
 
 void SceneObject::SetSiblingIndex(int index) {
     auto& siblings = parent_ ? parent_->children_ : scene_->roots_;
-    auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& p) { return p.get() == this; });
+    auto it =
+        std::find_if(siblings.begin(), siblings.end(), [this](const auto& p) { return p.get() == this; });
     std::unique_ptr<SceneObject> self = std::move(*it);
     siblings.erase(it);
     // Count live siblings only, so the index matches SiblingIndex().
@@ -155,8 +158,12 @@ void SceneObject::SetSiblingIndex(int index) {
     ++structureRevision_;
 }
 
-void SceneObject::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
-void SceneObject::SetAsFirstSibling() { SetSiblingIndex(0); }
+void SceneObject::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
+void SceneObject::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
 
 SceneObject* SceneObject::Find(std::string_view path) const {
     const SceneObject* current = this;

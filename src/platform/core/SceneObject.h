@@ -16,7 +16,7 @@ class Scene;
 
 // A node of a scene: owns its children and components; active by itself and in its hierarchy.
 class SceneObject : public Object {
-public:
+  public:
     // Made in the engine's active scene unless a parent is given.
     static SceneObject* Create(std::string name, SceneObject* parent = nullptr);
     // Marks the object or component destroyed at once (handles read empty); frees it at the end of the frame.
@@ -76,7 +76,7 @@ public:
     // Walks this object and its live subtree in hierarchy order; return false from fn to skip children.
     void Visit(const std::function<bool(SceneObject&)>& fn);
 
-private:
+  private:
     friend class Engine;
     friend class Scene;
     SceneObject(std::string name);

@@ -65,7 +65,9 @@ void DestroyChain(Task::Handle h) {
 }
 }  // namespace
 
-TaskScheduler::~TaskScheduler() { StopAll(); }
+TaskScheduler::~TaskScheduler() {
+    StopAll();
+}
 
 TaskHandle TaskScheduler::Start(Task task, Component* owner, std::string name) {
     Task::Handle h = task.Release();
@@ -90,12 +92,16 @@ bool WaitIsOver(const Task::promise_type& p) {
     // Never in the frame that suspended it.
     if (p.suspendedOnFrame >= Time::FrameCount()) return false;
     switch (p.wait) {
-        case Task::WaitKind::GameTime: return Time::Now() + kTimeTolerance >= p.until;
-        case Task::WaitKind::RealTime: return Time::RealNow() + kTimeTolerance >= p.until;
-        case Task::WaitKind::Condition: return !p.condition || p.condition();
+        case Task::WaitKind::GameTime:
+            return Time::Now() + kTimeTolerance >= p.until;
+        case Task::WaitKind::RealTime:
+            return Time::RealNow() + kTimeTolerance >= p.until;
+        case Task::WaitKind::Condition:
+            return !p.condition || p.condition();
         case Task::WaitKind::Frame:
         case Task::WaitKind::None:
-        case Task::WaitKind::Child: return true;
+        case Task::WaitKind::Child:
+            return true;
     }
     return true;
 }
@@ -117,7 +123,8 @@ bool TaskScheduler::StepChain(Task::Handle h) {
     Task::promise_type& p = h.promise();
     if (p.wait == Task::WaitKind::Child && p.child) {
         Task::Handle child = p.child;
-        bool childFinished = child.promise().wait == Task::WaitKind::None ? ResumeAndFollow(child) : StepChain(child);
+        bool childFinished =
+            child.promise().wait == Task::WaitKind::None ? ResumeAndFollow(child) : StepChain(child);
         if (!childFinished) return false;
         if (child.promise().error) p.error = child.promise().error;
         DestroyChain(child);

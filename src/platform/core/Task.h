@@ -29,7 +29,7 @@ struct WaitUntil {
 // inside the starting call, until its first wait; afterwards the scheduler resumes it once per frame
 // when its wait is over. `co_await` another Task runs it to its end before going on.
 class Task {
-public:
+  public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -64,7 +64,7 @@ public:
     bool Valid() const { return static_cast<bool>(handle_); }
     Handle Release() { return std::exchange(handle_, {}); }
 
-private:
+  private:
     explicit Task(Handle h) : handle_(h) {}
     Handle handle_;
 };
@@ -77,7 +77,7 @@ struct TaskHandle {
 
 // Steps every running task once per frame. Owned by the engine.
 class TaskScheduler {
-public:
+  public:
     TaskScheduler() = default;
     ~TaskScheduler();
     TaskScheduler(const TaskScheduler&) = delete;
@@ -93,7 +93,7 @@ public:
 
     void StepAll();
 
-private:
+  private:
     struct Entry {
         std::uint64_t id;
         Task::Handle handle;

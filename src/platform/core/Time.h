@@ -20,7 +20,7 @@ inline constexpr double kTimeTolerance = 1e-6;
 
 // The frame clock, advanced by the engine. Game time is real time scaled by the time scale.
 class Time {
-public:
+  public:
     static double Now() { return state_.gameTime; }
     static float Delta() { return state_.gameDelta; }
     static double RealNow() { return state_.realTime; }
@@ -35,7 +35,7 @@ public:
     using State = TimeState;
     static State& Mutable() { return state_; }
 
-private:
+  private:
     static inline TimeState state_{};
 };
 

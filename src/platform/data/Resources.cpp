@@ -86,7 +86,8 @@ std::vector<std::filesystem::path> Resources::DefaultRoots() {
         if (roots.empty()) {
             Log::Error("The game's data was not found: expected " +
                        (executable.parent_path().parent_path() / kInstalledFolder).string() +
-                       " (or a build folder holding " + kBuildRootsFile + "); set DOORBEAT_RESOURCES to its folder");
+                       " (or a build folder holding " + kBuildRootsFile +
+                       "); set DOORBEAT_RESOURCES to its folder");
         }
         return roots;
     }

@@ -8,8 +8,8 @@
 #include "platform/ui/Rect.h"
 
 using plat::Vec2;
-using plat::testing::ExpectNear;
 using plat::Vec3;
+using plat::testing::ExpectNear;
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "mixer/ThemeById.h"
 #include "mixer/model/BeatloomProj.h"
 #include "mixer/model/GameModel.h"
 #include "mixer/model/ResSystem.h"
 #include "mixer/model/RhythmSystem.h"
-#include "mixer/ThemeById.h"
 #include "support/HeadlessFixture.h"
 
 namespace Beatloom::testing {

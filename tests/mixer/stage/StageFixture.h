@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "mixer/ThemeById.h"
 #include "mixer/model/BeatloomProj.h"
 #include "mixer/model/GameModel.h"
 #include "mixer/model/RhythmSystem.h"
@@ -24,7 +25,6 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Rect.h"
 #include "shell/Constant.h"
-#include "mixer/ThemeById.h"
 #include "support/HeadlessFixture.h"
 
 namespace Beatloom::testing {

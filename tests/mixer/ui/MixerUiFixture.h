@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "mixer/ThemeById.h"
 #include "mixer/model/BeatloomProj.h"
 #include "mixer/model/Events.h"
 #include "mixer/model/GameModel.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"  // before Controls.h, which uses Graphic
 #include "shell/Constant.h"
-#include "mixer/ThemeById.h"
 #include "shell/Localization.h"
 #include "support/HeadlessFixture.h"
 

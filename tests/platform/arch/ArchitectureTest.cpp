@@ -56,7 +56,8 @@ TEST(Architecture, ModelsThenSystemsInitOnceInRegistrationOrderAndLateOnesAtOnce
     arch.Init();
     EXPECT_EQ(g_trace, (std::vector<std::string>{"ModelA", "ModelB", "SystemA sees ModelA"}));
     Late* late = arch.RegisterSystem(std::make_unique<Late>());
-    EXPECT_EQ(g_trace, (std::vector<std::string>{"ModelA", "ModelB", "SystemA sees ModelA", "Late", "Later"}));
+    EXPECT_EQ(g_trace,
+              (std::vector<std::string>{"ModelA", "ModelB", "SystemA sees ModelA", "Late", "Later"}));
     EXPECT_EQ(arch.GetSystem<Late>(), late);  // not the member its OnInit registered
     EXPECT_NE(arch.GetSystem<Later>(), nullptr);
     EXPECT_EQ(arch.GetModel<Late>(), nullptr);

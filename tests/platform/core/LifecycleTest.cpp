@@ -30,7 +30,7 @@ struct Recorder : Component {
 };
 
 class CoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         g_events = &events;
         Log::SetStderrEnabled(false);
@@ -246,7 +246,8 @@ TEST(Random, SeedReproducesDrawsAndRangeIsHalfOpen) {
     for (int i = 0; i < 50; ++i) first.push_back(Random::Range(0, 3));
     Random::Seed(42);
     for (int i = 0; i < 50; ++i) EXPECT_EQ(Random::Range(0, 3), first[i]);
-    EXPECT_TRUE(std::count(first.begin(), first.end(), 0) > 0 && std::count(first.begin(), first.end(), 2) > 0);
+    EXPECT_TRUE(std::count(first.begin(), first.end(), 0) > 0 &&
+                std::count(first.begin(), first.end(), 2) > 0);
     EXPECT_EQ(std::count(first.begin(), first.end(), 3), 0);
     EXPECT_EQ(Random::Range(5, 5), 5);
     EXPECT_EQ(Random::Range(-2, -1), -2);

@@ -47,7 +47,7 @@ struct Runner : Component {
 };
 
 class TaskTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::SetStderrEnabled(false);
         obj = SceneObject::Create("Runner");
@@ -182,7 +182,8 @@ TEST_F(TaskTest, NestedTaskRunsToItsEndBeforeTheOuterGoesOn) {
     runner->StartTask(runner->Outer());
     EXPECT_EQ(runner->trace, (std::vector<std::string>{"outer-begin", "inner-begin"}));
     engine.Step(1.0 / 60);
-    EXPECT_EQ(runner->trace, (std::vector<std::string>{"outer-begin", "inner-begin", "inner-end", "outer-end"}));
+    EXPECT_EQ(runner->trace,
+              (std::vector<std::string>{"outer-begin", "inner-begin", "inner-end", "outer-end"}));
 }
 
 TEST_F(TaskTest, AThrowingTaskIsLoggedWithItsComponentAndStopped) {
@@ -282,8 +283,8 @@ TEST_F(TaskTest, FrameOrderIsStartFixedUpdateUpdateTasksDelayedCallsThenHooks) {
     o->StartTask(o->Run());
     o->Invoke("Delayed", 0);
     engine.Step(0.02);
-    EXPECT_EQ(seen, (std::vector<std::string>{"Input", "Start", "FixedUpdate", "Update", "Task", "Delayed", "Tweens",
-                                              "Animators", "Render", "Audio"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"Input", "Start", "FixedUpdate", "Update", "Task", "Delayed",
+                                              "Tweens", "Animators", "Render", "Audio"}));
 }
 
 }  // namespace

@@ -211,7 +211,8 @@ TEST_F(ResourcesTest, InvalidJsonNamesFileLineAndColumn) {
 
     log_.Clear();
     dir_.Write("first/layouts/huge.json", "{\"a\": 1e999}");
-    EXPECT_FALSE(resources_.LoadJson("layouts/huge")) << "a number too large to hold is an error, not a crash";
+    EXPECT_FALSE(resources_.LoadJson("layouts/huge"))
+        << "a number too large to hold is an error, not a crash";
     EXPECT_TRUE(log_.ContainsText((first_ / "layouts/huge.json").string())) << log_.Lines()[0].text;
 }
 

@@ -6,7 +6,9 @@
 
 namespace plat {
 
-std::filesystem::path FontLibrary::LocateFontFile() { return DOORBEAT_CJK_FONT; }
+std::filesystem::path FontLibrary::LocateFontFile() {
+    return DOORBEAT_CJK_FONT;
+}
 
 FontLibrary::FontLibrary() : file_(LocateFontFile()) {
     if (TTF_Init() != 0) {

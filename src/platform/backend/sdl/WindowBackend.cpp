@@ -273,6 +273,12 @@ int RunWindow(Engine& engine, DesktopHost& host, const WindowOptions& options,
               const std::function<void(Engine&)>& launch) {
     // Without a display SDL's drivers complain on the terminal before they fail; ask first.
     if (!DisplayNamed()) return NoDisplay(nullptr);
+    // The game's own drawing is built for SDL's software renderer (pictures rasterised at their shown
+    // size and copied unscaled, hidden ones skipped, unchanged frames not redrawn): a 540x960 frame
+    // costs about a millisecond, and not loading an OpenGL driver saves some 90 MB and, where that
+    // driver renders in software itself, CPU too. SDL_RENDER_DRIVER (e.g. "opengl") still picks another.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return NoDisplay(SDL_GetError());
     // With no display SDL falls back to drivers that show nothing; only an explicit choice keeps them.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";

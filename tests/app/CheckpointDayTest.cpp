@@ -21,7 +21,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kOwnRun = "CheckpointDay.*";
 const std::filesystem::path kDayScript =
     std::filesystem::path(__FILE__).parent_path() / "scripts/checkpoint_day.txt";
 
@@ -33,14 +32,7 @@ const json& Component(const json& dump, const std::string& type) {
 
 class CheckpointDay : public ::testing::Test {
   protected:
-    // A day leaves the app's process-wide services (the main mixer among them) in a state a later run
-    // in the same process would inherit, so the day runs in a process of its own: ctest starts it as
-    // the entry "checkpoint_day".
-    void SetUp() override {
-        if (::testing::GTEST_FLAG(filter) != kOwnRun)
-            GTEST_SKIP() << "runs as the ctest entry checkpoint_day";
-        plat::Log::SetStderrEnabled(false);
-    }
+    void SetUp() override { plat::Log::SetStderrEnabled(false); }
     void TearDown() override { plat::Log::SetStderrEnabled(true); }
 
     std::vector<json> Run(const std::filesystem::path& wav) {
@@ -55,10 +47,12 @@ class CheckpointDay : public ::testing::Test {
         EXPECT_TRUE(options) << error;
         std::vector<json> lines;
         if (!options) return lines;
-        // The script's screenshots land in the scratch folder (this process is the day's own).
+        // The script's screenshots land in the scratch folder.
+        const std::filesystem::path before = std::filesystem::current_path();
         std::filesystem::current_path(dir_.Path());
         std::ostringstream out, err;
         EXPECT_EQ(doorbeat::RunApp(*options, out, err), 0) << err.str();
+        std::filesystem::current_path(before);
         std::istringstream text(out.str());
         for (std::string line; std::getline(text, line);) lines.push_back(json::parse(line));
         return lines;

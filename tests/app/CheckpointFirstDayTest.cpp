@@ -3,8 +3,6 @@
 // "FirstTime" stored as 0 at the end, and a second day from the menu without the walkthrough.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -28,11 +26,6 @@ const json& Component(const json& dump, const std::string& type) {
 
 class CheckpointFirstDay : public ::testing::Test {
   protected:
-    void SetUp() override {
-        if (!::testing::GTEST_FLAG(filter).starts_with("CheckpointFirstDay.Played"))
-            GTEST_SKIP() << "runs in its own process";
-    }
-
     std::vector<json> Run() {
         const auto data = dir_ / "data";
         std::filesystem::create_directories(data);  // empty: a first run
@@ -43,9 +36,12 @@ class CheckpointFirstDay : public ::testing::Test {
         EXPECT_TRUE(options) << error;
         std::vector<json> lines;
         if (!options) return lines;
+        // The script's screenshots land in the scratch folder.
+        const std::filesystem::path before = std::filesystem::current_path();
         std::filesystem::current_path(dir_.Path());
         std::ostringstream out, err;
         EXPECT_EQ(doorbeat::RunApp(*options, out, err), 0) << err.str();
+        std::filesystem::current_path(before);
         std::istringstream text(out.str());
         for (std::string line; std::getline(text, line);) lines.push_back(json::parse(line));
         return lines;
@@ -53,14 +49,7 @@ class CheckpointFirstDay : public ::testing::Test {
     plat::testing::ScratchDir dir_;
 };
 
-void PlayTheFirstDay();
-
-TEST(CheckpointFirstDayProcess, TheWalkthroughTeachesTwoVisitorsOnceAndTheNextDayHasNone) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(PlayTheFirstDay(), ::testing::ExitedWithCode(0), "the first day was played");
-}
-
-TEST_F(CheckpointFirstDay, Played) {
+TEST_F(CheckpointFirstDay, TheWalkthroughTeachesTwoVisitorsOnceAndTheNextDayHasNone) {
     const std::vector<json> lines = Run();
     ASSERT_GT(lines.size(), 40u);
     auto dumps = [&](const std::string& path) {
@@ -141,17 +130,6 @@ TEST_F(CheckpointFirstDay, Played) {
         << "the day's first visitor";
     EXPECT_EQ(Component(dumps("GameCanvas").back(), "GameCanvas")["open"], json::array({"view_Info"}))
         << "the desk answers without a guide step";
-}
-
-void PlayTheFirstDay() {
-    ::testing::GTEST_FLAG(filter) = "CheckpointFirstDay.Played";
-    int argc = 1;
-    char name[] = "test_app";
-    char* argv[] = {name, nullptr};
-    ::testing::InitGoogleTest(&argc, argv);
-    const int failed = RUN_ALL_TESTS();
-    std::cerr << (failed ? "the first day failed\n" : "the first day was played\n");
-    std::exit(failed);
 }
 
 }  // namespace

@@ -17,7 +17,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kOwnRun = "CheckpointFlow.*";
 const std::filesystem::path kFlowScript =
     std::filesystem::path(__FILE__).parent_path() / "scripts/checkpoint_flow.txt";
 
@@ -60,14 +59,7 @@ class Lines {
 
 class CheckpointFlow : public ::testing::Test {
   protected:
-    // A day leaves the app's process-wide services (the main mixer among them) in a state a later run
-    // in the same process would inherit, so the flow runs in a process of its own: ctest starts it as
-    // the entry "checkpoint_flow".
-    void SetUp() override {
-        if (::testing::GTEST_FLAG(filter) != kOwnRun)
-            GTEST_SKIP() << "runs as the ctest entry checkpoint_flow";
-        plat::Log::SetStderrEnabled(false);
-    }
+    void SetUp() override { plat::Log::SetStderrEnabled(false); }
     void TearDown() override { plat::Log::SetStderrEnabled(true); }
 
     Lines Run() {

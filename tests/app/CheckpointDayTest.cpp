@@ -7,11 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/App.h"
+#include "app/ScriptLines.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Log.h"
 #include "support/ScratchDir.h"
@@ -19,16 +18,11 @@
 
 namespace {
 
+using doorbeat::testing::DumpedComponent;
 using nlohmann::json;
 
 const std::filesystem::path kDayScript =
     std::filesystem::path(__FILE__).parent_path() / "scripts/checkpoint_day.txt";
-
-const json& Component(const json& dump, const std::string& type) {
-    static const json kEmpty = json::object();
-    return dump.contains("components") && dump["components"].contains(type) ? dump["components"][type]
-                                                                            : kEmpty;
-}
 
 class CheckpointDay : public ::testing::Test {
   protected:
@@ -39,23 +33,11 @@ class CheckpointDay : public ::testing::Test {
         const auto data = dir_ / "data";
         std::filesystem::create_directories(data);
         plat::testing::PutFile(data, "prefs.json", R"({"FirstTime": 0})");
-        std::string error;
-        auto options =
-            doorbeat::ParseArguments({"--headless", "--render", "--script", kDayScript.string(), "--seed",
-                                      "7", "--data-dir", data.string(), "--wav", wav.string()},
-                                     error);
-        EXPECT_TRUE(options) << error;
-        std::vector<json> lines;
-        if (!options) return lines;
         // The script's screenshots land in the scratch folder.
-        const std::filesystem::path before = std::filesystem::current_path();
-        std::filesystem::current_path(dir_.Path());
-        std::ostringstream out, err;
-        EXPECT_EQ(doorbeat::RunApp(*options, out, err), 0) << err.str();
-        std::filesystem::current_path(before);
-        std::istringstream text(out.str());
-        for (std::string line; std::getline(text, line);) lines.push_back(json::parse(line));
-        return lines;
+        return doorbeat::testing::RunScriptLines(
+            {"--headless", "--render", "--script", kDayScript.string(), "--seed", "7", "--data-dir",
+             data.string(), "--wav", wav.string()},
+            dir_.Path());
     }
     plat::testing::ScratchDir dir_;
 };
@@ -65,18 +47,19 @@ TEST_F(CheckpointDay, AWholeDayEndsOnTheResultScreenWithTheGradeOfThePlayedDecis
     const std::vector<json> lines = Run(wav);
     ASSERT_GT(lines.size(), 10u);
     EXPECT_EQ(lines[0], json({{"scene", "Game"}}));
-    const json& opening = Component(lines[1], "DialogMgr");
+    const json& opening = DumpedComponent(lines[1], "DialogMgr");
     EXPECT_EQ(opening.value("currentType", -1), 1) << "the day opens with the guide texts";
     EXPECT_EQ(opening.value("dialog_Str", ""), "欢迎并祝贺你的新工作");
-    EXPECT_TRUE(Component(lines[2], "AudioSource").value("isPlaying", false)) << "the game's music plays";
-    EXPECT_EQ(Component(lines[2], "AudioSource").value("clip", ""), "Checkpoint/Music/Background");
+    EXPECT_TRUE(DumpedComponent(lines[2], "AudioSource").value("isPlaying", false))
+        << "the game's music plays";
+    EXPECT_EQ(DumpedComponent(lines[2], "AudioSource").value("clip", ""), "Checkpoint/Music/Background");
 
     int visitors = 0, doubles = 0, papersRead = 0;
     bool alarmSeen = false, sirenSeen = false, tipSeen = false;
     for (const json& line : lines) {
         const std::string path = line.value("dump", "");
         if (path == "GameCanvas/Visitors/Character") {
-            const json& visitor = Component(line, "Character");
+            const json& visitor = DumpedComponent(line, "Character");
             ++visitors;
             doubles += visitor.value("really", true) ? 0 : 1;
             EXPECT_TRUE(visitor.value("checking", false)) << "visitor " << visitors << " waits at the window";
@@ -86,9 +69,9 @@ TEST_F(CheckpointDay, AWholeDayEndsOnTheResultScreenWithTheGradeOfThePlayedDecis
         } else if (path == "GameCanvas/AlarmLight") {
             alarmSeen = line.value("active", false);
         } else if (path == "SoundMgr/Siren") {
-            sirenSeen = Component(line, "AudioSource").value("isPlaying", false);
+            sirenSeen = DumpedComponent(line, "AudioSource").value("isPlaying", false);
         } else if (path == "**/DialogMgr" && &line != &lines[1]) {
-            const json& tip = Component(line, "DialogMgr");
+            const json& tip = DumpedComponent(line, "DialogMgr");
             tipSeen = tip.value("currentType", -1) == 0 &&
                       tip.value("dialog_Str", "") == "成功抓捕到一名伪人，你可以继续工作了";
         }
@@ -103,13 +86,13 @@ TEST_F(CheckpointDay, AWholeDayEndsOnTheResultScreenWithTheGradeOfThePlayedDecis
     auto at = std::find_if(lines.begin(), lines.end(),
                            [](const json& l) { return l.value("dump", "") == "GameManager"; });
     ASSERT_NE(at, lines.end());
-    const json& day = Component(*at, "GameManager");
+    const json& day = DumpedComponent(*at, "GameManager");
     EXPECT_EQ(day.value("capture_Count", -1), 17);
     EXPECT_EQ(day.value("escape_Count", -1), 0);
     EXPECT_EQ(day.value("wrong_Count", -1), 0);
     EXPECT_EQ(day.value("passes_Count", -1), 17);
-    EXPECT_EQ(Component(*(at + 1), "Label").value("text", ""), "SSS");
-    EXPECT_EQ(Component(*(at + 2), "GameCanvas")["open"], json::array({"view_Result"}));
+    EXPECT_EQ(DumpedComponent(*(at + 1), "Label").value("text", ""), "SSS");
+    EXPECT_EQ(DumpedComponent(*(at + 2), "GameCanvas")["open"], json::array({"view_Result"}));
     EXPECT_EQ(*(at + 3), json({{"exists", "GameCanvas/Visitors/Character"}, {"found", false}}));
     // "lang": the desk's labels follow the language, stored on the first run; "music": the global sound
     // switch, on unless the player turned it off.

@@ -4,11 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/App.h"
+#include "app/ScriptLines.h"
 #include "platform/core/Log.h"
 #include "support/ScratchDir.h"
 #include "support/TestFiles.h"
@@ -20,41 +19,18 @@ using nlohmann::json;
 const std::filesystem::path kFlowScript =
     std::filesystem::path(__FILE__).parent_path() / "scripts/checkpoint_flow.txt";
 
-// The script's output lines, read in order; every read names the step it expects.
-class Lines {
+// The flow's lines, with the stored values and a dump's fields.
+class Lines : public doorbeat::testing::ScriptLines {
   public:
-    explicit Lines(std::vector<json> lines) : lines_(std::move(lines)) {}
-
-    const json& Next(const std::string& kind, const std::string& path = "") {
-        static const json kMissing = json::object();
-        if (next_ >= lines_.size()) {
-            ADD_FAILURE() << "the run ended before " << kind << " " << path;
-            return kMissing;
-        }
-        const json& line = lines_[next_++];
-        if (!line.contains(kind) || (!path.empty() && line[kind] != path)) {
-            ADD_FAILURE() << "line " << next_ << " is " << line.dump().substr(0, 200) << ", expected " << kind
-                          << " " << path;
-        }
-        return line;
-    }
-    std::string Scene() { return Next("scene").value("scene", ""); }
+    using ScriptLines::ScriptLines;
     json Prefs() { return Next("prefs").value("prefs", json::object()); }
     // A dump's component fields, with the object's activity under "active".
     json Dump(const std::string& path, const std::string& type = "") {
         const json& line = Next("dump", path);
-        json fields = json::object();
-        if (!type.empty() && line.contains("components") && line["components"].contains(type)) {
-            fields = line["components"][type];
-        }
+        json fields = type.empty() ? json::object() : doorbeat::testing::DumpedComponent(line, type);
         fields["active"] = line.value("active", false);
         return fields;
     }
-    bool AtEnd() const { return next_ == lines_.size(); }
-
-  private:
-    std::vector<json> lines_;
-    std::size_t next_ = 0;
 };
 
 class CheckpointFlow : public ::testing::Test {
@@ -66,18 +42,8 @@ class CheckpointFlow : public ::testing::Test {
         const auto data = dir_ / "data";
         std::filesystem::create_directories(data);
         plat::testing::PutFile(data, "prefs.json", R"({"FirstTime": 0})");
-        std::string error;
-        auto options = doorbeat::ParseArguments(
-            {"--headless", "--script", kFlowScript.string(), "--seed", "7", "--data-dir", data.string()},
-            error);
-        EXPECT_TRUE(options) << error;
-        std::vector<json> lines;
-        if (!options) return Lines(lines);
-        std::ostringstream out, err;
-        EXPECT_EQ(doorbeat::RunApp(*options, out, err), 0) << err.str();
-        std::istringstream text(out.str());
-        for (std::string line; std::getline(text, line);) lines.push_back(json::parse(line));
-        return Lines(std::move(lines));
+        return Lines(doorbeat::testing::RunScriptLines(
+            {"--headless", "--script", kFlowScript.string(), "--seed", "7", "--data-dir", data.string()}));
     }
     plat::testing::ScratchDir dir_;
 };

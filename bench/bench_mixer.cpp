@@ -1,30 +1,21 @@
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "alloc_counter.h"
-#include "app/GameSetup.h"
+#include "headless_game.h"
 #include "mixer/model/RhythmRole.h"
 #include "mixer/stage/RhythmItem.h"
 #include "mixer/stage/RhythmItemController.h"
 #include "mixer/stage/RoleController.h"
 #include "platform/audio/MixRecorder.h"
 #include "platform/audio/Mixer.h"
-#include "platform/backend/common/PlatformSetup.h"
-#include "platform/backend/headless/HeadlessBackend.h"
-#include "platform/backend/headless/ScriptDriver.h"
 #include "platform/backend/sdl/OffscreenTarget.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/data/Prefs.h"
-#include "platform/host/DesktopHost.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Rect.h"
 
@@ -61,42 +52,22 @@ plat::Vec2 ScreenOf(const plat::Component& component) {
 class MixerGame {
   public:
     MixerGame() {
-        plat::Log::SetStderrEnabled(false);
-        plat::Prefs::Get().InMemory();
         plat::Random::Seed(0);
-        plat::ChannelHost::Install(host_);
-        backend_ = std::make_unique<plat::HeadlessBackend>(*engine_);
-        plat::RegisterPlatform(*engine_);
-        doorbeat::RegisterGames(*engine_);
-        std::ostringstream ignored;
-        plat::ScriptDriver driver(*backend_, *host_, doorbeat::LaunchGame, ignored);
-        for (const char* line : kOpenGame) {
-            if (std::string error = driver.Execute(line); !error.empty()) {
-                error_ = std::string(line) + ": " + error;
-                return;
-            }
-        }
-        FillStage();
-    }
-    ~MixerGame() {
-        backend_.reset();
-        engine_.reset();
-        plat::Input::Reset();
-        plat::Log::SetStderrEnabled(true);
+        if (error_ = game_.Run(kOpenGame); error_.empty()) FillStage();
     }
 
     // Empty when the stage is full and every role plays.
     const std::string& Error() const { return error_; }
     const std::vector<plat::Vec2>& RoleScreenPositions() const { return rolePositions_; }
-    void Step() { backend_->StepFrames(1); }
-    std::int64_t MixedFrames() const { return backend_->MixedFrames(); }
+    void Step() { game_.Step(); }
+    std::int64_t MixedFrames() { return game_.Backend().MixedFrames(); }
 
   private:
     void FillStage() {
-        auto* palette = engine_->FindComponent<Beatloom::RhythmItemController>();
+        auto* palette = game_.Engine().FindComponent<Beatloom::RhythmItemController>();
         std::vector<Beatloom::RoleController*> roles;
         for (int i = 1; i <= kStageRoles; ++i) {
-            plat::SceneObject* role = engine_->Find("GameUI/GamePanel/Stage/Role" + std::to_string(i));
+            plat::SceneObject* role = game_.Engine().Find("GameUI/GamePanel/Stage/Role" + std::to_string(i));
             if (auto* controller = role ? role->GetComponent<Beatloom::RoleController>() : nullptr) {
                 roles.push_back(controller);
                 rolePositions_.push_back(ScreenOf(*controller));
@@ -141,9 +112,7 @@ class MixerGame {
         return true;
     }
 
-    std::shared_ptr<plat::DesktopHost> host_ = std::make_shared<plat::DesktopHost>();
-    std::unique_ptr<plat::Engine> engine_ = std::make_unique<plat::Engine>();
-    std::unique_ptr<plat::HeadlessBackend> backend_;
+    bench::HeadlessGame game_;
     std::vector<plat::Vec2> rolePositions_;
     std::string error_;
 };
@@ -168,15 +137,11 @@ void BM_MixerGameFrame(benchmark::State& state) {
     // A sweep from the first role to the last one and back, two seconds each way.
     const plat::Vec2 first = game.RoleScreenPositions().front();
     const plat::Vec2 last = game.RoleScreenPositions().back();
-    std::vector<plat::Vec2> sweep;
-    constexpr int kSweepFrames = 240;
-    for (int i = 0; i < kSweepFrames; ++i) {
-        const float t = 0.5f - 0.5f * std::cos(6.2831853f * float(i) / kSweepFrames);
-        sweep.push_back(plat::Vec2::Lerp(first, last, t) + plat::Vec2{0, 150});
-    }
+    const plat::Vec2 above{0, 150};
+    const std::vector<plat::Vec2> sweep = bench::PointerSweep(first + above, last + above, 240);
     // Buffers that grow on first use settle during one full sweep.
     std::size_t next = 0;
-    for (int i = 0; i < kSweepFrames; ++i) {
+    for (std::size_t i = 0; i < sweep.size(); ++i) {
         plat::Input::SetMouse(sweep[next++ % sweep.size()], false);
         game.Step();
     }

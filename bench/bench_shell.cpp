@@ -1,55 +1,33 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "alloc_counter.h"
-#include "app/GameSetup.h"
-#include "platform/backend/common/PlatformSetup.h"
-#include "platform/backend/headless/HeadlessBackend.h"
-#include "platform/backend/headless/ScriptDriver.h"
+#include "headless_game.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
-#include "platform/data/Prefs.h"
 #include "platform/host/DesktopHost.h"
 #include "platform/ui/Graphics.h"
-#include "platform/ui/Input.h"
 #include "shell/Localization.h"
 
 namespace {
+
+constexpr const char* kOpenModeSelection[] = {"start", "wait 3.2", "frames 1"};
 
 // The mode selection as a player on channel "hw" reaches it (so every shell button shows, the language
 // button too), with every picture localized besides its labels: each picture without a localized pair
 // gets one that names its own sprite for both languages.
 class ModeSelection {
   public:
-    ModeSelection() {
-        plat::Log::SetStderrEnabled(false);
-        plat::Prefs::Get().InMemory();
-        plat::DesktopHostSettings settings;
-        settings.channel = "hw";
-        settings.reward = true;
-        host_ = std::make_shared<plat::DesktopHost>(settings);
-        plat::ChannelHost::Install(host_);
-        backend_ = std::make_unique<plat::HeadlessBackend>(*engine_);
-        plat::RegisterPlatform(*engine_);
-        doorbeat::RegisterGames(*engine_);
-        std::ostringstream ignored;
-        plat::ScriptDriver driver(*backend_, *host_, doorbeat::LaunchGame, ignored);
-        for (const char* line : {"start", "wait 3.2", "frames 1"}) {
-            if (std::string error = driver.Execute(line); !error.empty()) {
-                error_ = std::string(line) + ": " + error;
-                return;
-            }
-        }
-        if (engine_->ActiveSceneName() != "ModeSelect") {
-            error_ = "the launch did not reach the mode selection but " + engine_->ActiveSceneName();
+    ModeSelection() : game_(HwChannel()) {
+        if (error_ = game_.Run(kOpenModeSelection); !error_.empty()) return;
+        plat::Engine& engine = game_.Engine();
+        if (engine.ActiveSceneName() != "ModeSelect") {
+            error_ = "the launch did not reach the mode selection but " + engine.ActiveSceneName();
             return;
         }
-        engine_->ForEachRoot([&](plat::SceneObject& root) {
+        engine.ForEachRoot([&](plat::SceneObject& root) {
             std::vector<plat::Picture*> pictures;
             root.GetComponentsInChildren<plat::Picture>(pictures, true);
             for (plat::Picture* picture : pictures) {
@@ -60,29 +38,28 @@ class ModeSelection {
         });
         std::vector<LocalizationText*> texts;
         std::vector<LocalizationImage*> images;
-        engine_->ForEachRoot([&](plat::SceneObject& root) {
+        engine.ForEachRoot([&](plat::SceneObject& root) {
             root.GetComponentsInChildren<LocalizationText>(texts, true);
             root.GetComponentsInChildren<LocalizationImage>(images, true);
         });
         labels_ = texts.size();
         pictures_ = images.size();
     }
-    ~ModeSelection() {
-        backend_.reset();
-        engine_.reset();
-        plat::Input::Reset();
-        plat::Log::SetStderrEnabled(true);
-    }
 
     const std::string& Error() const { return error_; }
-    void Step() { backend_->StepFrames(1); }
+    void Step() { game_.Step(); }
     std::size_t Labels() const { return labels_; }
     std::size_t Pictures() const { return pictures_; }
 
   private:
-    std::shared_ptr<plat::DesktopHost> host_;
-    std::unique_ptr<plat::Engine> engine_ = std::make_unique<plat::Engine>();
-    std::unique_ptr<plat::HeadlessBackend> backend_;
+    static plat::DesktopHostSettings HwChannel() {
+        plat::DesktopHostSettings settings;
+        settings.channel = "hw";
+        settings.reward = true;
+        return settings;
+    }
+
+    bench::HeadlessGame game_;
     std::size_t labels_ = 0;
     std::size_t pictures_ = 0;
     std::string error_;

@@ -21,16 +21,22 @@ std::shared_ptr<plat::AudioClip> MakeLoop(int frames, double hz) {
     return plat::AudioClip::FromInt16("bench", 1, std::move(samples));
 }
 
-// Sixteen looped voices into one 512-frame device buffer.
-void BM_Mix16(benchmark::State& state) {
-    plat::Mixer mixer;
+// Sixteen looped voices started on `mixer`; the clips live as long as the returned list. Their lengths
+// differ, so the loops wrap at different points inside a buffer.
+std::vector<std::shared_ptr<plat::AudioClip>> PlaySixteenLoops(plat::Mixer& mixer) {
     std::vector<std::shared_ptr<plat::AudioClip>> clips;
     for (int i = 0; i < 16; ++i) {
-        // Different lengths, so the loops wrap at different points inside the buffer.
         clips.push_back(MakeLoop(48000 + 997 * i, 110.0 * (i + 1)));
         mixer.Play(clips.back(), true, 0.5f);
     }
     mixer.EndFrame();
+    return clips;
+}
+
+// Sixteen looped voices into one 512-frame device buffer.
+void BM_Mix16(benchmark::State& state) {
+    plat::Mixer mixer;
+    const auto clips = PlaySixteenLoops(mixer);
     std::vector<float> buffer(512 * 2);
     for (auto _ : state) {
         mixer.Mix(buffer.data(), 512);
@@ -46,12 +52,7 @@ BENCHMARK(BM_Mix16);
 // feel it.
 void BM_Mix16Recording(benchmark::State& state) {
     plat::Mixer mixer;
-    std::vector<std::shared_ptr<plat::AudioClip>> clips;
-    for (int i = 0; i < 16; ++i) {
-        clips.push_back(MakeLoop(48000 + 997 * i, 110.0 * (i + 1)));
-        mixer.Play(clips.back(), true, 0.5f);
-    }
-    mixer.EndFrame();
+    const auto clips = PlaySixteenLoops(mixer);
     mixer.RecordBetween(0, std::int64_t(1) << 40, 8 * 48000);
     std::atomic<bool> draining{true};
     std::thread writer([&] {

@@ -1,6 +1,7 @@
 #include "checkpoint/dialog/DialogMgr.h"
 
 #include "checkpoint/Effects.h"
+#include "checkpoint/ViewSetters.h"
 #include "checkpoint/guide/GuideMgr.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/Controls.h"
@@ -8,10 +9,6 @@
 #include "shell/Constant.h"
 
 namespace {
-void ShowIf(const plat::Handle<plat::SceneObject>& object, bool shown) {
-    if (plat::SceneObject* o = object.Get()) o->SetActive(shown);
-}
-
 // Binds the button named `name` below `group` to `click` while the box lives.
 void Bind(const plat::Handle<plat::SceneObject>& group, const char* name, DialogMgr& box,
           std::function<void()> click) {
@@ -93,7 +90,7 @@ void DialogMgr::Click_Continue() {
 }
 
 plat::Task DialogMgr::ShowContent() {
-    if (plat::Label* text = dialog_Text.Get()) text->SetText("");
+    SetText(dialog_Text, "");
     const Dialog_Type type = currentType;
     if (type != Dialog_Type::Dialogue) PlayVoice(true);
     const bool guided = GuideMgr::guiding;
@@ -104,7 +101,7 @@ plat::Task DialogMgr::ShowContent() {
     shown.reserve(full.size());  // typing then never allocates
     for (std::string_view character : Characters(full)) {
         shown.append(character);
-        if (plat::Label* text = dialog_Text.Get()) text->SetText(shown);
+        SetText(dialog_Text, shown);
         co_await plat::WaitRealSeconds{waitSecond};
     }
     PlayVoice(false);

@@ -1,6 +1,7 @@
 #include "checkpoint/door/Character.h"
 
 #include "checkpoint/Effects.h"
+#include "checkpoint/ViewSetters.h"
 #include "checkpoint/desk/DeskViews.h"
 #include "checkpoint/desk/GameCanvas.h"
 #include "checkpoint/door/DoorControl.h"
@@ -14,12 +15,6 @@
 #include "platform/data/LayoutCodecs.h"
 #include "platform/data/Resources.h"
 #include "platform/ui/Graphics.h"
-
-namespace {
-void ShowIf(const plat::Handle<plat::SceneObject>& object, bool shown) {
-    if (plat::SceneObject* o = object.Get()) o->SetActive(shown);
-}
-}  // namespace
 
 void Character::Apply(const VisitorTemplate& from, int neighborNumber, bool onTodaysList) {
     really = from.really;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "checkpoint/Effects.h"
+#include "checkpoint/ViewSetters.h"
 #include "checkpoint/dialog/DialogMgr.h"
 #include "checkpoint/door/Character.h"
 #include "checkpoint/door/ControlButton.h"
@@ -44,7 +45,7 @@ void DoorControl::Awake() {
 void DoorControl::Start() {
     locked = true;
     ShowLocked(true);
-    if (plat::SceneObject* light = alarm_Light.Get()) light->SetActive(false);
+    ShowIf(alarm_Light, false);
     Panic_Enable();
 }
 
@@ -54,7 +55,7 @@ void DoorControl::ShowLocked(bool isLocked) {
 }
 
 void DoorControl::ShowGoal() {
-    if (plat::Label* label = goal.Get()) label->SetText(std::to_string(GameManager::passes_Count));
+    SetText(goal, std::to_string(GameManager::passes_Count));
 }
 
 void DoorControl::Window(const char* trigger) {
@@ -93,7 +94,7 @@ void DoorControl::Click_Panic(bool Jswitch, bool j) {
     if (panic_Disable) return;
     plat::Toggle* panic = toggle_Panic.Get();
     const bool on = Jswitch ? j : (panic && panic->IsOn());
-    if (plat::SceneObject* light = alarm_Light.Get()) light->SetActive(on);
+    ShowIf(alarm_Light, on);
     if (ControlButton* lock = button_Lock.Get()) lock->Button_Disable(on);
     if (ControlButton* unlock = button_Unlock.Get()) unlock->Button_Disable(on);
     if (GuideMgr::guiding) {
@@ -141,7 +142,7 @@ void DoorControl::Arrseting() {
 
 void DoorControl::Renew(bool really) {
     if (plat::Toggle* panic = toggle_Panic.Get()) panic->SetIsOn(false);
-    if (plat::SceneObject* light = alarm_Light.Get()) light->SetActive(false);
+    ShowIf(alarm_Light, false);
     if (ControlButton* lock = button_Lock.Get()) lock->Button_Disable(false);
     if (ControlButton* unlock = button_Unlock.Get()) unlock->Button_Disable(false);
     Window("Hide");

@@ -97,7 +97,7 @@ plat::Task TutorialMgr::ShowContent(std::string text) {
         const std::size_t start = i;
         plat::NextCodePoint(text, i);
         shown.append(text, start, i - start);
-        if (plat::Label* live = content_Text.Get()) live->SetText(shown);
+        SetText(content_Text, shown);
         co_await plat::WaitRealSeconds{waitSecond};
     }
 }

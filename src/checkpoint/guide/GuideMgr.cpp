@@ -3,6 +3,7 @@
 #include <string>
 
 #include "checkpoint/Effects.h"
+#include "checkpoint/ViewSetters.h"
 #include "checkpoint/desk/GameCanvas.h"
 #include "checkpoint/dialog/DialogMgr.h"
 #include "checkpoint/door/GameManager.h"
@@ -15,10 +16,6 @@
 namespace {
 
 constexpr const char* kFirstTimeKey = "FirstTime";
-
-void ShowIf(const plat::Handle<plat::SceneObject>& object, bool shown) {
-    if (plat::SceneObject* o = object.Get()) o->SetActive(shown);
-}
 
 // One step of the walkthrough: point at a control (a hole in the dimmed overlay), say a comparison
 // line that closes by itself, only clear the overlay, or end.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "checkpoint/ViewSetters.h"
 #include "checkpoint/desk/DeskViews.h"
 #include "checkpoint/door/Character.h"
 #include "checkpoint/door/DoorControl.h"
@@ -24,8 +25,8 @@ void CharacterMgr::Awake() {
     tableError = std::move(table.error);
     if (!tableError.empty()) {
         plat::Log::Error("CharacterMgr: " + tableError);
-        if (plat::SceneObject* view = errorView.Get()) view->SetActive(true);
-        if (plat::Label* detail = errorDetail.Get()) detail->SetText(tableError);
+        ShowIf(errorView, true);
+        SetText(errorDetail, tableError);
     }
 }
 

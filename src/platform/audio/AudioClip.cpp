@@ -225,28 +225,36 @@ float AudioClip::Sample(std::int64_t frame, int channel) const {
     return format == SampleFormat::Int16 ? float(int16Samples[at]) * (1.0f / 32768.0f) : floatSamples[at];
 }
 
-std::shared_ptr<AudioClip> AudioClip::FromFloat(std::string name, int channels,
-                                                std::vector<float> interleaved, int sampleRate) {
+namespace {
+
+// A clip holding `interleaved` in `store`, the sample list of `format`; any channel count but mono
+// reads as stereo.
+template <class Sample>
+std::shared_ptr<AudioClip> FromSamples(std::string name, int channels, std::vector<Sample> interleaved,
+                                       int sampleRate, SampleFormat format,
+                                       std::vector<Sample> AudioClip::*store) {
     auto clip = std::make_shared<AudioClip>();
     clip->name = std::move(name);
     clip->channels = channels == 1 ? 1 : 2;
     clip->sampleRate = sampleRate;
-    clip->format = SampleFormat::Float32;
+    clip->format = format;
     clip->frames = std::int64_t(interleaved.size() / std::size_t(clip->channels));
-    clip->floatSamples = std::move(interleaved);
+    (*clip).*store = std::move(interleaved);
     return clip;
+}
+
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::FromFloat(std::string name, int channels,
+                                                std::vector<float> interleaved, int sampleRate) {
+    return FromSamples(std::move(name), channels, std::move(interleaved), sampleRate, SampleFormat::Float32,
+                       &AudioClip::floatSamples);
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromInt16(std::string name, int channels,
                                                 std::vector<std::int16_t> interleaved, int sampleRate) {
-    auto clip = std::make_shared<AudioClip>();
-    clip->name = std::move(name);
-    clip->channels = channels == 1 ? 1 : 2;
-    clip->sampleRate = sampleRate;
-    clip->format = SampleFormat::Int16;
-    clip->frames = std::int64_t(interleaved.size() / std::size_t(clip->channels));
-    clip->int16Samples = std::move(interleaved);
-    return clip;
+    return FromSamples(std::move(name), channels, std::move(interleaved), sampleRate, SampleFormat::Int16,
+                       &AudioClip::int16Samples);
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromWavBytes(std::span<const std::uint8_t> bytes, std::string name,

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "checkpoint/Effects.h"
 #include "checkpoint/ViewSetters.h"
+#include "checkpoint/desk/PageTurn.h"
 #include "checkpoint/roster/CharacterInfo.h"
 #include "checkpoint/roster/CharacterMgr.h"
 #include "platform/core/Registry.h"
@@ -65,17 +65,11 @@ void FloorInfoItem::Set_Floor() {
 }
 
 void FloorInfoItem::Click_Prev() {
-    if (floorIndex <= 0) return;
-    PlayEffect(SoundClips::Select);
-    --floorIndex;
-    Set_Floor();
+    if (TurnPage(floorIndex, static_cast<int>(floors.size()), -1)) Set_Floor();
 }
 
 void FloorInfoItem::Click_Next() {
-    if (floorIndex >= static_cast<int>(floors.size()) - 1) return;
-    PlayEffect(SoundClips::Select);
-    ++floorIndex;
-    Set_Floor();
+    if (TurnPage(floorIndex, static_cast<int>(floors.size()), 1)) Set_Floor();
 }
 
 void FloorInfoItem::RegisterType() {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "checkpoint/Effects.h"
 #include "checkpoint/ViewSetters.h"
+#include "checkpoint/desk/PageTurn.h"
 #include "checkpoint/services/DataMgr.h"
 #include "platform/core/Registry.h"
 #include "platform/data/LayoutCodecs.h"
@@ -41,17 +41,11 @@ void PhotosItem::Set_Pages() {
 }
 
 void PhotosItem::Click_Prev() {
-    if (pageIndex <= 0) return;
-    PlayEffect(SoundClips::Select);
-    --pageIndex;
-    Set_Pages();
+    if (TurnPage(pageIndex, static_cast<int>(pages.size()), -1)) Set_Pages();
 }
 
 void PhotosItem::Click_Next() {
-    if (pageIndex >= static_cast<int>(pages.size()) - 1) return;
-    PlayEffect(SoundClips::Select);
-    ++pageIndex;
-    Set_Pages();
+    if (TurnPage(pageIndex, static_cast<int>(pages.size()), 1)) Set_Pages();
 }
 
 void PhotosItem::Show_Detail(const plat::SpritePtr& img) {

@@ -47,7 +47,7 @@ click 287 602 1.5        # the second theme
 click 270 860 1.5        # into the game
 click 270 700 0.5        # tutorial
 click 310 700 1
-for round in 1 2; do
+for round in 1 2 3; do
     drop 0 1; drop 2 3; drop 4 5
     sleep 20
     dragoff 3

@@ -27,4 +27,4 @@ bash scripts/install-check.sh build/release
 # A few seconds of fuzzing per parser of outside data, from the committed seeds; longer runs:
 # bash scripts/fuzz.sh SECONDS
 echo "== fuzz: short runs"
-bash scripts/fuzz.sh 4
+DOORBEAT_FUZZ_SEED=1 bash scripts/fuzz.sh 4

@@ -9,7 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "plain_loops.h"
 #include "platform/audio/Mixer.h"
+#include "side_by_side.h"
 
 namespace {
 
@@ -33,19 +35,71 @@ std::vector<std::shared_ptr<plat::AudioClip>> PlaySixteenLoops(plat::Mixer& mixe
     return clips;
 }
 
-// Sixteen looped voices into one 512-frame device buffer.
+constexpr int kBufferFrames = 512;
+// The mixer's time is held to this many times the plain AVX2 loop's, measured side by side.
+constexpr double kMixGoal = 1.3;
+
+// The same sixteen loops as the plain loop reads them, at the gain they play at.
+std::vector<bench::PlainLoop> PlainLoopsOf(const std::vector<std::shared_ptr<plat::AudioClip>>& clips) {
+    std::vector<bench::PlainLoop> loops;
+    for (const auto& clip : clips) loops.push_back({clip->int16Samples.data(), clip->frames, 0, 0.5f});
+    return loops;
+}
+
+// Sixteen looped voices into one 512-frame device buffer. Beside it, the plain loop built for AVX2
+// and for the baseline, timed in alternation with it.
 void BM_Mix16(benchmark::State& state) {
     plat::Mixer mixer;
     const auto clips = PlaySixteenLoops(mixer);
-    std::vector<float> buffer(512 * 2);
+    std::vector<float> buffer(kBufferFrames * 2), plain(kBufferFrames * 2);
     for (auto _ : state) {
-        mixer.Mix(buffer.data(), 512);
+        mixer.Mix(buffer.data(), kBufferFrames);
         benchmark::DoNotOptimize(buffer.data());
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * 512);
+    state.SetItemsProcessed(state.iterations() * kBufferFrames);
+    std::vector<bench::PlainLoop> loops = PlainLoopsOf(clips);
+    auto mix = [&] {
+        mixer.Mix(buffer.data(), kBufferFrames);
+        benchmark::ClobberMemory();
+    };
+    bench::ReportAgainstLimit(state, "baseline", bench::TimeSideBySide(20000, mix, [&] {
+                                  bench::PlainMixBaseline(loops, plain.data(), kBufferFrames);
+                                  benchmark::ClobberMemory();
+                              }));
+    if (bench::HasAvx2()) {
+        bench::ReportAgainstLimit(state, "avx2",
+                                  bench::TimeSideBySide(20000, mix,
+                                                        [&] {
+                                                            bench::PlainMixAvx2(loops, plain.data(),
+                                                                                kBufferFrames);
+                                                            benchmark::ClobberMemory();
+                                                        }),
+                                  kMixGoal);
+    }
 }
 BENCHMARK(BM_Mix16);
+
+// The limits of BM_Mix16 on their own: the plain loop, built for the baseline and for AVX2.
+void BM_Mix16PlainLoop(benchmark::State& state, bool avx2) {
+    if (avx2 && !bench::HasAvx2()) {
+        state.SkipWithError("this machine has no AVX2");
+        return;
+    }
+    plat::Mixer mixer;
+    const auto clips = PlaySixteenLoops(mixer);
+    std::vector<bench::PlainLoop> loops = PlainLoopsOf(clips);
+    std::vector<float> buffer(kBufferFrames * 2);
+    for (auto _ : state) {
+        avx2 ? bench::PlainMixAvx2(loops, buffer.data(), kBufferFrames)
+             : bench::PlainMixBaseline(loops, buffer.data(), kBufferFrames);
+        benchmark::DoNotOptimize(buffer.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kBufferFrames);
+}
+BENCHMARK_CAPTURE(BM_Mix16PlainLoop, baseline, false);
+BENCHMARK_CAPTURE(BM_Mix16PlainLoop, avx2, true);
 
 // The same while the mix is recorded: each buffer is also copied into the recording ring, which another
 // thread drains as the recorder's writer does. The slowest buffer is reported, as a sound card would

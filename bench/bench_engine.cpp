@@ -14,9 +14,9 @@
 namespace {
 
 constexpr int kObjects = 2000;
-constexpr int kTasks = 1000;
-constexpr int kTweens = 1000;
-constexpr int kAnimators = 200;
+// Destroying a scene of this many tasks is held to this.
+constexpr int kTeardownGoalTasks = 30000;
+constexpr double kTeardownGoalMillis = 50.0;
 
 // Stands in for game behaviour: a little arithmetic on its own state every frame.
 struct Spinner : plat::Component {
@@ -42,8 +42,31 @@ const char* kBounce = R"({"states": [{"name": "Bounce", "loop": true, "length": 
                                                    {"time": 0.8, "value": [0, 0]}]},
                {"property": "scale", "keys": [{"time": 0, "value": [1, 1]}, {"time": 0.8, "value": [1.2, 1.2]}]}]}]})";
 
-// One headless frame of a busy scene: 2,000 objects with two updating components each, 1,000 tasks
-// waiting on game time, 1,000 endless tweens and 200 looping animators.
+// A busy scene of `objects` objects with two updating components each; half of them wait in a task
+// on game time, half glide in an endless tween, a tenth play a looping animator.
+plat::SceneObject* BuildBusyScene(int objects,
+                                  const std::shared_ptr<const plat::AnimatorController>& controller) {
+    plat::SceneObject* root = plat::SceneObject::Create("Root");
+    for (int i = 0; i < objects; ++i) {
+        plat::SceneObject* obj = plat::SceneObject::Create("Item" + std::to_string(i), root);
+        obj->AddComponent<Spinner>()->speed = 1 + static_cast<float>(i % 7);
+        auto* drifter = obj->AddComponent<Drifter>();
+        if (i % 2 == 0) drifter->StartTask(WaitForever(*drifter), "wait");
+        if (i % 2 == 1) {
+            plat::Tween::To([drifter] { return drifter->position.x; },
+                            [drifter](float x) { drifter->position.x = x; }, 100.0f,
+                            0.5f + 0.001f * (i % 300))
+                .SetLoops(-1, plat::LoopType::Yoyo)
+                .SetEase(plat::Ease::InOutSine)
+                .SetTarget(obj);
+        }
+        if (i % 10 == 0) obj->AddComponent<plat::Animator>()->SetController(controller);
+    }
+    return root;
+}
+
+// One headless frame of a busy scene (see BuildBusyScene), at 2,000 objects and at a tenth and ten
+// times that: a frame's cost per object should not grow with the scene.
 void BM_EngineFrame(benchmark::State& state) {
     plat::Log::SetStderrLevel(plat::LogLevel::Error);
     plat::Engine engine;
@@ -55,23 +78,8 @@ void BM_EngineFrame(benchmark::State& state) {
         if (auto* d = o.GetComponent<Drifter>()) d->pose.z = v.x;
     };
     auto controller = plat::AnimatorController::Parse(nlohmann::json::parse(kBounce), "bench/bounce");
-
-    plat::SceneObject* root = plat::SceneObject::Create("Root");
-    for (int i = 0; i < kObjects; ++i) {
-        plat::SceneObject* obj = plat::SceneObject::Create("Item" + std::to_string(i), root);
-        obj->AddComponent<Spinner>()->speed = 1 + static_cast<float>(i % 7);
-        auto* drifter = obj->AddComponent<Drifter>();
-        if (i < kTasks) drifter->StartTask(WaitForever(*drifter), "wait");
-        if (i < kTweens) {
-            plat::Tween::To([drifter] { return drifter->position.x; },
-                            [drifter](float x) { drifter->position.x = x; }, 100.0f,
-                            0.5f + 0.001f * (i % 300))
-                .SetLoops(-1, plat::LoopType::Yoyo)
-                .SetEase(plat::Ease::InOutSine)
-                .SetTarget(obj);
-        }
-        if (i < kAnimators) obj->AddComponent<plat::Animator>()->SetController(controller);
-    }
+    const int objects = int(state.range(0));
+    BuildBusyScene(objects, controller);
     // Past start-up: components started, storage grown, caches warm.
     engine.StepFrames(120);
 
@@ -82,8 +90,39 @@ void BM_EngineFrame(benchmark::State& state) {
     const std::uint64_t allocations = bench::AllocationCount() - before;
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    state.counters["time_per_object"] = benchmark::Counter(
+        double(objects), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     bindings = plat::AnimationBindings{};
 }
-BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_EngineFrame)
+    ->Unit(benchmark::kMicrosecond)
+    ->Arg(200)
+    ->Arg(kObjects)
+    ->Arg(20000)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// Destroying a scene whose objects each run a task, then the frame that frees them: the cost should
+// grow with the tasks, not with their square.
+void BM_SceneTeardown(benchmark::State& state) {
+    plat::Log::SetStderrLevel(plat::LogLevel::Error);
+    plat::Engine engine;
+    const int tasks = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        plat::SceneObject* root = plat::SceneObject::Create("Root");
+        for (int i = 0; i < tasks; ++i) {
+            auto* drifter =
+                plat::SceneObject::Create("Item" + std::to_string(i), root)->AddComponent<Drifter>();
+            drifter->StartTask(WaitForever(*drifter), "wait");
+        }
+        engine.Step(1.0 / 60.0);
+        state.ResumeTiming();
+        plat::SceneObject::Destroy(root);
+        engine.Step(1.0 / 60.0);
+    }
+    if (tasks == kTeardownGoalTasks) state.counters["goal_ms"] = kTeardownGoalMillis;
+}
+BENCHMARK(BM_SceneTeardown)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(kTeardownGoalTasks);
 
 }  // namespace

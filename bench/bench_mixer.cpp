@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "mixer/stage/RhythmItem.h"
 #include "mixer/stage/RhythmItemController.h"
 #include "mixer/stage/RoleController.h"
+#include "plain_loops.h"
 #include "platform/audio/MixRecorder.h"
 #include "platform/audio/Mixer.h"
 #include "platform/backend/sdl/OffscreenTarget.h"
@@ -18,10 +21,13 @@
 #include "platform/core/Random.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Rect.h"
+#include "side_by_side.h"
 
 namespace {
 
 constexpr int kStageRoles = 7;
+// A headless game frame, its mix included, is held to this.
+constexpr double kMixerFrameGoalMicros = 5.0;
 constexpr int kDragSteps = 6;
 
 // From the mode selection and the loading screen through the first theme's tutorial into the game, as a
@@ -157,11 +163,42 @@ void BM_MixerGameFrame(benchmark::State& state) {
     state.counters["allocs_per_frame"] = benchmark::Counter(allocations, benchmark::Counter::kAvgIterations);
     // 800 at 48 kHz: the frame did mix its sound.
     state.counters["mixed_per_frame"] = benchmark::Counter(mixed, benchmark::Counter::kAvgIterations);
+    state.counters["goal_us"] = kMixerFrameGoalMicros;
     recorder.Finish();
     std::error_code ec;
     std::filesystem::remove(recording, ec);
 }
 BENCHMARK(BM_MixerGameFrame)->Unit(benchmark::kMicrosecond)->Arg(0)->Arg(1);
+
+constexpr int kFrameWidth = 1080, kFrameHeight = 1920;
+// Drawing is held to this many times the plain AVX2 blend of the same frame's pixels.
+constexpr double kDrawGoal = 1.5;
+
+// A frame's worth of pixels and a picture as large to blend into it, for the limits of drawing.
+class FramePixels {
+  public:
+    FramePixels() : picture_(kPixels), frame_(kPixels, 0xff203040u) {
+        // Premultiplied, its alpha varied as pictures' edges and shadows vary.
+        for (std::size_t i = 0; i < kPixels; ++i) {
+            const std::uint32_t alpha = std::uint32_t((i * 7) % 256);
+            const std::uint32_t channel = alpha / 2;
+            picture_[i] = alpha << 24 | channel << 16 | channel << 8 | channel;
+        }
+    }
+    // `blended` pixels blended over the frame's and `copied` copied into it, a frame at a time.
+    void BlendAndCopy(std::size_t blended, std::size_t copied) const {
+        for (std::size_t done = 0; done < blended; done += kPixels)
+            bench::PlainBlendAvx2(picture_.data(), frame_.data(), std::min(kPixels, blended - done));
+        for (std::size_t done = 0; done < copied; done += kPixels)
+            std::memcpy(frame_.data(), picture_.data(), std::min(kPixels, copied - done) * 4);
+    }
+    void Copy() const { std::memcpy(frame_.data(), picture_.data(), kPixels * 4); }
+
+  private:
+    static constexpr std::size_t kPixels = std::size_t(kFrameWidth) * kFrameHeight;
+    std::vector<std::uint32_t> picture_;
+    mutable std::vector<std::uint32_t> frame_;
+};
 
 // One frame of the game screen drawn with SDL's software renderer at the reference size (1080 x 1920):
 // collecting what to draw, then drawing it. The game steps a frame between draws (not timed), so the
@@ -172,7 +209,7 @@ void BM_DrawGameFrame(benchmark::State& state) {
         state.SkipWithError(game.Error().c_str());
         return;
     }
-    plat::OffscreenTarget target({1080, 1920});
+    plat::OffscreenTarget target({kFrameWidth, kFrameHeight});
     if (!target.Ready()) {
         state.SkipWithError("offscreen drawing is not available");
         return;
@@ -192,7 +229,51 @@ void BM_DrawGameFrame(benchmark::State& state) {
     state.counters["drawn_items"] = stats.drawnItems;
     state.counters["hidden_items"] = stats.hiddenItems;
     state.counters["raster_MB"] = double(stats.rasterBytes) / double(1 << 20);
+    state.counters["blended_Mpx"] = double(stats.blendedPixels) / 1e6;
+    state.counters["copied_Mpx"] = double(stats.copiedPixels) / 1e6;
+
+    // The limits, timed in alternation with the drawing: the frame's own pixels blended by a plain AVX2
+    // loop (its copies as copies), and one copy of the frame, the least any drawing of it costs.
+    const FramePixels frame;
+    auto draw = [&] { target.Draw(); };
+    auto step = [&] { game.Step(); };
+    if (bench::HasAvx2()) {
+        bench::ReportAgainstLimit(
+            state, "avx2_blend",
+            bench::TimeSideBySide(
+                60, draw, [&] { frame.BlendAndCopy(stats.blendedPixels, stats.copiedPixels); }, step),
+            kDrawGoal);
+    }
+    bench::ReportAgainstLimit(state, "memcpy",
+                              bench::TimeSideBySide(
+                                  60, draw, [&] { frame.Copy(); }, step));
 }
 BENCHMARK(BM_DrawGameFrame)->Unit(benchmark::kMillisecond);
+
+// The limits of BM_DrawGameFrame on their own.
+void BM_DrawLimit(benchmark::State& state, bool blend) {
+    if (blend && !bench::HasAvx2()) {
+        state.SkipWithError("this machine has no AVX2");
+        return;
+    }
+    MixerGame game;
+    plat::OffscreenTarget target({kFrameWidth, kFrameHeight});
+    if (!game.Error().empty() || !target.Ready()) {
+        state.SkipWithError("the game screen cannot be drawn");
+        return;
+    }
+    for (int i = 0; i < 60; ++i) {
+        game.Step();
+        target.Draw();
+    }
+    const plat::RendererStats stats = target.Stats();
+    const FramePixels frame;
+    for (auto _ : state) {
+        blend ? frame.BlendAndCopy(stats.blendedPixels, stats.copiedPixels) : frame.Copy();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK_CAPTURE(BM_DrawLimit, avx2_blend, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DrawLimit, memcpy, false)->Unit(benchmark::kMillisecond);
 
 }  // namespace

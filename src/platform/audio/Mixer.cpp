@@ -309,9 +309,21 @@ inline float ToFloat(std::int16_t v) {
     return float(v) * (1.0f / 32768.0f);
 }
 
+// The steady loop carries most of the mix; where the platform can pick a function's variant when the
+// program loads, it is also built for AVX2, and machines without it run the baseline build. Neither
+// fuses a multiply into an add, so both mix bit for bit alike.
+#if defined(__x86_64__) && defined(__ELF__) && defined(__has_attribute)
+#if __has_attribute(target_clones)
+#define PLAT_MIX_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+#endif
+#ifndef PLAT_MIX_CLONES
+#define PLAT_MIX_CLONES
+#endif
+
 // Adds `frames` frames of a clip in its own format to the stereo output at one gain.
 template <class Sample, int Channels>
-void AddSteady(const Sample* src, float* dst, int frames, float gain) {
+PLAT_MIX_CLONES void AddSteady(const Sample* __restrict src, float* __restrict dst, int frames, float gain) {
     for (int i = 0; i < frames; ++i) {
         const float left = ToFloat(src[i * Channels]);
         const float right = Channels == 2 ? ToFloat(src[i * Channels + 1]) : left;
@@ -510,6 +522,17 @@ void Mixer::MixVoice(Voice& voice, float* out, int frames) {
     if (!voice.loop && voice.position >= clipFrames) FreeVoice(voice);
 }
 
+namespace {
+
+// Whether no sample's magnitude exceeds `limit` (a NaN does not), in one pass the compiler vectorises.
+bool AllWithin(const float* samples, std::size_t count, float limit) {
+    int over = 0;
+    for (std::size_t i = 0; i < count; ++i) over |= int(std::abs(samples[i]) > limit);
+    return over == 0;
+}
+
+}  // namespace
+
 void Mixer::ApplyMasterAndLimiter(float* out, int frames) {
     const float target = masterVolume_.load(std::memory_order_relaxed);
     if (target != masterTarget_) {
@@ -518,38 +541,55 @@ void Mixer::ApplyMasterAndLimiter(float* out, int frames) {
         masterRampLeft_ = target == masterGain_ ? 0 : kGainRampFrames;
     }
     const float fadeTarget = outputPaused_.load(std::memory_order_relaxed) ? 0.0f : 1.0f;
+    const bool unity = masterRampLeft_ == 0 && masterGain_ == 1.0f && outputFade_ == 1.0f &&
+                       fadeTarget == 1.0f && limiterGain_ == 1.0f && limiterHeld_ == 1.0f;
+    if (unity && AllWithin(out, std::size_t(frames) * 2, kLimiterThreshold)) {
+        // Every frame would pass unchanged and only renew the limiter's hold.
+        limiterHoldLeft_ = limiterHoldFrames_;
+        return;
+    }
+    // The state lives in locals for the loop: the output writes could alias members, which the
+    // compiler would then reload and store on every frame.
+    float masterGain = masterGain_, outputFade = outputFade_;
+    float limiterGain = limiterGain_, limiterHeld = limiterHeld_;
+    int masterRampLeft = masterRampLeft_, limiterHoldLeft = limiterHoldLeft_;
+    const float masterTarget = masterTarget_, masterStep = masterStep_;
+    const float attack = attackCoefficient_, release = releaseCoefficient_;
+    const int holdFrames = limiterHoldFrames_;
     const float fadeStep = 1.0f / float(fadeFrames_);
     for (int f = 0; f < frames; ++f) {
-        if (masterRampLeft_ > 0)
-            masterGain_ = --masterRampLeft_ == 0 ? masterTarget_ : masterGain_ + masterStep_;
-        if (outputFade_ != fadeTarget)
-            outputFade_ = fadeTarget > outputFade_ ? std::min(1.0f, outputFade_ + fadeStep)
-                                                   : std::max(0.0f, outputFade_ - fadeStep);
-        const float left = out[2 * f] * masterGain_ * outputFade_;
-        const float right = out[2 * f + 1] * masterGain_ * outputFade_;
+        if (masterRampLeft > 0) masterGain = --masterRampLeft == 0 ? masterTarget : masterGain + masterStep;
+        if (outputFade != fadeTarget)
+            outputFade = fadeTarget > outputFade ? std::min(1.0f, outputFade + fadeStep)
+                                                 : std::max(0.0f, outputFade - fadeStep);
+        const float left = out[2 * f] * masterGain * outputFade;
+        const float right = out[2 * f + 1] * masterGain * outputFade;
         // Gain follows the peak down quickly and recovers slowly; at unity gain the signal passes
         // through unchanged, bit for bit.
         const float peak = std::max(std::abs(left), std::abs(right));
         const float desired = peak > kLimiterThreshold ? kLimiterThreshold / peak : 1.0f;
         // Holding the deepest reduction for a while keeps the gain from rising between the peaks of
         // a low tone, which would let every peak overshoot.
-        if (desired <= limiterHeld_) {
-            limiterHeld_ = desired;
-            limiterHoldLeft_ = limiterHoldFrames_;
-        } else if (limiterHoldLeft_ > 0) {
-            --limiterHoldLeft_;
+        if (desired <= limiterHeld) {
+            limiterHeld = desired;
+            limiterHoldLeft = holdFrames;
+        } else if (limiterHoldLeft > 0) {
+            --limiterHoldLeft;
         } else {
-            limiterHeld_ = desired;
+            limiterHeld = desired;
         }
-        const float coefficient = limiterHeld_ < limiterGain_ ? attackCoefficient_ : releaseCoefficient_;
+        const float coefficient = limiterHeld < limiterGain ? attack : release;
         // Close to its target a step falls below what a float can add and the glide stalls a hair
         // short (at unity, for good, in a mix that is otherwise bit exact): there it has arrived.
-        const float glided = limiterGain_ + (limiterHeld_ - limiterGain_) * coefficient;
-        limiterGain_ = glided == limiterGain_ ? limiterHeld_ : glided;
+        const float glided = limiterGain + (limiterHeld - limiterGain) * coefficient;
+        limiterGain = glided == limiterGain ? limiterHeld : glided;
         // The attack is not instant, so a sudden peak is bounded by a hard clip.
-        out[2 * f] = std::clamp(left * limiterGain_, -1.0f, 1.0f);
-        out[2 * f + 1] = std::clamp(right * limiterGain_, -1.0f, 1.0f);
+        out[2 * f] = std::clamp(left * limiterGain, -1.0f, 1.0f);
+        out[2 * f + 1] = std::clamp(right * limiterGain, -1.0f, 1.0f);
     }
+    masterGain_ = masterGain, outputFade_ = outputFade;
+    limiterGain_ = limiterGain, limiterHeld_ = limiterHeld;
+    masterRampLeft_ = masterRampLeft, limiterHoldLeft_ = limiterHoldLeft;
 }
 
 void Mixer::RecordBetween(std::int64_t fromSample, std::int64_t toSample, std::size_t ringFrames) {

@@ -1,6 +1,7 @@
 #include "platform/core/Component.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 
 namespace plat {
@@ -12,6 +13,7 @@ Component::~Component() = default;
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    ++SceneObject::activationRevision_;
     if (!IsAlive() || !owner_ || !owner_->ActiveInHierarchy()) return;
     if (enabled) {
         if (!awoken_) {

@@ -87,6 +87,12 @@ void Engine::RunHooks(Phase phase) {
 }
 
 void Engine::CollectComponents() {
+    // The list holds until an object or component is made, destroyed, moved, freed, activated or
+    // enabled; the frame's own checks cover what changes while it runs.
+    const CollectedState state{SceneObject::StructureRevision(), SceneObject::ActivationRevision(),
+                               active_.get()};
+    if (state == collected_) return;
+    collected_ = state;
     frameComponents_.clear();
     frameLives_.clear();
     auto collect = [this](SceneObject& root) {

@@ -121,6 +121,14 @@ class Engine {
     int nextHookId_ = 1;
 
     std::vector<Component*> frameComponents_;
+    // What the frame's component list was collected from.
+    struct CollectedState {
+        std::uint64_t structure = ~std::uint64_t(0);
+        std::uint64_t activation = ~std::uint64_t(0);
+        const Scene* scene = nullptr;
+        friend bool operator==(const CollectedState&, const CollectedState&) = default;
+    };
+    CollectedState collected_;
     std::vector<std::shared_ptr<Liveness>> frameLives_;
     std::vector<Object*> pendingDestroy_;
     std::vector<Object*> destroyBatch_;

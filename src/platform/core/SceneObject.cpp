@@ -213,6 +213,7 @@ void SceneObject::PropagateActive(bool parentActiveInHierarchy) {
         return;
     }
     activeInHierarchy_ = now;
+    ++activationRevision_;
     Engine& engine = Engine::Current();
     if (now) {
         for (std::size_t i = 0; i < components_.size(); ++i) {

@@ -72,11 +72,15 @@ class SceneObject : public Object {
     // Changes whenever any object or component is made, destroyed, moved, reordered or freed, so walks
     // can keep a flattened tree until it changes. Activation and enabling do not change it.
     static std::uint64_t StructureRevision() { return structureRevision_; }
+    // Changes whenever an object becomes active or inactive in the hierarchy, or a component is enabled
+    // or disabled.
+    static std::uint64_t ActivationRevision() { return activationRevision_; }
 
     // Walks this object and its live subtree in hierarchy order; return false from fn to skip children.
     void Visit(const std::function<bool(SceneObject&)>& fn);
 
   private:
+    friend class Component;
     friend class Engine;
     friend class Scene;
     SceneObject(std::string name);
@@ -87,6 +91,7 @@ class SceneObject : public Object {
     void SweepDead();
 
     static inline std::uint64_t structureRevision_ = 0;
+    static inline std::uint64_t activationRevision_ = 0;
 
     SceneObject* parent_ = nullptr;
     Scene* scene_ = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/core/Task.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/Component.h"
 #include "platform/core/Log.h"
@@ -73,7 +74,10 @@ TaskHandle TaskScheduler::Start(Task task, Component* owner, std::string name) {
     Task::Handle h = task.Release();
     if (!h) return {};
     entries_.push_back(Entry{nextId_++, h, owner, owner ? owner->LifeToken() : nullptr, std::move(name)});
-    if (owner) ++owner->taskCount_;
+    if (owner) {
+        ++owner->taskCount_;
+        byOwner_[owner].push_back(entries_.back().id);
+    }
     TaskHandle result{entries_.back().id};
     // The first step runs inside the starting call, children it awaits included. Counted as stepping so
     // that tasks it starts do not compact the list under this entry's index.
@@ -140,11 +144,32 @@ void TaskScheduler::Finish(Entry& entry) {
         DestroyChain(entry.handle);
         entry.handle = {};
     }
-    if (!entry.stopped) {
-        entry.stopped = true;
-        if (entry.ownerLife && entry.ownerLife->alive) --entry.owner->taskCount_;
-    }
+    if (!entry.stopped) MarkStopped(entry);
     needsCompact_ = true;
+}
+
+void TaskScheduler::MarkStopped(Entry& entry) {
+    entry.stopped = true;
+    if (entry.ownerLife && entry.ownerLife->alive) --entry.owner->taskCount_;
+    if (!entry.owner) return;
+    auto owned = byOwner_.find(entry.owner);
+    if (owned == byOwner_.end()) return;
+    std::vector<std::uint64_t>& ids = owned->second;
+    if (auto it = std::find(ids.begin(), ids.end(), entry.id); it != ids.end()) {
+        *it = ids.back();
+        ids.pop_back();
+    }
+    if (ids.empty()) byOwner_.erase(owned);
+}
+
+TaskScheduler::Entry* TaskScheduler::Find(TaskHandle handle) {
+    return const_cast<Entry*>(std::as_const(*this).Find(handle));
+}
+
+const TaskScheduler::Entry* TaskScheduler::Find(TaskHandle handle) const {
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), handle.id,
+                               [](const Entry& e, std::uint64_t id) { return e.id < id; });
+    return it != entries_.end() && it->id == handle.id ? &*it : nullptr;
 }
 
 void TaskScheduler::ReportFailure(const Entry& entry, std::exception_ptr error) {
@@ -163,32 +188,41 @@ void TaskScheduler::ReportFailure(const Entry& entry, std::exception_ptr error) 
 }
 
 void TaskScheduler::Stop(TaskHandle handle) {
-    for (Entry& e : entries_) {
-        if (e.id == handle.id && !e.stopped) {
-            if (e.running) {
-                // Stopping itself: the frame is destroyed once it suspends.
-                e.stopped = true;
-                if (e.ownerLife && e.ownerLife->alive) --e.owner->taskCount_;
-                needsCompact_ = true;
-            } else {
-                Finish(e);
-            }
-            return;
-        }
+    Entry* e = Find(handle);
+    if (!e || e->stopped) return;
+    if (e->running) {
+        // Stopping itself: the frame is destroyed once it suspends.
+        MarkStopped(*e);
+        needsCompact_ = true;
+    } else {
+        Finish(*e);
     }
 }
 
 void TaskScheduler::StopByName(const Component* owner, std::string_view name) {
-    for (Entry& e : entries_) {
-        if (!e.stopped && e.owner == owner && e.name == name) Stop(TaskHandle{e.id});
+    // Each stop takes the task off its owner's list, so the search starts over after it.
+    for (;;) {
+        auto owned = byOwner_.find(owner);
+        if (owned == byOwner_.end()) return;
+        const std::vector<std::uint64_t>& ids = owned->second;
+        auto named = std::find_if(ids.begin(), ids.end(), [&](std::uint64_t id) {
+            const Entry* e = Find(TaskHandle{id});
+            return e && e->name == name;
+        });
+        if (named == ids.end()) return;
+        Stop(TaskHandle{*named});
     }
 }
 
 void TaskScheduler::StopAllOf(const Component* owner) {
     if (owner->taskCount_ == 0) return;
-    for (Entry& e : entries_) {
-        if (!e.stopped && e.owner == owner) Stop(TaskHandle{e.id});
-    }
+    auto owned = byOwner_.find(owner);
+    if (owned == byOwner_.end()) return;
+    std::vector<std::uint64_t> ids = std::move(owned->second);
+    byOwner_.erase(owned);
+    // In the order they were started, as a scan of every task would stop them.
+    std::sort(ids.begin(), ids.end());
+    for (std::uint64_t id : ids) Stop(TaskHandle{id});
 }
 
 void TaskScheduler::StopAll() {
@@ -202,8 +236,8 @@ void TaskScheduler::StopAll() {
 }
 
 bool TaskScheduler::IsRunning(TaskHandle handle) const {
-    return std::any_of(entries_.begin(), entries_.end(),
-                       [&](const Entry& e) { return e.id == handle.id && !e.stopped; });
+    const Entry* e = Find(handle);
+    return e && !e->stopped;
 }
 
 std::size_t TaskScheduler::RunningCount() const {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Object.h"
@@ -104,6 +105,10 @@ class TaskScheduler {
         bool running = false;
     };
 
+    Entry* Find(TaskHandle handle);
+    const Entry* Find(TaskHandle handle) const;
+    // Marks a running entry stopped and drops it from its owner's list.
+    void MarkStopped(Entry& entry);
     bool StepChain(Task::Handle h);
     bool ResumeAndFollow(Task::Handle h);
     void AfterStep(std::size_t index, Task::Handle h, bool finished);
@@ -111,7 +116,10 @@ class TaskScheduler {
     void Compact();
     void ReportFailure(const Entry& entry, std::exception_ptr error);
 
+    // In the order started, so ids ascend and a task is found by binary search.
     std::vector<Entry> entries_;
+    // The ids of each owner's running tasks, so destroying a component costs only its own tasks.
+    std::unordered_map<const Component*, std::vector<std::uint64_t>> byOwner_;
     std::uint64_t nextId_ = 1;
     int stepping_ = 0;
     bool needsCompact_ = false;

@@ -78,6 +78,37 @@ TEST_F(CoreTest, InactiveObjectAwakesOnFirstActivationAndDeactivationCascades) {
     EXPECT_EQ(events, (std::vector<std::string>{"c.OnDisable"}));
 }
 
+// The frame keeps its list of components between frames; each change that adds a component to the
+// frame, or takes one out, shows on the very next frame.
+TEST_F(CoreTest, EachChangeBetweenFramesShowsInTheNextFrame) {
+    SceneObject* parent = SceneObject::Create("P");
+    SceneObject* child = SceneObject::Create("C", parent);
+    Recorder* c = child->AddComponent<Recorder>("c");
+    engine.StepFrames(2);
+    auto updatesOfNextFrame = [&] {
+        events.clear();
+        engine.Step(1.0 / 60);
+        std::vector<std::string> updates;
+        for (const std::string& e : events)
+            if (e.ends_with(".Update")) updates.push_back(e);
+        return updates;
+    };
+    using Updates = std::vector<std::string>;
+    c->SetEnabled(false);
+    EXPECT_EQ(updatesOfNextFrame(), Updates{});
+    c->SetEnabled(true);
+    EXPECT_EQ(updatesOfNextFrame(), Updates{"c.Update"});
+    parent->SetActive(false);
+    EXPECT_EQ(updatesOfNextFrame(), Updates{});
+    parent->SetActive(true);
+    EXPECT_EQ(updatesOfNextFrame(), Updates{"c.Update"});
+    SceneObject::Create("D", parent)->AddComponent<Recorder>("d");
+    EXPECT_EQ(updatesOfNextFrame(), (Updates{"c.Update", "d.Update"}));
+    SceneObject::Destroy(c);
+    EXPECT_EQ(updatesOfNextFrame(), Updates{"d.Update"});
+    EXPECT_EQ(updatesOfNextFrame(), Updates{"d.Update"});
+}
+
 TEST_F(CoreTest, FixedStepsFollowScaledGameTime) {
     SceneObject::Create("A")->AddComponent<Recorder>();
     engine.Step(1.0 / 60);

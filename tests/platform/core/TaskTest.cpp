@@ -172,6 +172,32 @@ TEST_F(TaskTest, DeactivationAndDestructionStopOwnedTasks) {
     EXPECT_EQ(engine.Tasks().RunningCount(), 0u);
 }
 
+// Each component's tasks are its own: destroying some owners among many stops exactly their tasks,
+// stopping by name stops only the owner's, and handles of stopped tasks read as stopped.
+TEST_F(TaskTest, DestroyingSomeOwnersStopsExactlyTheirTasks) {
+    std::vector<Runner*> runners;
+    std::vector<std::vector<TaskHandle>> handles;
+    for (int i = 0; i < 8; ++i) {
+        runners.push_back(SceneObject::Create("R" + std::to_string(i))->AddComponent<Runner>());
+        handles.push_back({runners.back()->StartTask(runners.back()->Forever("a"), "loop"),
+                           runners.back()->StartTask(runners.back()->Forever("b"), "other")});
+    }
+    engine.Step(1.0 / 60);
+    for (int i = 0; i < 8; i += 2) SceneObject::Destroy(&runners[std::size_t(i)]->GameObject());
+    runners[1]->StopTask("loop");
+    engine.Step(1.0 / 60);
+    for (std::size_t i = 0; i < runners.size(); ++i) {
+        SCOPED_TRACE(i);
+        const bool destroyed = i % 2 == 0;
+        EXPECT_EQ(engine.Tasks().IsRunning(handles[i][0]), !destroyed && i != 1);
+        EXPECT_EQ(engine.Tasks().IsRunning(handles[i][1]), !destroyed);
+    }
+    EXPECT_EQ(engine.Tasks().RunningCount(), 7u);
+    runners[1]->trace.clear();
+    engine.Step(1.0 / 60);
+    EXPECT_EQ(runners[1]->trace, (std::vector<std::string>{"b"}));
+}
+
 TEST_F(TaskTest, InactiveOwnerCannotStartATask) {
     obj->SetActive(false);
     EXPECT_FALSE(runner->StartTask(runner->Forever("z")));

@@ -20,6 +20,7 @@ OffscreenTarget::OffscreenTarget(Vec2 size) : size_(size) {
     }
     fonts_ = std::make_shared<FontLibrary>();
     renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, fonts_);
+    renderer_->BlendInto(surface_);
 }
 
 OffscreenTarget::~OffscreenTarget() {

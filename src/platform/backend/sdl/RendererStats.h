@@ -9,6 +9,10 @@ struct RendererStats {
     std::size_t rasterBytes = 0;
     int drawnItems = 0;
     int hiddenItems = 0;  // left out, under an opaque rectangle drawn later
+    // Pixels the last frame's items covered on the target, blended over what lay there or copied
+    // over it (opaque pictures and colours).
+    std::size_t blendedPixels = 0;
+    std::size_t copiedPixels = 0;
 };
 
 }  // namespace plat

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/backend/sdl/FontLibrary.h"
+#include "platform/backend/sdl/PixelCompositor.h"
 #include "platform/core/Log.h"
 
 namespace plat {
@@ -179,13 +180,31 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<FontLibrary> fo
                          std::size_t rasterBudgetBytes)
     : renderer_(renderer), fonts_(std::move(fonts)), rasterBudget_(rasterBudgetBytes) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    // Every renderer that takes this format draws from it without converting; the software one blends
+    // it into the frame on its fast path.
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 &&
+        std::find(info.texture_formats, info.texture_formats + info.num_texture_formats,
+                  Uint32(SDL_PIXELFORMAT_ARGB8888)) != info.texture_formats + info.num_texture_formats)
+        rasterFormat_ = SDL_PIXELFORMAT_ARGB8888;
 }
 
 SdlRenderer::~SdlRenderer() {
     for (auto& [file, picture] : pictures_) {
-        for (Raster& raster : picture.rasters) SDL_DestroyTexture(raster.texture);
+        for (Raster& raster : picture.rasters) Free(raster);
     }
     for (auto& [key, text] : texts_) SDL_DestroyTexture(text.texture);
+}
+
+void SdlRenderer::BlendInto(SDL_Surface* target) {
+    compositor_ = PixelCompositor::For(target);
+}
+
+void SdlRenderer::Free(Raster& raster) {
+    SDL_DestroyTexture(raster.texture);
+    delete raster.picture;
+    raster.texture = nullptr;
+    raster.picture = nullptr;
 }
 
 int SdlRenderer::SvgBucketPixels(float shownPixels) {
@@ -201,6 +220,8 @@ RendererStats SdlRenderer::Stats() const {
     stats.rasterBytes = rasterBytes_;
     stats.drawnItems = drawnItems_;
     stats.hiddenItems = hiddenItems_;
+    stats.blendedPixels = blendedPixels_;
+    stats.copiedPixels = copiedPixels_;
     return stats;
 }
 
@@ -249,6 +270,7 @@ void SdlRenderer::Draw(const DrawList& list, Vec2 targetSize) {
         SDL_RenderClear(renderer_);
     }
     drawnItems_ = hiddenItems_ = 0;
+    blendedPixels_ = copiedPixels_ = 0;
     for (std::size_t i = 0; i < list.items.size(); ++i) {
         const DrawItem& item = list.items[i];
         if (!prepared_[i].drawn) continue;
@@ -258,6 +280,9 @@ void SdlRenderer::Draw(const DrawList& list, Vec2 targetSize) {
         }
         ++drawnItems_;
         if (item.kind == DrawKind::Triangles) {
+            SDL_Rect covered;
+            if (SDL_IntersectRect(&prepared_[i].bounds, &whole, &covered))
+                (prepared_[i].covers ? copiedPixels_ : blendedPixels_) += std::size_t(covered.w) * covered.h;
             DrawTriangles(list, item, prepared_[i]);
         } else {
             DrawTextLines(list, item, height);
@@ -332,6 +357,14 @@ void SdlRenderer::DrawTriangles(const DrawList& list, const DrawItem& item, cons
         if (std::abs(target.w - source.w) <= 1) target.w = source.w;
         if (std::abs(target.h - source.h) <= 1) target.h = source.h;
         const bool opaque = prepared.raster.opaque && quad->color.a == 255;
+        const bool untinted = quad->color.r == 255 && quad->color.g == 255 && quad->color.b == 255;
+        if (prepared.raster.picture && untinted && target.w == source.w && target.h == source.h) {
+            // What SDL was asked to draw before lands first.
+            SDL_RenderFlush(renderer_);
+            compositor_->Draw(*prepared.raster.picture, source, {target.x, target.y}, quad->color.a,
+                              prepared.raster.opaque);
+            return;
+        }
         SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_RenderCopy(renderer_, texture, &source, &target);
     } else {
@@ -357,6 +390,7 @@ void SdlRenderer::DrawTextLines(const DrawList& list, const DrawItem& item, floa
         const SDL_Color color = ToSdl(line.color);
         SDL_SetTextureColorMod(text->texture, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(text->texture, color.a);
+        blendedPixels_ += std::size_t(text->width) * std::size_t(text->height);
         if (item.rotation == 0) {
             const SDL_Rect target{RoundPixels(topLeft.x), RoundPixels(height - topLeft.y), text->width,
                                   text->height};
@@ -389,7 +423,7 @@ const SdlRenderer::Raster* SdlRenderer::PictureRaster(const Sprite& sprite, int 
             picture.unreadable = true;
             return nullptr;
         }
-        rasterBytes_ += std::size_t(raster.width) * std::size_t(raster.height) * 4;
+        rasterBytes_ += raster.Bytes();
         return use(picture.rasters.emplace_back(raster));
     };
     auto find = [&](int w, int h) -> Raster* {
@@ -449,10 +483,18 @@ SdlRenderer::Raster SdlRenderer::Rasterize(const Sprite& sprite, int width, int 
             }
         }
     }
+    if (surface && rasterFormat_ != SDL_PIXELFORMAT_UNKNOWN && surface->format->format != rasterFormat_) {
+        // A texture in another order of channels than the frame's is drawn through a per-pixel converter.
+        if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, rasterFormat_, 0)) {
+            SDL_FreeSurface(surface);
+            surface = converted;
+        }
+    }
     Raster raster;
     if (surface) {
         raster.opaque = AllOpaque(surface);
         raster.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        if (raster.texture && compositor_) raster.picture = compositor_->MakePicture(surface).release();
         raster.width = surface->w;
         raster.height = surface->h;
         SDL_FreeSurface(surface);
@@ -467,9 +509,9 @@ SdlRenderer::Raster SdlRenderer::Rasterize(const Sprite& sprite, int width, int 
 void SdlRenderer::EvictRasters() {
     for (auto& [file, picture] : pictures_) {
         if (!picture.unreadable) continue;
-        for (const Raster& r : picture.rasters) {
-            rasterBytes_ -= std::size_t(r.width) * std::size_t(r.height) * 4;
-            SDL_DestroyTexture(r.texture);
+        for (Raster& r : picture.rasters) {
+            rasterBytes_ -= r.Bytes();
+            Free(r);
         }
         picture.rasters.clear();
     }
@@ -491,8 +533,8 @@ void SdlRenderer::EvictRasters() {
         if (rasterBytes_ <= rasterBudget_) break;
         auto it = std::find_if(c.picture->rasters.begin(), c.picture->rasters.end(),
                                [&](const Raster& r) { return r.texture == c.texture; });
-        rasterBytes_ -= std::size_t(it->width) * std::size_t(it->height) * 4;
-        SDL_DestroyTexture(it->texture);
+        rasterBytes_ -= it->Bytes();
+        Free(*it);
         c.picture->rasters.erase(it);
     }
 }

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/backend/sdl/PixelCompositor.h"
 #include "platform/backend/sdl/RendererStats.h"
 #include "platform/core/Math.h"
 #include "platform/data/Sprite.h"
@@ -39,6 +40,11 @@ class SdlRenderer {
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
+    // For a software renderer drawing into `target` (32-bit ARGB, which it is the only one to write):
+    // pictures drawn unscaled and untinted are then blended straight into it by the SIMD compositor.
+    // Called before the first frame.
+    void BlendInto(SDL_Surface* target);
+
     // Collects the interface and draws it over a cleared target of this size (window pixels).
     void DrawInterface(Vec2 targetSize);
     void Draw(const DrawList& list, Vec2 targetSize);
@@ -53,11 +59,14 @@ class SdlRenderer {
     bool DrewStandIns() const { return drewStandIns_; }
 
   private:
+    // Freed by Free, wherever it is copied to.
     struct Raster {
         SDL_Texture* texture = nullptr;
+        PixelCompositor::Picture* picture = nullptr;  // with a compositor
         int width = 0, height = 0;
         bool opaque = false;  // every pixel fully opaque
         std::int64_t lastUsed = 0;
+        std::size_t Bytes() const { return std::size_t(width) * std::size_t(height) * (picture ? 8 : 4); }
     };
     struct PictureRasters {
         bool unreadable = false;
@@ -96,12 +105,16 @@ class SdlRenderer {
     void DrawTriangles(const DrawList& list, const DrawItem& item, const Prepared& prepared);
     void DrawTextLines(const DrawList& list, const DrawItem& item, float height);
     const TextTexture* TextLine(std::string_view text, int pixels);
+    void Free(Raster& raster);
     void EvictRasters();
     void EvictUnusedText();
 
     SDL_Renderer* renderer_;
+    std::unique_ptr<PixelCompositor> compositor_;
     std::shared_ptr<FontLibrary> fonts_;
     std::unordered_map<std::string, PictureRasters, StringHash, std::equal_to<>> pictures_;
+    // The pixel format pictures are rasterised into; unknown when the renderer takes no common one.
+    Uint32 rasterFormat_ = SDL_PIXELFORMAT_UNKNOWN;
     std::size_t rasterBudget_;
     std::size_t rasterBytes_ = 0;
     std::unordered_map<std::string, TextTexture> texts_;
@@ -110,6 +123,7 @@ class SdlRenderer {
     std::vector<SDL_Rect> covering_;
     std::int64_t frame_ = 0;
     int drawnItems_ = 0, hiddenItems_ = 0;
+    std::size_t blendedPixels_ = 0, copiedPixels_ = 0;
     bool drewStandIns_ = false;
     DrawList list_;
 };

@@ -1,5 +1,7 @@
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -196,6 +198,48 @@ TEST_F(SdlRendererTest, AScreenshotShowsAResizedPictureRasterisedAtItsNewSize) {
         SCOPED_TRACE(x);
         EXPECT_NEAR(offscreen.PixelAt(x, 192).r, ((x - 100) / 2) % 2 == 0 ? 0.0f : 1.0f, 0.01f);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures blended by the SIMD compositor look as SDL's own blending draws them, within two levels
+// a channel: opaque, half transparent, faded by their colour's alpha, tinted (which SDL still draws).
+TEST_F(SdlRendererTest, TheCompositorBlendsAsSdlDoes) {
+    AddPicture("Ground", SquareSvg("#3060C0"), {540, 960}, {800, 800});
+    AddPicture("Half", SquareSvg("#FF2000", "0.5"), {400, 900}, {300, 300});
+    AddPicture("Faded", SquareSvg("#20FF80"), {700, 1000}, {300, 300})->SetColor({1, 1, 1, 0.6f});
+    AddPicture("Tinted", SquareSvg("#FFFFFF", "0.8"), {540, 1200}, {200, 200})->SetColor({1, 0.5f, 0.25f, 1});
+
+    SDL_Surface* composited =
+        SDL_CreateRGBSurfaceWithFormat(0, int(kScreen.x), int(kScreen.y), 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(composited);
+    {
+        SdlRenderer renderer(sdl, nullptr);
+        renderer.BlendInto(composited);
+        for (int frame = 0; frame < 2; ++frame) {
+            Draw();
+            renderer.DrawInterface(kScreen);
+            SDL_RenderPresent(sdl);
+        }
+        SDL_RenderPresent(sdl_);
+    }
+    int worst = 0;
+    for (int y = 0; y < composited->h; ++y) {
+        for (int x = 0; x < composited->w; ++x) {
+            const auto* row = static_cast<const Uint8*>(composited->pixels) + y * composited->pitch;
+            SDL_Color c{};
+            SDL_GetRGBA(reinterpret_cast<const Uint32*>(row)[x], composited->format, &c.r, &c.g, &c.b, &c.a);
+            const SDL_Color expected = Pixel(x, y);
+            worst = std::max({worst, std::abs(c.r - expected.r), std::abs(c.g - expected.g),
+                              std::abs(c.b - expected.b), std::abs(c.a - expected.a)});
+        }
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(composited);
+    EXPECT_LE(worst, 2);
+    EXPECT_GT(Pixel(80, 192).r, 0);  // the half transparent picture was drawn at all
 }
 
 }  // namespace

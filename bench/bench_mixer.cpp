@@ -163,7 +163,7 @@ void BM_MixerGameFrame(benchmark::State& state) {
     state.counters["allocs_per_frame"] = benchmark::Counter(allocations, benchmark::Counter::kAvgIterations);
     // 800 at 48 kHz: the frame did mix its sound.
     state.counters["mixed_per_frame"] = benchmark::Counter(mixed, benchmark::Counter::kAvgIterations);
-    state.counters["goal_us"] = kMixerFrameGoalMicros;
+    if (state.range(0) == 0) state.counters["goal_us"] = kMixerFrameGoalMicros;
     recorder.Finish();
     std::error_code ec;
     std::filesystem::remove(recording, ec);

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "platform/core/Log.h"
 
@@ -314,22 +319,56 @@ inline float ToFloat(std::int16_t v) {
 // fuses a multiply into an add, so both mix bit for bit alike.
 #if defined(__x86_64__) && defined(__ELF__) && defined(__has_attribute)
 #if __has_attribute(target_clones)
-#define PLAT_MIX_CLONES __attribute__((target_clones("avx2", "default")))
+#define PLAT_MIX_AVX2 1
 #endif
-#endif
-#ifndef PLAT_MIX_CLONES
-#define PLAT_MIX_CLONES
 #endif
 
 // Adds `frames` frames of a clip in its own format to the stereo output at one gain.
 template <class Sample, int Channels>
-PLAT_MIX_CLONES void AddSteady(const Sample* __restrict src, float* __restrict dst, int frames, float gain) {
+#ifdef PLAT_MIX_AVX2
+__attribute__((target_clones("avx2", "default")))
+#endif
+void AddSteady(const Sample* __restrict src, float* __restrict dst, int frames, float gain) {
     for (int i = 0; i < frames; ++i) {
         const float left = ToFloat(src[i * Channels]);
         const float right = Channels == 2 ? ToFloat(src[i * Channels + 1]) : left;
         dst[2 * i] += left * gain;
         dst[2 * i + 1] += right * gain;
     }
+}
+
+#ifdef PLAT_MIX_AVX2
+// Mono 16-bit, the form of the game's loops, by hand: the compiler's version of the loop above spends
+// most of its time taking the stereo output apart and putting it together. Scaling by gain / 32768 at
+// once rounds as the two steps do, the first being exact.
+__attribute__((target("avx2"))) void AddMonoInt16Avx2(const std::int16_t* __restrict src,
+                                                      float* __restrict dst, int frames, float gain) {
+    const __m256 scale = _mm256_set1_ps(gain * (1.0f / 32768.0f));
+    int i = 0;
+    for (; i + 8 <= frames; i += 8) {
+        const __m128i samples = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m256 v = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(samples)), scale);
+        // v0 v0 v1 v1 v4 v4 v5 v5 and v2 v2 v3 v3 v6 v6 v7 v7, into frame order
+        const __m256 low = _mm256_unpacklo_ps(v, v), high = _mm256_unpackhi_ps(v, v);
+        float* out = dst + 2 * i;
+        _mm256_storeu_ps(out, _mm256_add_ps(_mm256_loadu_ps(out), _mm256_permute2f128_ps(low, high, 0x20)));
+        _mm256_storeu_ps(out + 8,
+                         _mm256_add_ps(_mm256_loadu_ps(out + 8), _mm256_permute2f128_ps(low, high, 0x31)));
+    }
+    AddSteady<std::int16_t, 1>(src + i, dst + 2 * i, frames - i, gain);
+}
+
+bool HasAvx2() {
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    return has;
+}
+#endif
+
+void AddSteadyMonoInt16(const std::int16_t* src, float* dst, int frames, float gain) {
+#ifdef PLAT_MIX_AVX2
+    if (HasAvx2()) return AddMonoInt16Avx2(src, dst, frames, gain);
+#endif
+    AddSteady<std::int16_t, 1>(src, dst, frames, gain);
 }
 
 struct Ramp {
@@ -361,8 +400,13 @@ void AddClip(const Sample* samples, int channels, std::int64_t position, float* 
              float gain, Ramp volume, Ramp fade) {
     const Sample* src = samples + std::size_t(position) * std::size_t(channels);
     if (channels == 1) {
-        ramped ? AddRamped<Sample, 1>(src, dst, frames, volume, fade)
-               : AddSteady<Sample, 1>(src, dst, frames, gain);
+        if (ramped) {
+            AddRamped<Sample, 1>(src, dst, frames, volume, fade);
+        } else if constexpr (std::is_same_v<Sample, std::int16_t>) {
+            AddSteadyMonoInt16(src, dst, frames, gain);
+        } else {
+            AddSteady<Sample, 1>(src, dst, frames, gain);
+        }
     } else {
         ramped ? AddRamped<Sample, 2>(src, dst, frames, volume, fade)
                : AddSteady<Sample, 2>(src, dst, frames, gain);

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libpixman-1-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libpixman-1-dev libpng-dev
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei
   librsvg2-bin help2man desktop-file-utils appstream dpkg-dev

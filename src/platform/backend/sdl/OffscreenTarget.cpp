@@ -1,10 +1,10 @@
 #include "platform/backend/sdl/OffscreenTarget.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 
 #include <string>
 
+#include "platform/backend/sdl/FastPng.h"
 #include "platform/backend/sdl/FontLibrary.h"
 #include "platform/backend/sdl/SdlRenderer.h"
 #include "platform/core/Log.h"
@@ -42,8 +42,8 @@ bool OffscreenTarget::SavePng(const std::filesystem::path& file) const {
         Log::Error("Screenshot '" + file.string() + "' not written: offscreen drawing is not available");
         return false;
     }
-    if (IMG_SavePNG(surface_, file.c_str()) != 0) {
-        Log::Error("Screenshot '" + file.string() + "' cannot be written: " + IMG_GetError());
+    if (const std::string error = SaveFastPng(surface_, file); !error.empty()) {
+        Log::Error("Screenshot '" + file.string() + "' cannot be written: " + error);
         return false;
     }
     return true;

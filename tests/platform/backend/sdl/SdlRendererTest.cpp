@@ -1,6 +1,8 @@
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -18,7 +20,11 @@ namespace {
 
 using namespace plat;
 
-constexpr Vec2 kScreen{216, 384};  // a fifth of the reference size: 5 reference units a pixel
+constexpr Vec2 kScreen{216, 384};
+
+Uint8 ToByte(float channel) {
+    return Uint8(std::lround(channel * 255.0f));
+}  // a fifth of the reference size: 5 reference units a pixel
 
 // Ten pixels wide, four high: white, with black columns at every even x.
 std::string StripedSvg() {
@@ -240,6 +246,41 @@ TEST_F(SdlRendererTest, TheCompositorBlendsAsSdlDoes) {
     SDL_FreeSurface(composited);
     EXPECT_LE(worst, 2);
     EXPECT_GT(Pixel(80, 192).r, 0);  // the half transparent picture was drawn at all
+}
+
+}  // namespace
+
+namespace {
+
+// A screenshot is written fast, and reads back pixel for pixel, alpha included.
+TEST_F(SdlRendererTest, AScreenshotReadsBackAsDrawn) {
+    OffscreenTarget offscreen(kScreen);
+    ASSERT_TRUE(offscreen.Ready());
+    AddPicture("Half", SquareSvg("#FF2000", "0.5"), {400, 900}, {300, 300});
+    AddPicture("Stripes", StripedSvg(), kStripesCentre, {50, 20});
+    offscreen.Draw();
+    const std::filesystem::path file = Scratch() / "shot.png";
+    ASSERT_TRUE(offscreen.SavePng(file));
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(argb, nullptr);
+    ASSERT_EQ(argb->w, int(kScreen.x));
+    ASSERT_EQ(argb->h, int(kScreen.y));
+    int differing = 0;
+    for (int y = 0; y < argb->h; ++y) {
+        for (int x = 0; x < argb->w; ++x) {
+            const auto* row = static_cast<const Uint8*>(argb->pixels) + y * argb->pitch;
+            SDL_Color c{};
+            SDL_GetRGBA(reinterpret_cast<const Uint32*>(row)[x], argb->format, &c.r, &c.g, &c.b, &c.a);
+            const Color drawn = offscreen.PixelAt(x, argb->h - 1 - y);
+            differing += c.r != ToByte(drawn.r) || c.g != ToByte(drawn.g) || c.b != ToByte(drawn.b) ||
+                         c.a != ToByte(drawn.a);
+        }
+    }
+    SDL_FreeSurface(argb);
+    EXPECT_EQ(differing, 0);
 }
 
 }  // namespace

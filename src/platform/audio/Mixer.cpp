@@ -314,20 +314,14 @@ inline float ToFloat(std::int16_t v) {
     return float(v) * (1.0f / 32768.0f);
 }
 
-// The steady loop carries most of the mix; where the platform can pick a function's variant when the
-// program loads, it is also built for AVX2, and machines without it run the baseline build. Neither
-// fuses a multiply into an add, so both mix bit for bit alike.
-#if defined(__x86_64__) && defined(__ELF__) && defined(__has_attribute)
-#if __has_attribute(target_clones)
+// On x86-64 the loop that carries most of the mix also has an AVX2 form, taken when the machine
+// running the game has AVX2; any other machine runs the baseline build.
+#if defined(__x86_64__) && defined(__GNUC__)
 #define PLAT_MIX_AVX2 1
-#endif
 #endif
 
 // Adds `frames` frames of a clip in its own format to the stereo output at one gain.
 template <class Sample, int Channels>
-#ifdef PLAT_MIX_AVX2
-__attribute__((target_clones("avx2", "default")))
-#endif
 void AddSteady(const Sample* __restrict src, float* __restrict dst, int frames, float gain) {
     for (int i = 0; i < frames; ++i) {
         const float left = ToFloat(src[i * Channels]);
@@ -340,7 +334,8 @@ void AddSteady(const Sample* __restrict src, float* __restrict dst, int frames, 
 #ifdef PLAT_MIX_AVX2
 // Mono 16-bit, the form of the game's loops, by hand: the compiler's version of the loop above spends
 // most of its time taking the stereo output apart and putting it together. Scaling by gain / 32768 at
-// once rounds as the two steps do, the first being exact.
+// once rounds as the two steps do, the first being exact, and no multiply is fused into an add, so
+// both forms mix bit for bit alike.
 __attribute__((target("avx2"))) void AddMonoInt16Avx2(const std::int16_t* __restrict src,
                                                       float* __restrict dst, int frames, float gain) {
     const __m256 scale = _mm256_set1_ps(gain * (1.0f / 32768.0f));

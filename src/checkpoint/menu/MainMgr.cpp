@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "checkpoint/Effects.h"
 #include "checkpoint/services/DataMgr.h"
+#include "checkpoint/services/Effects.h"
 #include "checkpoint/services/RouterButtons.h"
 #include "checkpoint/services/SceneFlow.h"
 #include "platform/core/Registry.h"

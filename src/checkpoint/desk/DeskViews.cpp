@@ -94,9 +94,7 @@ void TodaylistItem::RegisterType() {
 void ChecklistItem::Awake() {
     for (const auto* option : Options()) {
         if (plat::Toggle* toggle = option->Get()) {
-            toggle->OnValueChanged().Add([this, life = LifeToken()](bool) {
-                if (life->alive) CheckOptions();
-            });
+            plat::BindWhileAlive(toggle->OnValueChanged(), *this, [this](bool) { CheckOptions(); });
         }
     }
     plat::BindClick(inquiry.Get(), *this, [this] { Click_Inquiry(); });

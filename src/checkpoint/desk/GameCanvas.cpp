@@ -77,14 +77,10 @@ void GameCanvas::Awake() {
     OnClick(obj_Today, *this, "Today");
     OnClick(obj_Pause, *this, "Pause");
     if (plat::Slider* slider = soundSlider.Get()) {
-        slider->OnValueChanged().Add([this, life = LifeToken()](float) {
-            if (life->alive) Changed_Sound();
-        });
+        plat::BindWhileAlive(slider->OnValueChanged(), *this, [this](float) { Changed_Sound(); });
     }
     if (plat::Slider* slider = musicSlider.Get()) {
-        slider->OnValueChanged().Add([this, life = LifeToken()](float) {
-            if (life->alive) Changed_Music();
-        });
+        plat::BindWhileAlive(slider->OnValueChanged(), *this, [this](float) { Changed_Music(); });
     }
     ListenToTheDay();
 }

@@ -33,9 +33,7 @@ void DoorControl::Awake() {
     PressButton(button_Unlock, &DoorControl::Click_Unlock, *this);
     // The switch calls the handler on every change of its state, the player's and the door's own.
     if (plat::Toggle* panic = toggle_Panic.Get()) {
-        panic->OnValueChanged().Add([this, life = LifeToken()](bool) {
-            if (life->alive) Click_Panic();
-        });
+        plat::BindWhileAlive(panic->OnValueChanged(), *this, [this](bool) { Click_Panic(); });
     }
     ListenToTheDay();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <type_traits>
 
 #include "platform/core/Object.h"
 #include "platform/core/SceneObject.h"
@@ -7,12 +8,19 @@
 
 namespace plat {
 
-// Makes every click of `button` run `click` while `owner` lives: a button that outlives the component
-// that bound it (the component removed, the button kept) runs nothing.
-inline void BindClick(Button& button, const Object& owner, std::function<void()> click) {
-    button.OnClick().Add([life = owner.LifeToken(), click = std::move(click)] {
-        if (life->alive) click();
+// Makes every call of `handlers` (a control's clicks or value changes) run `call` while `owner` lives:
+// a control that outlives the component that bound it (the component removed, the control kept) runs
+// nothing.
+template <class... Args>
+void BindWhileAlive(HandlerList<Args...>& handlers, const Object& owner,
+                    std::type_identity_t<std::function<void(Args...)>> call) {
+    handlers.Add([life = owner.LifeToken(), call = std::move(call)](Args... args) {
+        if (life->alive) call(args...);
     });
+}
+
+inline void BindClick(Button& button, const Object& owner, std::function<void()> click) {
+    BindWhileAlive(button.OnClick(), owner, std::move(click));
 }
 
 // The same for the button on `object`; an object that is missing or has no button binds nothing.

@@ -1,26 +1,13 @@
 #include "checkpoint/dialog/DialogMgr.h"
 
-#include "checkpoint/Effects.h"
-#include "checkpoint/ViewSetters.h"
-#include "checkpoint/guide/GuideMgr.h"
+#include "checkpoint/day/DayModel.h"
+#include "checkpoint/services/Effects.h"
 #include "platform/core/Registry.h"
+#include "platform/ui/ClickBinding.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/ViewSetters.h"
 #include "shell/Constant.h"
-
-namespace {
-// Binds the button named `name` below `group` to `click` while the box lives.
-void Bind(const plat::Handle<plat::SceneObject>& group, const char* name, DialogMgr& box,
-          std::function<void()> click) {
-    plat::SceneObject* root = group.Get();
-    plat::SceneObject* object = root ? root->FindDeep(name) : nullptr;
-    auto* button = object ? object->GetComponent<plat::Button>() : nullptr;
-    if (!button) return;
-    button->OnClick().Add([life = box.LifeToken(), click = std::move(click)] {
-        if (life->alive) click();
-    });
-}
-}  // namespace
 
 std::vector<std::string_view> DialogMgr::Characters(std::string_view text) {
     std::vector<std::string_view> out;
@@ -46,13 +33,9 @@ std::vector<std::string_view> DialogMgr::Characters(std::string_view text) {
 
 void DialogMgr::Awake() {
     ClaimInstance(SecondCopy::TakesOver);
-    Bind(tipBtns, "Continue", *this, [this] { Click_Continue(); });
-    Bind(guideBtns, "Next", *this, [] {
-        if (GuideMgr* guide = GuideMgr::Instance.Get()) guide->Click_Next();
-    });
-    Bind(guideBtns, "Skip", *this, [] {
-        if (GuideMgr* guide = GuideMgr::Instance.Get()) guide->Clikc_Skip();
-    });
+    // The guide binds its own buttons (Next, Skip) of `guideBtns`.
+    if (plat::SceneObject* tips = tipBtns.Get())
+        plat::BindClick(tips->FindDeep("Continue"), *this, [this] { Click_Continue(); });
     HideDialog();
 }
 
@@ -93,7 +76,7 @@ plat::Task DialogMgr::ShowContent() {
     SetText(dialog_Text, "");
     const Dialog_Type type = currentType;
     if (type != Dialog_Type::Dialogue) PlayVoice(true);
-    const bool guided = GuideMgr::guiding;
+    const bool guided = DayModel::current.guiding;
     waitSecond = guided ? kGuidedCharSeconds : kCharSeconds;
     // The label shows a copy: the text may be replaced by a new dialog while this one types.
     const std::string full = dialog_Str;

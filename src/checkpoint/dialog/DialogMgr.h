@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "checkpoint/services/SingleInstance.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/core/Task.h"
 
 namespace plat {
@@ -17,7 +17,7 @@ enum class Dialog_Type { Tip = 0, Guide = 1, Dialogue = 2 };
 
 // The dialog box: one text at a time, typed one character (Unicode code point) after another on real
 // time. Tips close on "Continue", guide texts by the guide's "Next"/"Skip", spoken lines by themselves.
-class DialogMgr : public plat::Component, public SingleInstance<DialogMgr> {
+class DialogMgr : public plat::Component, public plat::SingleInstance<DialogMgr> {
   public:
     static constexpr const char* kTypewriter = "ShowContent";
     static constexpr float kGuidedCharSeconds = 0.05f;

@@ -218,8 +218,35 @@ void Engine::DestroyScene(Scene& scene) {
 
 // ---- scenes
 
-void Engine::RegisterScene(std::string name, SceneBuilder builder) {
-    scenes_[std::move(name)] = std::move(builder);
+namespace {
+// "file:line" of a call, from the project's top folder down (the build machine's path left out).
+std::string OriginOf(std::string_view file, int line) {
+    for (std::string_view top : {"/src/", "/tests/", "/bench/", "/fuzz/"}) {
+        if (const std::size_t at = file.rfind(top); at != std::string_view::npos) {
+            file.remove_prefix(at + 1);
+            break;
+        }
+    }
+    return std::string(file) + ":" + std::to_string(line);
+}
+}  // namespace
+
+bool Engine::RegisterScene(std::string name, SceneBuilder builder, const char* callFile, int callLine) {
+    return RegisterSceneFrom(OriginOf(callFile, callLine), std::move(name), std::move(builder));
+}
+
+bool Engine::RegisterSceneFrom(std::string origin, std::string name, SceneBuilder builder) {
+    if (auto taken = scenes_.find(name); taken != scenes_.end()) {
+        Log::Error("Engine: the scene \"" + name + "\" is registered twice, by " + taken->second.origin +
+                   " and by " + origin + "; the first one stays");
+        return false;
+    }
+    scenes_.emplace(std::move(name), SceneEntry{std::move(builder), std::move(origin)});
+    return true;
+}
+
+void Engine::ReplaceScene(std::string name, SceneBuilder builder, const char* callFile, int callLine) {
+    scenes_.insert_or_assign(std::move(name), SceneEntry{std::move(builder), OriginOf(callFile, callLine)});
 }
 
 bool Engine::HasScene(std::string_view name) const {
@@ -298,7 +325,7 @@ void Engine::SwitchSceneIfDue() {
 void Engine::SwitchTo(const std::string& name) {
     DestroyScene(*active_);
     active_ = std::make_unique<Scene>(name);
-    SceneBuilder builder = scenes_.at(name);
+    SceneBuilder builder = scenes_.at(name).builder;
     builder(*active_);
 }
 

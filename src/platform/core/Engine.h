@@ -41,7 +41,15 @@ class Engine {
     void RemoveHook(int id);
 
     // --- scenes
-    void RegisterScene(std::string name, SceneBuilder builder);
+    // A scene name is registered once: a second registration is refused, with an error naming both
+    // (each by where it comes from: the file and line of the call, or the origin given, such as a
+    // layout file), and the first stays. A test that swaps a scene for its own says so with
+    // ReplaceScene.
+    bool RegisterScene(std::string name, SceneBuilder builder, const char* callFile = __builtin_FILE(),
+                       int callLine = __builtin_LINE());
+    bool RegisterSceneFrom(std::string origin, std::string name, SceneBuilder builder);
+    void ReplaceScene(std::string name, SceneBuilder builder, const char* callFile = __builtin_FILE(),
+                      int callLine = __builtin_LINE());
     bool HasScene(std::string_view name) const;
     std::vector<std::string> SceneNames() const;
     // Replaces the active scene at the end of this frame. Unknown names are logged and ignored.
@@ -105,7 +113,11 @@ class Engine {
 
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> surviving_;
-    std::unordered_map<std::string, SceneBuilder> scenes_;
+    struct SceneEntry {
+        SceneBuilder builder;
+        std::string origin;
+    };
+    std::unordered_map<std::string, SceneEntry> scenes_;
     std::string pendingScene_;
     std::shared_ptr<SceneLoad> pendingAsync_;
     std::int64_t asyncRequestedFrame_ = 0;

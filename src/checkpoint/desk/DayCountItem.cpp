@@ -4,13 +4,14 @@
 
 #include "checkpoint/ViewSetters.h"
 #include "checkpoint/door/GameManager.h"
+#include "checkpoint/services/GameText.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/Graphics.h"
 
 void DayCountItem::Refresh() {
-    SetText(capture, "抓获伪人：" + std::to_string(GameManager::capture_Count));
-    SetText(wrong, "误抓邻居：" + std::to_string(GameManager::wrong_Count));
-    SetText(passes, "抓捕次数：" + std::to_string(GameManager::passes_Count));
+    SetText(capture, GameText::Translated("抓获伪人：") + std::to_string(GameManager::capture_Count));
+    SetText(wrong, GameText::Translated("误抓邻居：") + std::to_string(GameManager::wrong_Count));
+    SetText(passes, GameText::Translated("抓捕次数：") + std::to_string(GameManager::passes_Count));
 }
 
 void DayCountItem::RegisterType() {

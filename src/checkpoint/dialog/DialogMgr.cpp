@@ -3,6 +3,7 @@
 #include "checkpoint/Effects.h"
 #include "checkpoint/ViewSetters.h"
 #include "checkpoint/guide/GuideMgr.h"
+#include "checkpoint/services/GameText.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
@@ -95,8 +96,9 @@ plat::Task DialogMgr::ShowContent() {
     if (type != Dialog_Type::Dialogue) PlayVoice(true);
     const bool guided = GuideMgr::guiding;
     waitSecond = guided ? kGuidedCharSeconds : kCharSeconds;
-    // The label shows a copy: the text may be replaced by a new dialog while this one types.
-    const std::string full = dialog_Str;
+    // The label shows a copy, in the player's language: the text may be replaced by a new dialog while
+    // this one types.
+    const std::string full = GameText::Translated(dialog_Str);
     std::string shown;
     shown.reserve(full.size());  // typing then never allocates
     for (std::string_view character : Characters(full)) {

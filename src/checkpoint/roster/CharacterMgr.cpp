@@ -9,6 +9,7 @@
 #include "checkpoint/door/GameManager.h"
 #include "checkpoint/guide/GuideMgr.h"
 #include "checkpoint/services/DataMgr.h"
+#include "checkpoint/services/GameText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Registry.h"
@@ -22,6 +23,8 @@ void CharacterMgr::Awake() {
     ClaimInstance(SecondCopy::TakesOver);
     NeighborTable table = LoadNeighbors(kNeighbors);
     characterInfos = std::move(table.infos);
+    // The language does not change during a day, so the day's papers are chosen once.
+    if (GameText::English()) TakeEnglish(characterInfos);
     tableError = std::move(table.error);
     if (!tableError.empty()) {
         plat::Log::Error("CharacterMgr: " + tableError);

@@ -295,7 +295,8 @@ def draw_ears(f, hd):
                           (x + side * 20, hd.ear_y + 6), (x + side * 6, hd.ear_y + 12)), sw=4))
         if f.get("earrings") and side not in f.get("no_earring", ()):
             c = CLOTH[f["earrings"]] if f["earrings"] in CLOTH else f["earrings"]
-            out.append(circle(x + side * 10, hd.ear_y + 36, 8, fill=c, sw=3))
+            # large enough to be missed at the size the papers show a face
+            out.append(circle(x + side * 10, hd.ear_y + 40, 14, fill=c, sw=3))
     return "".join(out)
 
 
@@ -316,8 +317,8 @@ def draw_face(f, hd):
                               (CX + side * 40, hd.mouth_y + 12)), sw=3, stroke=shade(skin, 0.4)))
     if f.get("freckles"):
         for side in (-1, 1):
-            for dx, dy in ((-12, -4), (0, 4), (12, -2), (4, -12), (-6, 10)):
-                out.append(circle(CX + side * (56 + dx), hd.nose_y - 4 + dy, 2.8, fill=shade(skin, 0.35), stroke=None))
+            for dx, dy in ((-14, -4), (0, 5), (14, -2), (4, -14), (-8, 12), (12, 12)):
+                out.append(circle(CX + side * (54 + dx), hd.nose_y - 4 + dy, 4.5, fill=shade(skin, 0.5), stroke=None))
     if f.get("stubble"):
         # a sprinkle of short bristle dots along the jaw and chin
         dot = shade(skin, 0.45)
@@ -446,7 +447,7 @@ def draw_marks(f, hd):
                   "chin": (CX + 18, hd.bottom - 26), "brow": (CX + 70, hd.brow_y - 8)}[mole[0]]
         if mole[1] == "left":
             mx = 2 * CX - mx
-        out.append(circle(mx, my, 5.5, fill="#3A2623", stroke=None))
+        out.append(circle(mx, my, 9, fill="#3A2623", stroke=None))
     if f.get("moustache"):
         c = HAIR[f.get("brow_colour", f["hair_colour"])]
         y = hd.mouth_y - 16

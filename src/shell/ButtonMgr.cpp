@@ -56,18 +56,27 @@ void ButtonMgr::Start() {
 }
 
 void ButtonMgr::ShowAge() {
-    std::string path = kAgePicture;
-    path.replace(path.find("{0}"), 3, std::to_string(Constant::Instance().getAge()));
     auto* picture = GetComponent<plat::Picture>();
     if (!picture) {
         plat::Log::Warning("ButtonMgr AGE on '" + GameObject().Path() + "' has no Picture for the age badge");
         return;
     }
-    if (plat::SpritePtr badge = plat::Resources::Get().LoadSprite(path)) {
-        picture->SetSprite(std::move(badge));
-    } else {
-        plat::Log::Warning("ButtonMgr: no age badge picture " + path);
+    const int age = Constant::Instance().getAge();
+    // An age between the ratings shows the next rating up: a badge may never claim a younger audience
+    // than the channel gives.
+    for (int rating = age; rating <= kHighestRating; ++rating) {
+        std::string path = kAgePicture;
+        path.replace(path.find("{0}"), 3, std::to_string(rating));
+        if (plat::SpritePtr badge = plat::Resources::Get().LoadSprite(path)) {
+            if (rating != age)
+                plat::Log::Warning("ButtonMgr: no age badge for " + std::to_string(age) + "; showing " +
+                                   path);
+            picture->SetSprite(std::move(badge));
+            return;
+        }
     }
+    plat::Log::Warning("ButtonMgr: no age badge picture for " + std::to_string(age) +
+                       " or any rating above it");
 }
 
 void ButtonMgr::Clicked() {

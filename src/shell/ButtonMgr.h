@@ -27,6 +27,7 @@ enum class BTN {
 class ButtonMgr : public plat::Component {
   public:
     static constexpr const char* kAgePicture = "My/Textrues/{0}";
+    static constexpr int kHighestRating = 18;
     static constexpr const char* kRewardLog = "激励回调成功";
 
     // Whether a button of `kind` shows on `channel` when the channel's reward switch reads `reward`.

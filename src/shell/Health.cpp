@@ -47,7 +47,8 @@ void Health::Start() {
         return;
     }
     if (notice) notice->SetActive(true);
-    if (plat::Label* agency = AgencyText.Get()) agency->SetText(kHolderPrefix + channelService.getRuanZhu());
+    if (plat::Label* agency = AgencyText.Get())
+        agency->SetText(LocalizationManager::GetInstance().Format(kHolderKey, channelService.getRuanZhu()));
     Invoke("DownHealth", kNoticeSeconds);
 }
 

@@ -16,7 +16,8 @@ class SceneObject;
 class Health : public plat::Component {
   public:
     static constexpr const char* kSceneName = "health";
-    static constexpr const char* kHolderPrefix = "著作权人：";
+    // "著作权人：" followed by the holder's name, in the current language.
+    static constexpr const char* kHolderKey = "shell.health.agency";
     static constexpr float kNoticeSeconds = 3;
 
     // Once per launch, after the first scene has loaded: anything but "health" gives way to it.

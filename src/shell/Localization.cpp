@@ -9,6 +9,7 @@
 #include "platform/data/LayoutCodecs.h"
 #include "platform/data/Prefs.h"
 #include "platform/data/Resources.h"
+#include "platform/ui/FontService.h"
 #include "platform/ui/Graphics.h"
 #include "shell/Constant.h"
 
@@ -27,7 +28,43 @@ std::vector<std::string_view> SplitFields(std::string_view record) {
     }
 }
 
+void CollectShownLabels(const plat::SceneObject& object, std::vector<ShownLabel>& out) {
+    if (!object.ActiveInHierarchy()) return;
+    if (const plat::Label* label = object.GetComponent<plat::Label>();
+        label && label->Text().find_first_not_of(" \n") != std::string::npos) {
+        ShownLabel shown;
+        shown.path = object.Path();
+        shown.text = label->Text();
+        if (const LocalizationText* localized = object.GetComponent<LocalizationText>()) {
+            shown.source = LabelTextSource::Table;
+            shown.key = localized->key;
+            const LocalizationManager* manager = LocalizationManager::Existing();
+            shown.keyInTable = manager && manager->HasKey(localized->key);
+        } else {
+            shown.source = label->TextSetByCode() ? LabelTextSource::Code : LabelTextSource::Layout;
+        }
+        out.push_back(std::move(shown));
+    }
+    for (const auto& child : object.Children())
+        if (child->IsAlive()) CollectShownLabels(*child, out);
+}
+
 }  // namespace
+
+std::vector<ShownLabel> LocalizationManager::ShownLabels() {
+    std::vector<ShownLabel> labels;
+    plat::Engine& engine = plat::Engine::Current();
+    for (plat::Scene* scene : {&engine.ActiveScene(), &engine.SurvivingScene()})
+        for (const auto& root : scene->Roots())
+            if (root->IsAlive()) CollectShownLabels(*root, labels);
+    return labels;
+}
+
+bool LocalizationManager::HasCjk(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();)
+        if (plat::IsWideCodePoint(plat::NextCodePoint(text, i))) return true;
+    return false;
+}
 
 LocalizationManager* LocalizationManager::Existing() {
     return _instance.Get();
@@ -71,6 +108,12 @@ const std::string& LocalizationManager::GetValue(std::string_view key) const {
     return found == column.end() ? kNoText : found->second;
 }
 
+std::string LocalizationManager::Format(std::string_view key, std::string_view value) const {
+    std::string text = GetValue(key);
+    if (const std::size_t at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, value);
+    return text;
+}
+
 void LocalizationManager::ReadTable(std::string_view text, std::string_view resourceName) {
     std::unordered_map<std::string_view, int> firstLine;
     int line = 1;
@@ -104,6 +147,15 @@ void LocalizationManager::RegisterType() {
         .Register<LocalizationManager>("LocalizationManager")
         .ReadOnly("language", [](const LocalizationManager& m) { return m.language; })
         .ReadOnly("keys", [](const LocalizationManager& m) { return static_cast<int>(m.KeyCount()); });
+}
+
+void LocalizationText::Attach(plat::Label& label, std::string key) {
+    plat::SceneObject& object = label.GameObject();
+    LocalizationText* localized = object.GetComponent<LocalizationText>();
+    if (!localized) localized = object.AddComponent<LocalizationText>();
+    localized->key = std::move(key);
+    localized->mLabel = &label;
+    localized->Apply();
 }
 
 void LocalizationText::Start() {

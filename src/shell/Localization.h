@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
@@ -13,6 +14,21 @@ namespace plat {
 class Label;
 class Picture;
 }  // namespace plat
+
+// Where the text of a label on screen comes from, for the language checks.
+enum class LabelTextSource {
+    Table,   // a LocalizationText keeps it in step with the label table
+    Code,    // the game set it at run time (a name, a number, a composed line)
+    Layout,  // the text its layout gave it, which no table key covers: a fixed label left in one language
+};
+
+struct ShownLabel {
+    std::string path;  // the object's path from its scene root
+    std::string text;
+    LabelTextSource source = LabelTextSource::Layout;
+    std::string key;          // the LocalizationText's key, when there is one
+    bool keyInTable = false;  // that key has a record in the table
+};
 
 // The current language ("zh" or "en") and the label table read from the text resource "My/lang". One
 // manager lives for the whole run, on an object of its own that survives scene loads, so the driver finds
@@ -32,6 +48,8 @@ class LocalizationManager : public plat::Component {
 
     // Makes `lan` current and stores it under "lang".
     void setLang(const std::string& lan);
+    // The key's text with "{0}" replaced by `value` (a line that names a thing, such as a file).
+    std::string Format(std::string_view key, std::string_view value) const;
     // The key's text in the current language: the Chinese column exactly for "zh", the English column
     // for any other language; empty when the key is missing (never the other column's text).
     const std::string& GetValue(std::string_view key) const;
@@ -42,6 +60,14 @@ class LocalizationManager : public plat::Component {
     // the key, and skipped; the first record of a key wins.
     void ReadTable(std::string_view text, std::string_view resourceName);
     std::size_t KeyCount() const { return dic1.size(); }
+    bool HasKey(std::string_view key) const { return dic1.find(key) != dic1.end(); }
+
+    // Every label with text on an active object of the loaded scenes (the active one, then what
+    // survives loads), in hierarchy order, with where its text comes from.
+    static std::vector<ShownLabel> ShownLabels();
+    // True when the text holds a CJK character (or full-width punctuation): what an English screen
+    // must not show.
+    static bool HasCjk(std::string_view text);
 
     void Awake() override;
     static void RegisterType();
@@ -65,6 +91,9 @@ class LocalizationManager : public plat::Component {
 // next frame.
 class LocalizationText : public plat::Component {
   public:
+    // Gives a label made or filled by code the table's text of `key`, kept in step from now on.
+    static void Attach(plat::Label& label, std::string key);
+
     void Start() override;
     void Update() override;
     static void RegisterType();

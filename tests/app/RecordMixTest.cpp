@@ -82,7 +82,7 @@ TEST_F(RecordMix, TwoLoopsOfThreeRolesRecordedListedAndPlayedBack) {
     const json listed = run.Component("GameUI/MixesPanel", "MixesPanel");
     ASSERT_EQ(listed["entries"].size(), 1u);
     const std::string row = listed["entries"][0];
-    EXPECT_NE(row.find(file.stem().string()), std::string::npos) << row;
+    EXPECT_EQ(row.rfind("糖果花园 · 明亮 · ", 0), 0u) << "theme and colour, not the file's name: " << row;
     EXPECT_NE(row.find("0:" + std::to_string(2 * loop / 48000)), std::string::npos) << row;
     EXPECT_EQ(listed.value("playing", 0), -1);
     const json playing = run.Component("GameUI/MixesPanel", "MixesPanel");

@@ -152,6 +152,34 @@ TEST_F(StartUpTest, ShellButtonsShowByChannelAsOneTable) {
     }
 }
 
+// The packaged badges are 8, 12, 16 and 18: an age between them shows the next one up, never a younger
+// audience than the channel gives.
+TEST_F(StartUpTest, AnAgeWithNoBadgeShowsTheNextRatingUp) {
+    const struct {
+        int age;
+        const char* badge;  // none: the button keeps its picture
+    } cases[] = {{7, "8"}, {12, "12"}, {14, "16"}, {17, "18"}, {21, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.age);
+        engine_->LoadScene("Elsewhere");
+        Step();
+        Channel("xiaomi", false, c.age);
+        ButtonMgr& age = AddButton<ButtonMgr>("AGE");
+        age.btnName = BTN::AGE;
+        plat::LogCapture log;
+        Step();
+        const plat::SpritePtr& badge = age.GetComponent<plat::Picture>()->Sprite();
+        if (c.badge) {
+            ASSERT_NE(badge, nullptr);
+            EXPECT_EQ(badge->name, c.badge);
+        } else {
+            EXPECT_EQ(badge, nullptr);
+            EXPECT_TRUE(log.ContainsText("no age badge picture for 21 or any rating above it"));
+        }
+        plat::SceneObject::Destroy(&Constant::Instance().GameObject());
+    }
+}
+
 TEST_F(StartUpTest, ShellButtonClicksReachTheChannelService) {
     Channel("hw", true);
     plat::Prefs::Get().SetString("lang", "zh");

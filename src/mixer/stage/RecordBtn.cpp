@@ -12,6 +12,7 @@
 #include "platform/data/LayoutCodecs.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
+#include "shell/Localization.h"
 
 namespace Beatloom {
 
@@ -33,7 +34,8 @@ std::string RecordBtn::TimeText(double seconds) {
 void RecordBtn::Awake() {
     mButton = GetComponent<plat::Button>();
     mIconImg = ChildPicture(GameObject(), "Icon", "RecordBtn");
-    mTimeLabel = ChildLabel(GameObject(), "Time");
+    mTimeBadge = GameObject().Find("Time");
+    mTimeLabel = ChildLabel(GameObject(), "Time/Text");
     mNoticeLabel = ChildLabel(GameObject(), "Notice");
 }
 
@@ -45,7 +47,8 @@ void RecordBtn::Start() {
             if (mRecordSystem) mRecordSystem->Press();
         });
     proj.RegisterEvent<RecordingStoppedEvent>([this](const RecordingStoppedEvent& e) {
-            if (!e.error.empty()) ShowNotice("录音已停止，已录下的部分已保存（" + e.error + "）");
+            if (!e.error.empty())
+                ShowNotice(LocalizationManager::GetInstance().Format("mixer.record.stopped", e.error));
         })
         .UnRegisterWhenDestroyed(*this);
     ShowNotice({});
@@ -74,10 +77,8 @@ void RecordBtn::Update() {
     const bool lit =
         recording || (armed && std::fmod(plat::Time::RealNow(), 2 * kBlinkSeconds) < kBlinkSeconds);
     if (mIconImg) mIconImg->SetSprite(lit ? mRecordingIcon : mIdleIcon);
-    if (mTimeLabel) {
-        mTimeLabel->GameObject().SetActive(recording);
-        if (recording) mTimeLabel->SetText(TimeText(mRecordSystem->Elapsed()));
-    }
+    if (plat::SceneObject* badge = mTimeBadge.Get()) badge->SetActive(recording);
+    if (mTimeLabel && recording) mTimeLabel->SetText(TimeText(mRecordSystem->Elapsed()));
 }
 
 void RecordBtn::RegisterType() {

@@ -17,8 +17,9 @@ class RecordSystem;
 
 // The game panel's record button, beside the pause button. A press arms a recording (it starts on the
 // next loop boundary) or ends the running one at the end of its loop. Armed, the dot blinks; recording,
-// it stays red and the child "Time" counts the time recorded. A recording stopped by a failure says so
-// in the child "Notice" for a few seconds. Leaving the game scene ends the recording.
+// it stays red and the child "Time" (a badge with its label "Text") counts the time recorded. A recording
+// stopped by a failure says so in the child "Notice" for a few seconds. Leaving the game scene ends the
+// recording.
 class RecordBtn : public plat::Component {
   public:
     static constexpr float kNoticeSeconds = 4;
@@ -26,6 +27,8 @@ class RecordBtn : public plat::Component {
 
     plat::Handle<plat::Button> mButton;
     plat::Handle<plat::Picture> mIconImg;
+    // The time recorded so far, on a badge below the button and clear of the bar's edge.
+    plat::Handle<plat::SceneObject> mTimeBadge;
     plat::Handle<plat::Label> mTimeLabel;
     plat::Handle<plat::Label> mNoticeLabel;
     plat::SpritePtr mIdleIcon;

@@ -11,6 +11,7 @@
 #include "mixer/ui/MixesPanel.h"
 #include "mixer/ui/SceneController.h"
 #include "mixer/ui/ThemeCommands.h"
+#include "mixer/ui/ThemeText.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Controls.h"
@@ -159,7 +160,7 @@ void GameThemeItem::SetTheme(const RhythmTheme& theme) {
     mTheme = &theme;
     GameModel* model = Mixer().GetModel<GameModel>();
     ShowSprite(mIconImg, Mixer().GetSystem<ResSystem>()->GetThemeIcon(theme, model->CurrentColor()));
-    if (plat::Label* label = mThemeNameTxt.Get()) label->SetText(theme.Name);
+    if (plat::Label* label = mThemeNameTxt.Get()) ShowThemeName(*label, theme);
 }
 
 void GameThemeItem::Start() {

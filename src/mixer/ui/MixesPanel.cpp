@@ -8,6 +8,7 @@
 
 #include "mixer/model/RecordSystem.h"
 #include "mixer/ui/GameUI.h"
+#include "mixer/ui/ThemeText.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/SoundFile.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Rect.h"
+#include "shell/Localization.h"
 
 namespace Beatloom::UI {
 namespace {
@@ -54,11 +56,21 @@ std::string DateOf(const std::filesystem::file_time_type& written) {
     return text;
 }
 
+const std::string& Text(const char* key) {
+    return LocalizationManager::GetInstance().GetValue(key);
+}
+
 }  // namespace
 
+std::string MixesPanel::TitleText(const MixEntry& entry) {
+    if (entry.theme.empty()) return entry.name;
+    const std::string theme = ThemeTextByName(entry.theme);
+    return entry.color.empty() ? theme : theme + " · " + ColorText(entry.color);
+}
+
 std::string MixesPanel::InfoText(const MixEntry& entry) {
-    if (!entry.readable) return "无法读取 · " + entry.date;
-    return entry.theme + " · " + Clock(entry.seconds) + " · " + entry.date;
+    if (!entry.readable) return Text("mixer.mixes.unreadable") + " · " + entry.date;
+    return entry.date + " · " + Clock(entry.seconds);
 }
 
 std::vector<MixEntry> MixesPanel::ReadFolder(const std::filesystem::path& folder) {
@@ -78,6 +90,7 @@ std::vector<MixEntry> MixesPanel::ReadFolder(const std::filesystem::path& folder
         if (const std::optional<plat::SoundFileInfo> info = plat::ReadSoundFileInfo(item.path())) {
             f.entry.readable = true;
             f.entry.theme = info->album;
+            f.entry.color = info->comment;
             f.entry.seconds = info->Seconds();
         }
         found.push_back(std::move(f));
@@ -92,7 +105,7 @@ std::vector<MixEntry> MixesPanel::ReadFolder(const std::filesystem::path& folder
 void MixesPanel::Init() {
     plat::SceneObject& self = GameObject();
     mList = self.Find("Frame/List");
-    mEmptyTxt = PartOf<plat::Label>(self, "Frame/Empty");
+    mEmpty = self.Find("Frame/Empty");
     mCloseBtn = PartOf<plat::Button>(self, "Frame/CloseBtn");
     mConfirm = self.Find("Confirm");
     mConfirmTxt = PartOf<plat::Label>(self, "Confirm/Box/Text");
@@ -100,6 +113,10 @@ void MixesPanel::Init() {
     mConfirmNoBtn = PartOf<plat::Button>(self, "Confirm/Box/NoBtn");
     mPlayer = GetComponent<plat::AudioSource>();
     if (!mPlayer) mPlayer = self.AddComponent<plat::AudioSource>();
+    mPager = self.Find("Frame/Pager");
+    mPageTxt = PartOf<plat::Label>(self, "Frame/Pager/Text");
+    mPrevBtn = PartOf<plat::Button>(self, "Frame/Pager/PrevBtn");
+    mNextBtn = PartOf<plat::Button>(self, "Frame/Pager/NextBtn");
 }
 
 void MixesPanel::Start() {
@@ -108,6 +125,8 @@ void MixesPanel::Start() {
     });
     OnClick(mConfirmYesBtn.Get(), [this] { ConfirmDelete(true); });
     OnClick(mConfirmNoBtn.Get(), [this] { ConfirmDelete(false); });
+    OnClick(mPrevBtn.Get(), [this] { ShowPage(mPage - 1); });
+    OnClick(mNextBtn.Get(), [this] { ShowPage(mPage + 1); });
     if (mConfirm) mConfirm->SetActive(false);
     Refresh();
 }
@@ -117,17 +136,39 @@ void MixesPanel::OnDestroy() {
 }
 
 void MixesPanel::Refresh() {
+    mEntries = ReadFolder(RecordSystem::MixesFolder());
+    if (plat::SceneObject* empty = mEmpty.Get()) empty->SetActive(mEntries.empty());
+    ShowPage(mPage);
+}
+
+int MixesPanel::PageCount() const {
+    return std::max(1, int((mEntries.size() + kRowsPerPage - 1) / kRowsPerPage));
+}
+
+int MixesPanel::EntryOf(int row) const {
+    const int entry = mPage * kRowsPerPage + row;
+    return row >= 0 && row < kRowsPerPage && entry < int(mEntries.size()) ? entry : -1;
+}
+
+void MixesPanel::ShowPage(int page) {
     StopPlaying();
+    mPage = std::clamp(page, 0, PageCount() - 1);
+    if (plat::SceneObject* pager = mPager.Get()) pager->SetActive(PageCount() > 1);
+    if (plat::Label* text = mPageTxt.Get())
+        text->SetText(std::to_string(mPage + 1) + " / " + std::to_string(PageCount()));
+    if (plat::Button* prev = mPrevBtn.Get()) prev->GameObject().SetActive(mPage > 0);
+    if (plat::Button* next = mNextBtn.Get()) next->GameObject().SetActive(mPage + 1 < PageCount());
+    BuildRows();
+}
+
+void MixesPanel::BuildRows() {
     for (Row& row : mRows)
         if (plat::SceneObject* object = row.object.Get()) plat::SceneObject::Destroy(object);
     mRows.clear();
-    mEntries = ReadFolder(RecordSystem::MixesFolder());
-    if (mEntries.size() > std::size_t(kMaxRows)) mEntries.resize(std::size_t(kMaxRows));
-    if (plat::Label* empty = mEmptyTxt.Get()) empty->GameObject().SetActive(mEntries.empty());
     plat::SceneObject* list = mList.Get();
     if (!list) return;
-    for (std::size_t i = 0; i < mEntries.size(); ++i) {
-        const MixEntry& entry = mEntries[i];
+    for (int i = 0; EntryOf(i) >= 0; ++i) {
+        const MixEntry& entry = mEntries[std::size_t(EntryOf(i))];
         plat::SceneObject* object = plat::SceneObject::Instantiate(kRowTemplate, list);
         if (!object) {
             plat::Log::Error(std::string("MixesPanel: the layout ") + kRowTemplate + " is missing");
@@ -136,18 +177,17 @@ void MixesPanel::Refresh() {
         object->SetName("Mix" + std::to_string(i));
         if (plat::Rect* rect = plat::Rect::Of(*object))
             rect->SetAnchoredPosition({0, -kRowHeight * (float(i) + 0.5f)});
-        SetText(*object, "Name", entry.name);
+        SetText(*object, "Name", TitleText(entry));
         SetText(*object, "Info", InfoText(entry));
         Row row;
         row.object = object;
         row.playIcon = PartOf<plat::Picture>(*object, "PlayBtn/Icon");
-        row.progress = PartOf<plat::Picture>(*object, "Progress");
+        row.progress = PartOf<plat::Picture>(*object, "Progress/Fill");
         if (plat::Picture* progress = row.progress.Get()) progress->SetFillAmount(0);
-        const int index = int(i);
         plat::Button* play = PartOf<plat::Button>(*object, "PlayBtn");
         if (play) play->GameObject().SetActive(entry.readable);
-        OnClick(play, [this, index] { Click_Play(index); });
-        OnClick(PartOf<plat::Button>(*object, "DeleteBtn"), [this, index] { Click_Delete(index); });
+        OnClick(play, [this, i] { Click_Play(i); });
+        OnClick(PartOf<plat::Button>(*object, "DeleteBtn"), [this, i] { Click_Delete(i); });
         mRows.push_back(row);
     }
 }
@@ -166,14 +206,18 @@ void MixesPanel::StopPlaying() {
 void MixesPanel::Click_Play(int row) {
     const bool same = row == mPlaying;
     StopPlaying();
-    if (same || row < 0 || std::size_t(row) >= mEntries.size() || !mPlayer) return;
+    const int entry = EntryOf(row);
+    if (same || entry < 0 || !mPlayer) return;
     std::string error;
+    const int rate = plat::Mixer::Main().OutputRate();
     std::shared_ptr<plat::AudioClip> clip =
-        plat::LoadSoundFile(mEntries[std::size_t(row)].file, plat::Mixer::Main().OutputRate(), &error);
+        plat::LoadSoundFile(mEntries[std::size_t(entry)].file, rate, &error);
     if (!clip) {
         plat::Log::Warning("MixesPanel: " + error);
         return;
     }
+    // The copy played once gets soft edges; the file keeps its exact loop.
+    clip->FadeEdges(std::int64_t(kEdgeFadeSeconds * rate));
     mPlayingFrames = clip->frames;
     mPlayer->SetClip(std::move(clip));
     mPlayer->SetLoop(false);
@@ -202,10 +246,12 @@ void MixesPanel::Update() {
 }
 
 void MixesPanel::Click_Delete(int row) {
-    if (row < 0 || std::size_t(row) >= mEntries.size()) return;
-    mPendingDelete = row;
+    const int entry = EntryOf(row);
+    if (entry < 0) return;
+    mPendingDelete = entry;
     if (plat::Label* text = mConfirmTxt.Get())
-        text->SetText("删除“" + mEntries[std::size_t(row)].name + "”？");
+        text->SetText(LocalizationManager::GetInstance().Format("mixer.mixes.delete",
+                                                                TitleText(mEntries[std::size_t(entry)])));
     if (mConfirm) mConfirm->SetActive(true);
 }
 

@@ -18,29 +18,36 @@ namespace Beatloom::UI {
 // One recording in the folder of mixes, as the list shows it.
 struct MixEntry {
     std::filesystem::path file;
-    std::string name;  // the file's stem
-    std::string theme;
+    std::string name;   // the file's stem
+    std::string theme;  // the theme table's name, from the recording's tags
+    std::string color;  // "Light" or "Dark", from the tags
     double seconds = 0;
     std::string date;  // "2026-12-24 15:30", when the file was last written
     bool readable = false;
 };
 
-// "My mixes": the recordings in the player's music folder, newest first, each with its theme, length
-// and date. A row plays its recording through the game's own mixer with a progress bar and stops it;
-// its delete button asks first. The folder is read each time the panel opens, so files copied in or
-// taken away show up; a file that is not a readable sound is listed as such.
+// "My mixes": every recording in the player's music folder, newest first, a page of rows at a time,
+// each with its theme, colour, date and length. A row plays its recording once through the game's own
+// mixer with a progress bar and stops it; its delete button asks first. The folder is read each time
+// the panel opens, so files copied in or taken away show up; a file that is not a readable sound is
+// listed as such.
 class MixesPanel : public BasicPanel {
   public:
     static constexpr const char* kTypeName = "MixesPanel";
     static constexpr const char* kRowTemplate = "UI/MixRow";
-    // The list shows this many of the newest.
-    static constexpr int kMaxRows = 7;
+    // A page of the list holds this many rows.
+    static constexpr int kRowsPerPage = 7;
     static constexpr float kRowHeight = 170;
+    // Played once, a recording fades in and out over this long so its cut edges do not click.
+    static constexpr double kEdgeFadeSeconds = 0.005;
 
-    // The row's second line: theme, length and date, or that the file cannot be read.
+    // The row's first line: the theme and colour in the current language (the file's name when the
+    // recording carries no theme).
+    static std::string TitleText(const MixEntry& entry);
+    // The row's second line: date and length, or that the file cannot be read.
     static std::string InfoText(const MixEntry& entry);
-    // Name and second line together.
-    static std::string RowText(const MixEntry& entry) { return entry.name + " · " + InfoText(entry); }
+    // Both lines together.
+    static std::string RowText(const MixEntry& entry) { return TitleText(entry) + " · " + InfoText(entry); }
     // Every file of the folder, newest first.
     static std::vector<MixEntry> ReadFolder(const std::filesystem::path& folder);
 
@@ -49,9 +56,13 @@ class MixesPanel : public BasicPanel {
     void Update() override;
     void OnDestroy() override;
 
-    // Reads the folder and rebuilds the rows.
+    // Reads the folder and rebuilds the rows of the current page.
     void Refresh();
-    // Plays a row's recording, or stops it when it is the one playing.
+    int PageCount() const;
+    int Page() const { return mPage; }
+    // Shows a page (kept in range) of the list read last.
+    void ShowPage(int page);
+    // Plays a row's recording (a row of the page shown), or stops it when it is the one playing.
     void Click_Play(int row);
     void Click_Delete(int row);
     void ConfirmDelete(bool yes);
@@ -61,13 +72,17 @@ class MixesPanel : public BasicPanel {
     float Progress() const;
 
     plat::Handle<plat::SceneObject> mList;
-    plat::Handle<plat::Label> mEmptyTxt;
+    plat::Handle<plat::SceneObject> mEmpty;
     plat::Handle<plat::Button> mCloseBtn;
     plat::Handle<plat::SceneObject> mConfirm;
     plat::Handle<plat::Label> mConfirmTxt;
     plat::Handle<plat::Button> mConfirmYesBtn;
     plat::Handle<plat::Button> mConfirmNoBtn;
     plat::Handle<plat::AudioSource> mPlayer;
+    plat::Handle<plat::SceneObject> mPager;
+    plat::Handle<plat::Label> mPageTxt;
+    plat::Handle<plat::Button> mPrevBtn;
+    plat::Handle<plat::Button> mNextBtn;
 
   private:
     struct Row {
@@ -76,11 +91,15 @@ class MixesPanel : public BasicPanel {
         plat::Handle<plat::Picture> progress;
     };
     void StopPlaying();
+    void BuildRows();
+    // The entry a row of the shown page stands for; -1 for none.
+    int EntryOf(int row) const;
 
     std::vector<MixEntry> mEntries;
     std::vector<Row> mRows;
     int mPlaying = -1;
     int mPendingDelete = -1;
+    int mPage = 0;
     std::int64_t mPlayingFrames = 0;
 };
 

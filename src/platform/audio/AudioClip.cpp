@@ -8,6 +8,7 @@
 #include <iterator>
 #include <numbers>
 #include <optional>
+#include <type_traits>
 
 #include "platform/audio/Mixer.h"
 #include "platform/core/Log.h"
@@ -223,6 +224,27 @@ float AudioClip::Sample(std::int64_t frame, int channel) const {
     const std::size_t at =
         std::size_t(frame) * std::size_t(channels) + std::size_t(channels == 2 ? channel : 0);
     return format == SampleFormat::Int16 ? float(int16Samples[at]) * (1.0f / 32768.0f) : floatSamples[at];
+}
+
+void AudioClip::FadeEdges(std::int64_t rampFrames) {
+    rampFrames = std::min(rampFrames, frames / 2);
+    if (rampFrames <= 0) return;
+    auto scale = [&](auto& samples) {
+        for (std::int64_t i = 0; i < rampFrames; ++i) {
+            const double gain = double(i) / double(rampFrames);
+            for (int c = 0; c < channels; ++c) {
+                const std::size_t head = std::size_t(i) * std::size_t(channels) + std::size_t(c);
+                const std::size_t tail = std::size_t(frames - 1 - i) * std::size_t(channels) + std::size_t(c);
+                samples[head] = static_cast<std::decay_t<decltype(samples[0])>>(samples[head] * gain);
+                samples[tail] = static_cast<std::decay_t<decltype(samples[0])>>(samples[tail] * gain);
+            }
+        }
+    };
+    if (format == SampleFormat::Int16) {
+        scale(int16Samples);
+    } else {
+        scale(floatSamples);
+    }
 }
 
 namespace {

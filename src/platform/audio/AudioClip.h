@@ -32,6 +32,9 @@ class AudioClip {
     double LengthSeconds() const { return sampleRate > 0 ? double(frames) / sampleRate : 0.0; }
     // Channel 0 is the left, 1 the right; a mono clip answers both from its one channel.
     float Sample(std::int64_t frame, int channel) const;
+    // Ramps the first and last `rampFrames` from and to silence, so a clip played once from its start
+    // to its end does not click at either (a recording starts and ends mid-wave).
+    void FadeEdges(std::int64_t rampFrames);
     std::size_t SampleBytes() const {
         return int16Samples.size() * sizeof(std::int16_t) + floatSamples.size() * sizeof(float);
     }

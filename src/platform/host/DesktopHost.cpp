@@ -20,6 +20,7 @@ Button* FindButton(SceneObject& root, std::string_view path) {
 
 DesktopHost::~DesktopHost() {
     CloseVideoOverlay();
+    CloseQuitConfirm();
     if (SceneObject* tip = tip_.Get(); tip && Engine::Exists()) SceneObject::Destroy(tip);
 }
 
@@ -49,8 +50,9 @@ void DesktopHost::Call(std::string_view method, std::vector<HostArg> args) {
         // Granted at once when no stand-in is wanted or it cannot be shown: the player loses nothing.
         if (!settings_.simulateVideos || !ShowVideoOverlay()) ReportRewardSuccess();
     } else if (method == "exit") {
+        // A phone's back or power button goes through the system's own question; here the host asks.
         Log::Info("Host: " + described);
-        if (onExit_) onExit_();
+        AskToQuit();
     } else if (method == "showTip") {
         Log::Info("Host: " + described);
         if (!args.empty() && std::holds_alternative<std::string>(args.front()))
@@ -79,35 +81,59 @@ void DesktopHost::ShowTip(const std::string& text) {
 
 bool DesktopHost::ShowVideoOverlay() {
     if (overlay_) return true;  // one video at a time; the game's latest request is the one rewarded
-    if (!Engine::Exists()) {
-        Log::Warning("Host: a rewarded video was asked for before the game runs; it is granted at once");
-        return false;
-    }
-    SceneObject* root = Layout::Instantiate(settings_.videoLayout);
-    if (!root) {
-        Log::Error("Host: the rewarded video layout '" + settings_.videoLayout +
-                   "' is missing or broken; the video is granted at once");
-        return false;
-    }
-    Button* finish = FindButton(*root, kFinishButton);
-    Button* skip = FindButton(*root, kSkipButton);
-    if (!finish || !skip) {
-        Log::Error("Host: the rewarded video layout '" + settings_.videoLayout + "' needs buttons at '" +
-                   kFinishButton + "' and '" + kSkipButton + "'; the video is granted at once");
-        SceneObject::Destroy(root);
-        return false;
-    }
-    root->SetName(kOverlayName);
-    root->MarkSurviveLoads();
-    finish->OnClick().Add([this] { FinishVideo(); });
-    skip->OnClick().Add([this] { SkipVideo(); });
-    overlay_ = root;
-    return true;
+    overlay_ = ShowChoice(
+        settings_.videoLayout, kOverlayName, kFinishButton, kSkipButton, [this] { FinishVideo(); },
+        [this] { SkipVideo(); }, "the video is granted at once");
+    return static_cast<bool>(overlay_);
 }
 
 void DesktopHost::CloseVideoOverlay() {
     if (SceneObject* overlay = overlay_.Get(); overlay && Engine::Exists()) SceneObject::Destroy(overlay);
     overlay_.Reset();
+}
+
+void DesktopHost::AskToQuit() {
+    if (quitConfirm_) return;
+    quitConfirm_ = ShowChoice(
+        settings_.quitLayout, kQuitName, kQuitYesButton, kQuitNoButton,
+        [this] {
+            CloseQuitConfirm();
+            if (onExit_) onExit_();
+        },
+        [this] { CloseQuitConfirm(); }, "the game quits without asking");
+    if (!quitConfirm_ && onExit_) onExit_();
+}
+
+void DesktopHost::CloseQuitConfirm() {
+    if (SceneObject* confirm = quitConfirm_.Get(); confirm && Engine::Exists()) SceneObject::Destroy(confirm);
+    quitConfirm_.Reset();
+}
+
+SceneObject* DesktopHost::ShowChoice(const std::string& layout, const char* name, const char* yesPath,
+                                     const char* noPath, std::function<void()> onYes,
+                                     std::function<void()> onNo, const char* otherwise) {
+    if (!Engine::Exists()) {
+        Log::Warning(std::string("Host: '") + name + "' was asked for before the game runs; " + otherwise);
+        return nullptr;
+    }
+    SceneObject* root = Layout::Instantiate(layout);
+    if (!root) {
+        Log::Error("Host: the layout '" + layout + "' is missing or broken; " + otherwise);
+        return nullptr;
+    }
+    Button* yes = FindButton(*root, yesPath);
+    Button* no = FindButton(*root, noPath);
+    if (!yes || !no) {
+        Log::Error("Host: the layout '" + layout + "' needs buttons at '" + yesPath + "' and '" + noPath +
+                   "'; " + otherwise);
+        SceneObject::Destroy(root);
+        return nullptr;
+    }
+    root->SetName(name);
+    root->MarkSurviveLoads();
+    yes->OnClick().Add(std::move(onYes));
+    no->OnClick().Add(std::move(onNo));
+    return root;
 }
 
 }  // namespace plat

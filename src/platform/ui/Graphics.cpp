@@ -142,6 +142,7 @@ void Picture::AppendDrawItems(DrawList& out, const Affine2& toScreen, Color colo
 // ---- Label
 
 void Label::SetText(std::string_view text) {
+    textSetByCode_ = true;
     if (text == text_) return;
     text_.assign(text);  // keeps the storage, so a text growing by a character at a time rarely allocates
     layoutDirty_ = true;

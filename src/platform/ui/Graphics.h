@@ -113,6 +113,9 @@ class Label : public Graphic {
 
     const std::string& Text() const { return text_; }
     void SetText(std::string_view text);
+    // True once code has set the text; false while the label shows the text its layout gave it. The
+    // language checks use it to tell a fixed, authored label from one the game fills in.
+    bool TextSetByCode() const { return textSetByCode_; }
     float FontSize() const { return fontSize_; }
     void SetFontSize(float size);
     TextAlign Alignment() const { return alignment_; }
@@ -134,6 +137,7 @@ class Label : public Graphic {
     float fontSize_ = 32;
     TextAlign alignment_ = TextAlign::UpperLeft;
     bool wrap_ = true;
+    bool textSetByCode_ = false;
 
     mutable bool layoutDirty_ = true;
     mutable Vec2 laidOutSize_;

@@ -10,13 +10,18 @@
 
 #include "MixerUiFixture.h"
 #include "mixer/ui/MixesPanel.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Graphics.h"
+#include "shell/Localization.h"
 
 namespace Beatloom::testing {
 namespace {
 
 // A second of stereo tone at 48 kHz, tagged with its theme as a recording is.
-void WriteMix(const std::filesystem::path& file, const char* theme, double seconds) {
+void WriteMix(const std::filesystem::path& file, const char* theme, double seconds,
+              const char* color = nullptr) {
     SF_INFO info{};
     info.samplerate = 48000;
     info.channels = 2;
@@ -24,6 +29,7 @@ void WriteMix(const std::filesystem::path& file, const char* theme, double secon
     SNDFILE* sound = sf_open(file.string().c_str(), SFM_WRITE, &info);
     ASSERT_NE(sound, nullptr) << file;
     sf_set_string(sound, SF_STR_ALBUM, theme);
+    if (color) sf_set_string(sound, SF_STR_COMMENT, color);
     std::vector<float> samples(std::size_t(seconds * 48000) * 2);
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = 0.2f * float(std::sin(double(i / 2) * 0.05));
@@ -75,7 +81,9 @@ TEST_F(MixesPanelTest, ListsTheFolderNewestFirstWithAnUnreadableFileAmongThem) {
     EXPECT_EQ(UI::MixesPanel::InfoText(entries[1]).rfind("无法读取", 0), 0u);
     EXPECT_FALSE(engine_->Find("GameUI/MixesPanel/Frame/List/Mix1/PlayBtn")->ActiveSelf())
         << "nothing to play";
-    EXPECT_EQ(UI::MixesPanel::InfoText(entries[2]).rfind("糖果花园 · 0:02 · ", 0), 0u);
+    EXPECT_EQ(UI::MixesPanel::TitleText(entries[2]), "糖果花园") << "a recording's theme, not its file name";
+    EXPECT_TRUE(UI::MixesPanel::InfoText(entries[2]).ends_with(" · 0:02")) << "date, then length";
+    EXPECT_EQ(UI::MixesPanel::TitleText(entries[1]), "broken") << "an unreadable file goes by its name";
 
     // A file copied in while the panel is closed shows up the next time it opens.
     WriteMix(folder_ / "copied.flac", "星际电台", 1);
@@ -107,6 +115,73 @@ TEST_F(MixesPanelTest, DeletesOnlyAfterTheConfirmation) {
     panel.ConfirmDelete(true);
     EXPECT_FALSE(std::filesystem::exists(folder_ / "older.flac"));
     EXPECT_EQ(panel.Entries().size(), 2u);
+}
+
+TEST_F(MixesPanelTest, EveryRecordingIsListedAPageAtATimeInTheCurrentLanguage) {
+    for (int i = 0; i < 13; ++i)
+        WriteMix(folder_ / ("extra" + std::to_string(i) + ".flac"), "星际电台", 0.1,
+                 i % 2 ? "Dark" : "Light");
+    LocalizationManager::GetInstance().setLang("en");
+    UI::MixesPanel& panel = Open();
+    ASSERT_EQ(panel.Entries().size(), 16u);
+    EXPECT_EQ(panel.PageCount(), 3);
+    EXPECT_TRUE(engine_->Find("GameUI/MixesPanel/Frame/Pager")->ActiveSelf());
+    EXPECT_FALSE(engine_->Find("GameUI/MixesPanel/Frame/Pager/PrevBtn")->ActiveSelf()) << "on the first page";
+    EXPECT_NE(engine_->Find("GameUI/MixesPanel/Frame/List/Mix6"), nullptr);
+    EXPECT_EQ(engine_->Find("GameUI/MixesPanel/Frame/List/Mix7"), nullptr) << "seven rows a page";
+
+    const auto rowText = [&](int row) {
+        return engine_->Find("GameUI/MixesPanel/Frame/List/Mix" + std::to_string(row) + "/Name")
+            ->GetComponent<plat::Label>()
+            ->Text();
+    };
+    engine_->Find("GameUI/MixesPanel/Frame/Pager/NextBtn")->GetComponent<plat::Button>()->Press();
+    engine_->Find("GameUI/MixesPanel/Frame/Pager/NextBtn")->GetComponent<plat::Button>()->Press();
+    Step();
+    EXPECT_EQ(panel.Page(), 2);
+    EXPECT_FALSE(engine_->Find("GameUI/MixesPanel/Frame/Pager/NextBtn")->ActiveSelf()) << "on the last page";
+    // The last page holds the two oldest: the unreadable file and the oldest recording.
+    EXPECT_EQ(rowText(0), "broken");
+    EXPECT_EQ(rowText(1), "Candy Garden");
+    EXPECT_EQ(engine_->Find("GameUI/MixesPanel/Frame/List/Mix2"), nullptr);
+    EXPECT_EQ(UI::MixesPanel::InfoText(panel.Entries()[14]).rfind("Cannot be read · ", 0), 0u);
+
+    // A row of a later page deletes its own recording, and the page stays.
+    RowButton(1, "DeleteBtn").Press();
+    EXPECT_EQ(panel.mConfirmTxt->Text(), "Delete “Candy Garden”?");
+    panel.ConfirmDelete(true);
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "older.flac"));
+    EXPECT_EQ(panel.Page(), 2);
+
+    engine_->Find("GameUI/MixesPanel/Frame/Pager/PrevBtn")->GetComponent<plat::Button>()->Press();
+    Step();
+    EXPECT_EQ(panel.Page(), 1);
+    EXPECT_TRUE(rowText(0).starts_with("Space Radio · ")) << rowText(0);
+    LocalizationManager::GetInstance().setLang("zh");
+}
+
+TEST_F(MixesPanelTest, ARecordingPlayedOnceStartsAndEndsInSilence) {
+    // A recording cut mid-wave: full level from its first sample to its last.
+    SF_INFO info{};
+    info.samplerate = 48000;
+    info.channels = 2;
+    info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+    SNDFILE* sound = sf_open((folder_ / "loud.flac").string().c_str(), SFM_WRITE, &info);
+    ASSERT_NE(sound, nullptr);
+    std::vector<float> samples(4800 * 2, 0.5f);
+    sf_writef_float(sound, samples.data(), 4800);
+    sf_close(sound);
+
+    UI::MixesPanel& panel = Open();
+    ASSERT_EQ(panel.Entries()[0].name, "loud");
+    RowButton(0, "PlayBtn").Press();
+    const std::shared_ptr<const plat::AudioClip> clip = panel.mPlayer->Clip();
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->frames, 4800) << "played whole";
+    EXPECT_FLOAT_EQ(clip->Sample(0, 0), 0.0f);
+    EXPECT_FLOAT_EQ(clip->Sample(clip->frames - 1, 1), 0.0f);
+    EXPECT_NEAR(clip->Sample(120, 0), 0.25f, 0.01f) << "half way up the 5 ms ramp";
+    EXPECT_NEAR(clip->Sample(2400, 0), 0.5f, 0.001f) << "full level between the ramps";
 }
 
 }  // namespace

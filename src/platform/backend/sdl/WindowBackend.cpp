@@ -91,6 +91,8 @@ class AudioOutput {
     }
     ~AudioOutput() {
         if (device_) SDL_CloseAudioDevice(device_);
+        // The mixer outlives the window; the next one starts unpaused.
+        Mixer::Main().SetPaused(false);
     }
 
     // Main thread, at the start of every frame.
@@ -106,6 +108,15 @@ class AudioOutput {
     void EndFrame() {
         Mixer::Main().EndFrame();
         if (clock_) clock_->MixUntil(Time::RealNow(), nullptr);
+    }
+
+    // Before the device closes: the output pause fades what plays out, and the device plays the fade
+    // (two buffers may be queued ahead of it) instead of stopping mid-wave.
+    void FadeOut() {
+        Mixer::Main().SetPaused(true);
+        if (!device_) return;
+        const double seconds = 2.0 * bufferFrames_ / Mixer::Main().OutputRate() + Mixer::kFadeSeconds;
+        SDL_Delay(Uint32(seconds * 1000.0) + 5);
     }
 
   private:
@@ -177,7 +188,7 @@ class WindowLoop {
             }
             if (!vsync_ || !draw) PaceFrame(now, ticks);
         }
-        Mixer::Main().SetPaused(false);
+        audio_.FadeOut();
     }
 
     void SetVsync(bool on) { vsync_ = on; }
@@ -222,9 +233,14 @@ class WindowLoop {
         });
     }
 
+    // Back from full screen the window takes the size it had before, and the whole picture is drawn
+    // again at that size.
     void ToggleFullscreen() {
         const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        if (!full) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        if (full && windowedW_ > 0 && windowedH_ > 0) SDL_SetWindowSize(window_, windowedW_, windowedH_);
+        drawn_.Forget();
     }
 
     void PaceFrame(Uint64 frameStart, double ticks) {
@@ -248,6 +264,8 @@ class WindowLoop {
     int audioHook_ = 0;
     bool running_ = true;
     bool vsync_ = false;
+    int windowedW_ = 0;
+    int windowedH_ = 0;
 };
 
 // Said once, in place of whatever the video drivers would print on their way to failing.

@@ -186,6 +186,46 @@ TEST_F(HostTest, RewardedVideoStandInIsFinishedOrSkippedByTapping) {
     }
 }
 
+TEST_F(HostTest, TheGameQuitsOnlyOnceThePlayerSaysYes) {
+    plat::RegisterUiTypes();
+    plat::Engine engine;
+    plat::HeadlessBackend backend(engine);
+    plat::DesktopHost host;
+    int exits = 0;
+    host.SetExitHandler([&] { ++exits; });
+    std::ostringstream out;
+    plat::ScriptDriver driver(
+        backend, host, [](plat::Engine&) {}, out);
+    const std::string quit = plat::DesktopHost::kQuitName;
+
+    host.Call("exit");
+    host.Call("exit");  // a second press while it asks keeps the one question
+    backend.StepFrames(1);
+    ASSERT_TRUE(host.QuitConfirmShowing());
+    EXPECT_EQ(plat::ObjectPath::MatchAll(engine, quit).size(), 1u);
+    EXPECT_EQ(exits, 0) << "nothing closes before the answer";
+    EXPECT_EQ(driver.Execute("tap " + quit + "/" + plat::DesktopHost::kQuitNoButton), "");
+    backend.StepFrames(1);
+    EXPECT_FALSE(host.QuitConfirmShowing());
+    EXPECT_EQ(plat::ObjectPath::Match(engine, quit), nullptr);
+    EXPECT_EQ(exits, 0) << "the player keeps playing";
+
+    host.Call("exit");
+    backend.StepFrames(1);
+    EXPECT_EQ(driver.Execute("tap " + quit + "/" + plat::DesktopHost::kQuitYesButton), "");
+    EXPECT_EQ(exits, 1);
+    EXPECT_FALSE(host.QuitConfirmShowing());
+
+    // A question that cannot be built does not keep the player in the game.
+    plat::LogCapture log;
+    plat::DesktopHostSettings broken;
+    broken.quitLayout = "Shell/NoSuchLayout";
+    host.SetSettings(broken);
+    host.Call("exit");
+    EXPECT_EQ(exits, 2);
+    EXPECT_TRUE(log.ContainsText("'Shell/NoSuchLayout' is missing or broken; the game quits without asking"));
+}
+
 TEST_F(HostTest, ATipShowsAsAToastForTwoSecondsAndANewOneReplacesIt) {
     plat::RegisterUiTypes();
     plat::Engine engine;

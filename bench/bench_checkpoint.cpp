@@ -6,7 +6,7 @@
 
 #include "alloc_counter.h"
 #include "checkpoint/dialog/DialogMgr.h"
-#include "checkpoint/door/Character.h"
+#include "checkpoint/roster/Character.h"
 #include "headless_game.h"
 #include "platform/core/Random.h"
 #include "platform/data/Prefs.h"

@@ -1,20 +1,18 @@
 #include "app/GameSetup.h"
 
-#include <cstdint>
-#include <iterator>
-#include <optional>
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/TestScene.h"
 #include "checkpoint/CheckpointGame.h"
-#include "checkpoint/roster/CharacterMgr.h"
-#include "checkpoint/services/SceneFlow.h"
-#include "mixer/model/BeatloomProj.h"
-#include "mixer/stage/StageTypes.h"
-#include "mixer/ui/MixerUiTypes.h"
+#include "mixer/stage/MixerGame.h"
 #include "platform/core/Engine.h"
-#include "platform/data/Layout.h"
+#include "platform/core/Game.h"
+#include "platform/core/Log.h"
 #include "platform/data/Prefs.h"
+#include "platform/data/Resources.h"
 #include "platform/host/ChannelHost.h"
 #include "platform/ui/FaultView.h"
 #include "platform/ui/Notice.h"
@@ -24,24 +22,29 @@
 namespace doorbeat {
 namespace {
 
-// The challenge days: level n is the checkpoint game's day drawn from a seed of its own, so it always
-// brings the same visitors and players can compare their grades.
-constexpr std::uint64_t kLevelSeeds[] = {19550201, 19550202, 19550203, 19550204, 19550205};
-constexpr const char* kDayLayout = "Checkpoint/Scenes/Game";
-
-void BuildDay(std::optional<std::uint64_t> seed) {
-    CharacterMgr::SetDaySeed(seed);
-    plat::Layout::BuildScene(kDayLayout);
+// Every game of the program, in the order they register.
+std::vector<std::unique_ptr<plat::Game>> MakeGames() {
+    std::vector<std::unique_ptr<plat::Game>> games;
+    games.push_back(std::make_unique<Beatloom::MixerGame>());
+    games.push_back(std::make_unique<CheckpointGame>());
+    return games;
 }
 
-// The level scenes, named by their number as the level buttons load them. A day opened from the
-// checkpoint menu draws afresh, so the seed a level left behind does not follow it there.
-void RegisterLevels(plat::Engine& engine) {
-    for (std::size_t level = 0; level < std::size(kLevelSeeds); ++level) {
-        engine.RegisterScene(std::to_string(level + 1),
-                             [seed = kLevelSeeds[level]](plat::Scene&) { BuildDay(seed); });
+// A game whose tile would open nothing, or whose resources are not installed, is told the packager.
+void CheckEntry(const plat::Engine& engine, const plat::GameEntry& entry) {
+    if (!engine.HasScene(entry.menuScene)) {
+        plat::Log::Error("Games: the " + entry.name + " game's menu scene \"" + entry.menuScene +
+                         "\" is not registered");
     }
-    engine.RegisterScene(SceneFlow::kGame, [](plat::Scene&) { BuildDay(std::nullopt); });
+    bool found = false;
+    for (const std::filesystem::path& root : plat::Resources::Get().Roots()) {
+        std::error_code ec;
+        found = found || std::filesystem::is_directory(root / entry.resourceFolder, ec);
+    }
+    if (!found) {
+        plat::Log::Error("Games: the " + entry.name + " game's resource folder \"" + entry.resourceFolder +
+                         "\" is under none of the resource roots");
+    }
 }
 
 // Broken packaged data and failed saves are told the player on the shell's cards.
@@ -53,18 +56,10 @@ void ShowFaultsAndFailedSaves(plat::Engine& engine) {
 
 }  // namespace
 
-int LevelCount() {
-    return static_cast<int>(std::size(kLevelSeeds));
-}
-
 void RegisterGames(plat::Engine& engine) {
     RegisterTestSceneTypes();
     RegisterShellTypes();
-    Beatloom::BeatloomProj::RegisterTypes();
-    Beatloom::RegisterMixerUiTypes();
-    Beatloom::RegisterStageTypes();
-    RegisterCheckpointGame(engine);
-    RegisterLevels(engine);
+    for (const std::unique_ptr<plat::Game>& game : MakeGames()) CheckEntry(engine, game->Register(engine));
     ShowFaultsAndFailedSaves(engine);
     // The game's own quit (test mode) goes the same way as the host's: the window closes.
     Constant::SetQuitHandler([] { plat::ChannelHost::Get().Call("exit"); });

@@ -1,9 +1,16 @@
 #pragma once
+#include <cstdint>
+#include <iterator>
 
-namespace plat {
-class Engine;
-}
+#include "platform/core/Game.h"
 
-// Makes the checkpoint game's component types known to the registry and registers its scenes
-// (every layout under "Checkpoint/Scenes" by its file name: "Main", "Tutorial", "Loading", "Game").
-void RegisterCheckpointGame(plat::Engine& engine);
+// The door checkpoint game: its component types, the layouts under "Checkpoint/Scenes" by file name
+// ("Main", "Tutorial", "Loading"), the day ("Game"), and the challenge days "1" … "5", each the day
+// drawn from a seed of its own, so it always brings the same visitors and players can compare grades.
+class CheckpointGame final : public plat::Game {
+  public:
+    static constexpr std::uint64_t kLevelSeeds[] = {19550201, 19550202, 19550203, 19550204, 19550205};
+    static constexpr int kLevelCount = static_cast<int>(std::size(kLevelSeeds));
+
+    plat::GameEntry Register(plat::Engine& engine) override;
+};

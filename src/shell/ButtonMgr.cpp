@@ -7,9 +7,9 @@
 #include "platform/core/SceneObject.h"
 #include "platform/data/Prefs.h"
 #include "platform/data/Resources.h"
+#include "platform/ui/ClickBinding.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
-#include "shell/ClickBinding.h"
 #include "shell/Constant.h"
 #include "shell/Localization.h"
 
@@ -41,7 +41,7 @@ void ButtonMgr::Awake() {
 
 void ButtonMgr::Start() {
     if (plat::Button* button = btn.Get()) {
-        CallOnClick(*button, *this, &ButtonMgr::Clicked);
+        plat::BindClick(*button, *this, [this] { Clicked(); });
     } else {
         plat::Log::Warning("ButtonMgr on '" + GameObject().Path() + "' has no Button");
     }

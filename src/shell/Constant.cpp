@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/core/Engine.h"
+#include "platform/core/KnownInstance.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
@@ -23,10 +24,7 @@ plat::ChannelHost& Host() {
 }  // namespace
 
 Constant* Constant::Existing() {
-    if (Constant* known = sInstance.Get()) return known;
-    if (!plat::Engine::Exists()) return nullptr;
-    if (Constant* found = plat::Engine::Current().FindComponent<Constant>()) sInstance = found;
-    return sInstance.Get();
+    return plat::FindKnown(sInstance);
 }
 
 Constant& Constant::Instance() {

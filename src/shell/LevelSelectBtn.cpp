@@ -7,9 +7,9 @@
 #include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
 #include "platform/data/Prefs.h"
+#include "platform/ui/ClickBinding.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
-#include "shell/ClickBinding.h"
 #include "shell/Constant.h"
 #include "shell/Localization.h"
 #include "shell/Rewards.h"
@@ -33,7 +33,7 @@ void LevelSelectBtn::Start() {
         if (plat::Prefs::Get().GetInt(kUnlockKey) == 0) plat::Prefs::Get().SetInt(kUnlockKey, 1);
     }
     if (auto* button = GetComponent<plat::Button>()) {
-        CallOnClick(*button, *this, &LevelSelectBtn::LoadSelectScene);
+        plat::BindClick(*button, *this, [this] { LoadSelectScene(); });
     } else {
         plat::Log::Warning("LevelSelectBtn on '" + GameObject().Path() + "' has no Button");
     }

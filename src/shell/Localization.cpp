@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/KnownInstance.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
@@ -72,9 +73,7 @@ LocalizationManager* LocalizationManager::Existing() {
 
 LocalizationManager& LocalizationManager::GetInstance() {
     if (LocalizationManager* existing = _instance.Get()) return *existing;
-    plat::SceneObject* object = plat::SceneObject::Create(kObjectName);
-    object->MarkSurviveLoads();
-    return *object->AddComponent<LocalizationManager>();
+    return plat::CreateKept(_instance, kObjectName);
 }
 
 void LocalizationManager::Awake() {

@@ -5,13 +5,13 @@
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
+#include "platform/ui/ClickBinding.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
-#include "shell/ClickBinding.h"
 
 void SelectSceneBtn::Start() {
     if (auto* button = GetComponent<plat::Button>()) {
-        CallOnClick(*button, *this, &SelectSceneBtn::LoadSelectedScene);
+        plat::BindClick(*button, *this, [this] { LoadSelectedScene(); });
     } else {
         plat::Log::Warning("SelectSceneBtn on '" + GameObject().Path() + "' has no Button");
     }

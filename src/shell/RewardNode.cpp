@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/core/Engine.h"
+#include "platform/core/KnownInstance.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
@@ -22,17 +23,12 @@ bool DevKeysFromEnvironment() {
 }  // namespace
 
 RewardNode* RewardNode::Existing() {
-    if (RewardNode* known = sInstance.Get()) return known;
-    if (!plat::Engine::Exists()) return nullptr;
-    if (RewardNode* found = plat::Engine::Current().FindComponent<RewardNode>()) sInstance = found;
-    return sInstance.Get();
+    return plat::FindKnown(sInstance);
 }
 
 RewardNode& RewardNode::Instance() {
     if (RewardNode* existing = Existing()) return *existing;
-    plat::SceneObject* object = plat::SceneObject::Create(kObjectName);
-    object->MarkSurviveLoads();
-    return *object->AddComponent<RewardNode>();
+    return plat::CreateKept(sInstance, kObjectName);
 }
 
 void RewardNode::KeepCallback(std::function<void()> callback) {

@@ -4,13 +4,13 @@
 #include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
+#include "platform/ui/ClickBinding.h"
 #include "platform/ui/Controls.h"
-#include "shell/ClickBinding.h"
 #include "shell/Constant.h"
 
 void GameReward::Start() {
     for (const plat::Handle<plat::Button>& handle : btns) {
-        if (plat::Button* button = handle.Get()) CallOnClick(*button, *this, &GameReward::StartCooldown);
+        if (plat::Button* button = handle.Get()) plat::BindClick(*button, *this, [this] { StartCooldown(); });
     }
 }
 

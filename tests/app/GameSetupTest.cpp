@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "checkpoint/CheckpointGame.h"
 #include "checkpoint/desk/GameCanvas.h"
 #include "checkpoint/roster/CharacterMgr.h"
 #include "platform/backend/common/PlatformSetup.h"
@@ -55,7 +56,7 @@ TEST_F(Levels, EveryLevelButtonOpensAChallengeDayThatAlwaysBringsTheSameVisitors
     engine_->ForEachRoot([&](plat::SceneObject& root) { root.GetComponentsInChildren(buttons, true); });
     std::vector<int> levels;
     for (const LevelSelectBtn* button : buttons) levels.push_back(button->levelName);
-    ASSERT_EQ(levels.size(), std::size_t(doorbeat::LevelCount()));
+    ASSERT_EQ(levels.size(), std::size_t(CheckpointGame::kLevelCount));
 
     std::map<int, std::vector<int>> todayLists;
     for (int level : levels) {

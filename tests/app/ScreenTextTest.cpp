@@ -13,7 +13,7 @@
 #include "app/GameSetup.h"
 #include "checkpoint/desk/DeskViews.h"
 #include "checkpoint/desk/GameCanvas.h"
-#include "checkpoint/door/Character.h"
+#include "checkpoint/roster/Character.h"
 #include "checkpoint/roster/CharacterMgr.h"
 #include "platform/backend/common/PlatformSetup.h"
 #include "platform/core/Engine.h"

@@ -4,8 +4,10 @@
 #include <string_view>
 
 #include "checkpoint/CheckpointGame.h"
+#include "checkpoint/services/SceneFlow.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/data/Layout.h"
 #include "platform/ui/Rect.h"
 #include "shell/Constant.h"
 #include "shell/Localization.h"
@@ -16,7 +18,11 @@ class CheckpointFixture : public plat::testing::HeadlessFixture {
   protected:
     explicit CheckpointFixture(plat::testing::FixtureOptions options = {}) : HeadlessFixture(options) {
         RegisterShellTypes();
-        RegisterCheckpointGame(engine());
+        CheckpointGame().Register(engine());
+        // The day straight from its layout: these tests set the day's seed themselves, which the game's
+        // own "Game" scene (a day from the menu, drawn afresh) would clear.
+        engine().ReplaceScene(SceneFlow::kGame,
+                              [](plat::Scene&) { plat::Layout::BuildScene("Checkpoint/Scenes/Game"); });
         // The label table is in use from the start, as after the start-up screens; made while the channel
         // service is in test mode, so it asks the host nothing. That Constant goes with the first scene.
         Constant::Instance().isTest = true;

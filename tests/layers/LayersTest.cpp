@@ -1,5 +1,6 @@
-// Every #include under src/ follows the layers: app -> games -> shell -> platform, and inside the
-// platform from the backends down to core. Folders are layers by rule, so a new game folder or a new
+// Every #include under src/ follows the layers: app -> games -> shell -> platform, inside the
+// platform from the backends down to core, and inside the checkpoint game from its door down to its
+// day model and services. Folders are layers by rule, so a new game folder or a new
 // shell screen is covered without touching this test.
 #include <gtest/gtest.h>
 
@@ -33,6 +34,38 @@ const std::map<std::string, std::set<std::string>, std::less<>> kPlatformBelow =
     {"audio", {"core", "data"}},
     {"host", {"core", "data", "ui"}},
 };
+
+// The checkpoint game's folders by height: a folder includes only lower ones (and itself). Its day
+// model sits under every part of the scene; the door's front-ends on top. Files at the game's top
+// (its registration) include any folder; a new folder must be placed here.
+const std::map<std::string, int, std::less<>> kCheckpointHeight = {
+    {"services", 0}, {"day", 1},  {"dialog", 2}, {"roster", 2}, {"film", 2},
+    {"desk", 3},     {"menu", 4}, {"guide", 4},  {"door", 5},
+};
+
+// The folder of a checkpoint file below the game's top, or empty for a file at its top.
+std::string CheckpointFolder(std::string_view path) {
+    std::vector<std::string> parts;
+    for (const auto& part : fs::path(path)) parts.push_back(part.string());
+    return parts.size() > 2 ? parts[1] : "";
+}
+
+// Why a checkpoint file may not include another file of the game, or empty when it may.
+std::string CheckpointViolation(std::string_view from, std::string_view target) {
+    const std::string source = CheckpointFolder(from);
+    const std::string dest = CheckpointFolder(target);
+    if (source.empty() || source == dest) return "";
+    const auto sourceHeight = kCheckpointHeight.find(source);
+    if (sourceHeight == kCheckpointHeight.end())
+        return "checkpoint/" + source + " is not in the checkpoint's table";
+    if (dest.empty()) return "checkpoint/" + source + " includes the game's top, which registers it";
+    const auto destHeight = kCheckpointHeight.find(dest);
+    if (destHeight == kCheckpointHeight.end())
+        return "checkpoint/" + dest + " is not in the checkpoint's table";
+    if (destHeight->second >= sourceHeight->second)
+        return "checkpoint/" + source + " includes checkpoint/" + dest + ", which is not below it";
+    return "";
+}
 
 std::string Describe(const Layer& layer) {
     switch (layer.kind) {
@@ -89,6 +122,8 @@ std::string Violation(std::string_view from, std::string_view target, bool syste
                 return both + ": games never include each other";
             if (dest.kind == Kind::Backend || dest.kind == Kind::App)
                 return both + ": a game uses the platform API only";
+            if (dest.kind == Kind::Game && source.name == "checkpoint")
+                return CheckpointViolation(from, target);
             return "";
         case Kind::Shell:
             if (dest.kind == Kind::Game) return both + ": the shell loads games by scene name only";
@@ -215,6 +250,13 @@ TEST(Layers, TheRulesRejectWhatBreaksTheLayers) {
         {"mixer/stage/RoleController.cpp", "mixer/model/GameModel.h", false, true},
         {"checkpoint/DoorControl.cpp", "checkpoint/GameManager.h", false, true},
         {"checkpoint/DoorControl.cpp", "mixer/model/GameModel.h", false, false},
+        {"checkpoint/door/DoorControl.cpp", "checkpoint/day/DayModel.h", false, true},
+        {"checkpoint/desk/GameCanvas.cpp", "checkpoint/roster/CharacterMgr.h", false, true},
+        {"checkpoint/roster/Character.cpp", "checkpoint/desk/GameCanvas.h", false, false},
+        {"checkpoint/day/DayModel.cpp", "checkpoint/door/GameManager.h", false, false},
+        {"checkpoint/dialog/DialogMgr.cpp", "checkpoint/roster/Character.h", false, false},
+        {"checkpoint/services/SoundMgr.cpp", "checkpoint/CheckpointGame.h", false, false},
+        {"checkpoint/future/Thing.cpp", "checkpoint/day/DayModel.h", false, false},
         {"mixer/model/GameModel.cpp", "checkpoint/DataMgr.h", false, false},
         {"checkpoint/SoundMgr.cpp", "platform/backend/sdl/SdlInput.h", false, false},
         {"mixer/ui/GameUI.cpp", "app/App.h", false, false},

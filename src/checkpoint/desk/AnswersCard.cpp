@@ -1,12 +1,12 @@
 #include "checkpoint/desk/AnswersCard.h"
 
-#include "checkpoint/ViewSetters.h"
 #include "checkpoint/dialog/DialogMgr.h"
-#include "checkpoint/door/Character.h"
+#include "checkpoint/roster/Character.h"
 #include "checkpoint/roster/CharacterMgr.h"
 #include "checkpoint/services/GameText.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/ViewSetters.h"
 
 void AnswersCard::Awake() {
     ClaimInstance(SecondCopy::TakesOver);

@@ -2,9 +2,9 @@
 #include <array>
 #include <string>
 
-#include "checkpoint/services/SingleInstance.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/core/SingleInstance.h"
 
 namespace plat {
 class Label;
@@ -14,7 +14,7 @@ class Character;
 // The visitor's answers of this visit, written on a card on the desk until he leaves: a spoken answer
 // closes soon after it is typed, and the card keeps it to be read. One line per question, the latest
 // answer to it; the card shows while the dialog box is closed, so it never sits under a line typing.
-class AnswersCard : public plat::Component, public SingleInstance<AnswersCard> {
+class AnswersCard : public plat::Component, public plat::SingleInstance<AnswersCard> {
   public:
     static constexpr int kQuestions = 4;
 

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "checkpoint/ViewSetters.h"
 #include "checkpoint/services/GameText.h"
 #include "checkpoint/services/SceneFlow.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/ViewSetters.h"
 
 void ChallengeTitle::Start() {
     const std::string& day = GameObject().GetScene()->Name();

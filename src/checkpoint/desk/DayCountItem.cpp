@@ -2,16 +2,16 @@
 
 #include <string>
 
-#include "checkpoint/ViewSetters.h"
-#include "checkpoint/door/GameManager.h"
+#include "checkpoint/day/DayModel.h"
 #include "checkpoint/services/GameText.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/ViewSetters.h"
 
 void DayCountItem::Refresh() {
-    SetText(capture, GameText::Translated("抓获伪人：") + std::to_string(GameManager::capture_Count));
-    SetText(wrong, GameText::Translated("误抓邻居：") + std::to_string(GameManager::wrong_Count));
-    SetText(passes, GameText::Translated("抓捕次数：") + std::to_string(GameManager::passes_Count));
+    SetText(capture, GameText::Translated("抓获伪人：") + std::to_string(DayModel::current.capture_Count));
+    SetText(wrong, GameText::Translated("误抓邻居：") + std::to_string(DayModel::current.wrong_Count));
+    SetText(passes, GameText::Translated("抓捕次数：") + std::to_string(DayModel::current.passes_Count));
 }
 
 void DayCountItem::RegisterType() {

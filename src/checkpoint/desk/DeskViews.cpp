@@ -1,29 +1,20 @@
 #include "checkpoint/desk/DeskViews.h"
 
-#include "checkpoint/Effects.h"
-#include "checkpoint/ViewSetters.h"
 #include "checkpoint/desk/AnswersCard.h"
 #include "checkpoint/desk/GameCanvas.h"
 #include "checkpoint/dialog/DialogMgr.h"
-#include "checkpoint/door/Character.h"
+#include "checkpoint/roster/Character.h"
 #include "checkpoint/roster/CharacterMgr.h"
 #include "checkpoint/services/DataMgr.h"
+#include "checkpoint/services/Effects.h"
 #include "platform/core/Registry.h"
 #include "platform/data/Layout.h"
 #include "platform/data/LayoutCodecs.h"
 #include "platform/data/Resources.h"
+#include "platform/ui/ClickBinding.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
-
-namespace {
-void OnClick(plat::SceneObject* object, const plat::Component& owner, std::function<void()> click) {
-    auto* button = object ? object->GetComponent<plat::Button>() : nullptr;
-    if (!button) return;
-    button->OnClick().Add([life = owner.LifeToken(), click = std::move(click)] {
-        if (life->alive) click();
-    });
-}
-}  // namespace
+#include "platform/ui/ViewSetters.h"
 
 // ---- papers
 
@@ -104,12 +95,10 @@ void TodaylistItem::RegisterType() {
 void ChecklistItem::Awake() {
     for (const auto* option : Options()) {
         if (plat::Toggle* toggle = option->Get()) {
-            toggle->OnValueChanged().Add([this, life = LifeToken()](bool) {
-                if (life->alive) CheckOptions();
-            });
+            plat::BindWhileAlive(toggle->OnValueChanged(), *this, [this](bool) { CheckOptions(); });
         }
     }
-    OnClick(inquiry.Get(), *this, [this] { Click_Inquiry(); });
+    plat::BindClick(inquiry.Get(), *this, [this] { Click_Inquiry(); });
 }
 
 void ChecklistItem::Start() {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "checkpoint/ViewSetters.h"
 #include "checkpoint/desk/PageTurn.h"
 #include "checkpoint/roster/CharacterInfo.h"
 #include "checkpoint/roster/CharacterMgr.h"
@@ -13,6 +12,7 @@
 #include "platform/data/LayoutCodecs.h"
 #include "platform/data/Resources.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/ViewSetters.h"
 
 void ResidentItem::Init(const plat::SpritePtr& s, const std::string& n, const std::string& a,
                         const std::string& i) {

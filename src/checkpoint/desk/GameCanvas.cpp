@@ -2,24 +2,22 @@
 
 #include <algorithm>
 
-#include "checkpoint/Effects.h"
-#include "checkpoint/ViewSetters.h"
-#include "checkpoint/desk/DeskViews.h"
-#include "checkpoint/desk/PhotosItem.h"
+#include "checkpoint/day/DayEvents.h"
+#include "checkpoint/day/DayModel.h"
 #include "checkpoint/dialog/DialogMgr.h"
-#include "checkpoint/door/DoorControl.h"
-#include "checkpoint/door/GameManager.h"
-#include "checkpoint/guide/GuideMgr.h"
 #include "checkpoint/roster/CharacterMgr.h"
 #include "checkpoint/services/DataMgr.h"
+#include "checkpoint/services/Effects.h"
 #include "checkpoint/services/RouterButtons.h"
 #include "checkpoint/services/SceneFlow.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Scene.h"
 #include "platform/data/Resources.h"
+#include "platform/ui/ClickBinding.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/ViewSetters.h"
 #include "shell/Constant.h"
 
 namespace {
@@ -56,12 +54,7 @@ constexpr Route kRoutes[] = {
 };
 
 void OnClick(const plat::Handle<plat::SceneObject>& object, GameCanvas& desk, const char* name) {
-    plat::SceneObject* o = object.Get();
-    auto* button = o ? o->GetComponent<plat::Button>() : nullptr;
-    if (!button) return;
-    button->OnClick().Add([&desk, name, life = desk.LifeToken()] {
-        if (life->alive) desk.Button_Click(name);
-    });
+    plat::BindClick(object.Get(), desk, [&desk, name] { desk.Button_Click(name); });
 }
 
 // Opens a rewarded video; once it is watched, the wall's note that offered it gives way to what it shows.
@@ -86,15 +79,32 @@ void GameCanvas::Awake() {
     OnClick(obj_Today, *this, "Today");
     OnClick(obj_Pause, *this, "Pause");
     if (plat::Slider* slider = soundSlider.Get()) {
-        slider->OnValueChanged().Add([this, life = LifeToken()](float) {
-            if (life->alive) Changed_Sound();
-        });
+        plat::BindWhileAlive(slider->OnValueChanged(), *this, [this](float) { Changed_Sound(); });
     }
     if (plat::Slider* slider = musicSlider.Get()) {
-        slider->OnValueChanged().Add([this, life = LifeToken()](float) {
-            if (life->alive) Changed_Music();
-        });
+        plat::BindWhileAlive(slider->OnValueChanged(), *this, [this](float) { Changed_Music(); });
     }
+    ListenToTheDay();
+}
+
+// The papers lie on the desk while the visitor stands at the window with them.
+void GameCanvas::ListenToTheDay() {
+    DayModel& day = DayModel::current;
+    day.Listen<PapersHandedOverEvent>(*this, [this](const PapersHandedOverEvent& e) {
+        if (e.showID) ShowIf(obj_ID, true);
+        if (e.showRequest) ShowIf(obj_Request, true);
+    });
+    day.Listen<VisitorWalkingInEvent>(*this, [this](const VisitorWalkingInEvent&) {
+        ShowIf(obj_ID, false);
+        ShowIf(obj_Request, false);
+    });
+    day.Listen<VisitorArrestedEvent>(*this, [this](const VisitorArrestedEvent&) {
+        ShowIf(obj_ID, false);
+        ShowIf(obj_Request, false);
+        ShowIf(view_ID, false);
+        ShowIf(view_Request, false);
+    });
+    day.Listen<EscapeCountedEvent>(*this, [this](const EscapeCountedEvent&) { Update_EscapeInfo(); });
 }
 
 void GameCanvas::Start() {
@@ -117,8 +127,8 @@ void GameCanvas::Button_Click(const std::string& name) {
         if (route.folder) Play_Folder();
         if (route.show) ShowIf(this->*route.show, true);
         if (route.hide) ShowIf(this->*route.hide, false);
-        if (route.guideStep && GuideMgr::guiding) {
-            if (GuideMgr* guide = GuideMgr::Instance.Get()) guide->Guide_Step();
+        if (route.guideStep && DayModel::current.guiding) {
+            DayModel::current.AdvanceGuide();
         } else if (route.code != 0) {
             Constant::Instance().changeState(route.code);
         }
@@ -135,7 +145,7 @@ void GameCanvas::Button_Click(const std::string& name) {
             paused->GameObject().SetActive(true);
             paused->Play("Show");  // it was left hidden by the last resume
         }
-        if (DoorControl* door = DoorControl::Instance.Get()) door->Lock();
+        DayModel::current.Send(DeskPausedEvent{});
         Constant::Instance().changeState(5);
     } else if (name == "Resume") {
         // A second tap while the view is already closing changes nothing.
@@ -170,7 +180,7 @@ void GameCanvas::Changed_Music() {
 }
 
 void GameCanvas::Update_EscapeInfo() {
-    SetText(escapeCount, std::to_string(GameManager::escape_Count));
+    SetText(escapeCount, std::to_string(DayModel::current.escape_Count));
 }
 
 void GameCanvas::SetResult(const std::string& str1, const std::string& str2, const std::string& str3,
@@ -202,8 +212,7 @@ void GameCanvas::SetProgress() {
 plat::Task GameCanvas::Progressing() {
     ShowProgress(0);
     const int target = std::clamp(DataMgr::PhotoProgress(), 0, 100);
-    GameManager* day = GameManager::Instance.Get();
-    if (PhotosItem* album = day ? day->photos.Get() : nullptr) album->Update_State();
+    DayModel::current.Send(AlbumChangedEvent{});
     for (int shown = 0; shown < target;) {
         ShowProgress(++shown);
         co_await plat::WaitRealSeconds{kProgressStepSeconds};
@@ -219,8 +228,7 @@ plat::Task GameCanvas::Progressing() {
         if (plat::Picture* icon = photoIcon.Get(); icon && photos.size() > 1)
             icon->SetSprite(plat::Resources::Get().LoadSprite(photos[1]));
     }
-    day = GameManager::Instance.Get();
-    if (PhotosItem* album = day ? day->photos.Get() : nullptr) album->Update_State();
+    DayModel::current.Send(AlbumChangedEvent{});
     ShowIf(view_NewPhoto, true);
 }
 

@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "checkpoint/services/SingleInstance.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/core/Task.h"
 
 namespace plat {
@@ -16,7 +16,7 @@ class Slider;
 
 // The guard's desk: the papers and views the player opens and closes, the escape counter, the
 // result screen with the album progress, and the router every desk button passes its name to.
-class GameCanvas : public plat::Component, public SingleInstance<GameCanvas> {
+class GameCanvas : public plat::Component, public plat::SingleInstance<GameCanvas> {
   public:
     static constexpr float kProgressStepSeconds = 0.015f;
     static constexpr float kResumeSeconds = 0.3f;
@@ -74,5 +74,6 @@ class GameCanvas : public plat::Component, public SingleInstance<GameCanvas> {
 
   private:
     plat::Task Progressing();
+    void ListenToTheDay();
     void ShowProgress(int value);
 };

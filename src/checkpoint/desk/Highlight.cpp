@@ -1,6 +1,6 @@
 #include "checkpoint/desk/Highlight.h"
 
-#include "checkpoint/guide/GuideMgr.h"
+#include "checkpoint/day/DayModel.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
@@ -9,7 +9,8 @@
 void Highlight::OnEnable() {
     if (!image) image = GetComponent<plat::Picture>();
     if (!animation) animation = GetComponent<plat::Animator>();
-    const bool lit = GuideMgr::guiding && (step <= 0 || GuideMgr::guide_Index == step);
+    const DayModel& day = DayModel::current;
+    const bool lit = day.guiding && (step <= 0 || day.guide_Index == step);
     if (plat::Picture* picture = image.Get()) picture->SetEnabled(lit);
     if (plat::Animator* animator = animation.Get()) animator->SetEnabled(lit);
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "checkpoint/Effects.h"
+#include "checkpoint/services/Effects.h"
 
 // Turns a paged desk view one page back (`step` -1) or on (+1) among its `count` pages, with the click.
 // At either end nothing sounds, the page stays and it answers false.

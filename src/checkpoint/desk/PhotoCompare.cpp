@@ -1,13 +1,13 @@
 #include "checkpoint/desk/PhotoCompare.h"
 
-#include "checkpoint/Effects.h"
-#include "checkpoint/ViewSetters.h"
-#include "checkpoint/door/Character.h"
+#include "checkpoint/roster/Character.h"
 #include "checkpoint/roster/CharacterMgr.h"
+#include "checkpoint/services/Effects.h"
 #include "platform/core/Registry.h"
 #include "platform/data/Resources.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/ViewSetters.h"
 
 namespace {
 void OnTap(plat::SceneObject* object, const plat::Component& owner, std::function<void()> tap) {

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "checkpoint/ViewSetters.h"
 #include "checkpoint/desk/PageTurn.h"
 #include "checkpoint/services/DataMgr.h"
 #include "platform/core/Registry.h"
 #include "platform/data/LayoutCodecs.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/ViewSetters.h"
 
 // ---- PhotoItem
 

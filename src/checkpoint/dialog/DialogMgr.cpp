@@ -2,29 +2,16 @@
 
 #include <cmath>
 
-#include "checkpoint/Effects.h"
-#include "checkpoint/ViewSetters.h"
-#include "checkpoint/guide/GuideMgr.h"
+#include "checkpoint/day/DayModel.h"
+#include "checkpoint/services/Effects.h"
 #include "checkpoint/services/GameText.h"
 #include "platform/core/Registry.h"
+#include "platform/ui/ClickBinding.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Rect.h"
+#include "platform/ui/ViewSetters.h"
 #include "shell/Constant.h"
-
-namespace {
-// Binds the button named `name` below `group` to `click` while the box lives.
-void Bind(const plat::Handle<plat::SceneObject>& group, const char* name, DialogMgr& box,
-          std::function<void()> click) {
-    plat::SceneObject* root = group.Get();
-    plat::SceneObject* object = root ? root->FindDeep(name) : nullptr;
-    auto* button = object ? object->GetComponent<plat::Button>() : nullptr;
-    if (!button) return;
-    button->OnClick().Add([life = box.LifeToken(), click = std::move(click)] {
-        if (life->alive) click();
-    });
-}
-}  // namespace
 
 std::vector<std::string_view> DialogMgr::Characters(std::string_view text) {
     std::vector<std::string_view> out;
@@ -50,21 +37,12 @@ std::vector<std::string_view> DialogMgr::Characters(std::string_view text) {
 
 void DialogMgr::Awake() {
     ClaimInstance(SecondCopy::TakesOver);
-    Bind(tipBtns, "Continue", *this, [this] { Click_Continue(); });
-    Bind(guideBtns, "Next", *this, [] {
-        if (GuideMgr* guide = GuideMgr::Instance.Get()) guide->Click_Next();
-    });
-    Bind(guideBtns, "Skip", *this, [] {
-        if (GuideMgr* guide = GuideMgr::Instance.Get()) guide->Clikc_Skip();
-    });
-    for (const auto* tappable : {&mask, &content}) {
-        plat::SceneObject* object = tappable->Get();
-        if (auto* button = object ? object->GetComponent<plat::Button>() : nullptr) {
-            button->OnClick().Add([this, life = LifeToken()] {
-                if (life->alive) Click_Box();
-            });
-        }
-    }
+    // The guide binds its own buttons (Next, Skip) of `guideBtns`.
+    if (plat::SceneObject* tips = tipBtns.Get())
+        plat::BindClick(tips->FindDeep("Continue"), *this, [this] { Click_Continue(); });
+    // A tap on the dimmer or the box while a line types is a sign the player wants it.
+    for (const auto* tappable : {&mask, &content})
+        plat::BindClick(tappable->Get(), *this, [this] { Click_Box(); });
     if (const plat::Rect* box = content ? plat::Rect::Of(*content) : nullptr)
         authoredPosition_ = box->AnchoredPosition();
     HideDialog();
@@ -146,7 +124,7 @@ plat::Task DialogMgr::ShowContent() {
     SetText(dialog_Text, "");
     const Dialog_Type type = currentType;
     if (type != Dialog_Type::Dialogue) PlayVoice(true);
-    const bool guided = GuideMgr::guiding;
+    const bool guided = DayModel::current.guiding;
     waitSecond = guided ? kGuidedCharSeconds : kCharSeconds;
     // The label shows a copy, in the player's language: the text may be replaced by a new dialog while
     // this one types.

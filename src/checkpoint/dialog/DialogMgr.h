@@ -4,10 +4,10 @@
 #include <string_view>
 #include <vector>
 
-#include "checkpoint/services/SingleInstance.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/core/Task.h"
 
 namespace plat {
@@ -21,7 +21,7 @@ enum class BoxPlace { Authored, Top, Bottom };
 
 // The dialog box: one text at a time, typed one character (Unicode code point) after another on real
 // time. Tips close on "Continue", guide texts by the guide's "Next"/"Skip", spoken lines by themselves.
-class DialogMgr : public plat::Component, public SingleInstance<DialogMgr> {
+class DialogMgr : public plat::Component, public plat::SingleInstance<DialogMgr> {
   public:
     static constexpr const char* kTypewriter = "ShowContent";
     static constexpr float kGuidedCharSeconds = 0.05f;

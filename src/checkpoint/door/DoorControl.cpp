@@ -2,18 +2,19 @@
 
 #include <string>
 
-#include "checkpoint/Effects.h"
-#include "checkpoint/ViewSetters.h"
+#include "checkpoint/day/DayEvents.h"
+#include "checkpoint/day/DayModel.h"
 #include "checkpoint/dialog/DialogMgr.h"
-#include "checkpoint/door/Character.h"
 #include "checkpoint/door/ControlButton.h"
-#include "checkpoint/door/GameManager.h"
-#include "checkpoint/guide/GuideMgr.h"
+#include "checkpoint/roster/Character.h"
 #include "checkpoint/roster/CharacterMgr.h"
+#include "checkpoint/services/Effects.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Registry.h"
+#include "platform/ui/ClickBinding.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/ViewSetters.h"
 
 namespace {
 Character* Visitor() {
@@ -22,11 +23,7 @@ Character* Visitor() {
 }
 void PressButton(const plat::Handle<ControlButton>& button, void (DoorControl::*click)(), DoorControl& door) {
     ControlButton* control = button.Get();
-    auto* pressable = control ? control->GetComponent<plat::Button>() : nullptr;
-    if (!pressable) return;
-    pressable->OnClick().Add([&door, click, life = door.LifeToken()] {
-        if (life->alive) (door.*click)();
-    });
+    plat::BindClick(control ? &control->GameObject() : nullptr, door, [&door, click] { (door.*click)(); });
 }
 }  // namespace
 
@@ -36,15 +33,42 @@ void DoorControl::Awake() {
     PressButton(button_Unlock, &DoorControl::Click_Unlock, *this);
     // The switch calls the handler on every change of its state, the player's and the door's own.
     if (plat::Toggle* panic = toggle_Panic.Get()) {
-        panic->OnValueChanged().Add([this, life = LifeToken()](bool) {
-            if (life->alive) Click_Panic();
-        });
+        plat::BindWhileAlive(panic->OnValueChanged(), *this, [this](bool) { Click_Panic(); });
     }
+    ListenToTheDay();
+}
+
+void DoorControl::ListenToTheDay() {
+    DayModel& day = DayModel::current;
+    // Every new visitor finds the door locked, and it is locked again behind one who went in.
+    day.Listen<VisitorArrivedEvent>(*this, [this](const VisitorArrivedEvent&) { Lock(); });
+    day.Listen<VisitorInsideEvent>(*this, [this](const VisitorInsideEvent&) { Lock(); });
+    day.Listen<DeskPausedEvent>(*this, [this](const DeskPausedEvent&) { Lock(); });
+    day.Listen<VisitorArrestedEvent>(*this, [this](const VisitorArrestedEvent& e) { Renew(e.really); });
+    // The hint settles the visitor as the player would: a neighbour is let in, a double reported.
+    day.Listen<RecognitionGrantedEvent>(*this, [this](const RecognitionGrantedEvent& e) {
+        if (e.really) {
+            Click_Unlock();
+            return;
+        }
+        if (plat::Toggle* panic = toggle_Panic.Get()) panic->SetIsOn(true);
+        Click_Panic();
+    });
+}
+
+void DoorControl::OnDestroy() {
+    // Without a door nobody is kept from the window.
+    if (Instance.Raw() == this) DayModel::current.doorLocked = true;
+}
+
+void DoorControl::SetLocked(bool isLocked) {
+    locked = isLocked;
+    DayModel::current.doorLocked = isLocked;
+    ShowLocked(isLocked);
 }
 
 void DoorControl::Start() {
-    locked = true;
-    ShowLocked(true);
+    SetLocked(true);
     ShowIf(alarm_Light, false);
     Panic_Enable();
 }
@@ -55,7 +79,7 @@ void DoorControl::ShowLocked(bool isLocked) {
 }
 
 void DoorControl::ShowGoal() {
-    SetText(goal, std::to_string(GameManager::passes_Count));
+    SetText(goal, std::to_string(DayModel::current.passes_Count));
 }
 
 void DoorControl::Window(const char* trigger) {
@@ -64,8 +88,7 @@ void DoorControl::Window(const char* trigger) {
 
 void DoorControl::Lock() {
     if (locked) return;
-    locked = true;
-    ShowLocked(true);
+    SetLocked(true);
 }
 
 void DoorControl::Click_Lock() {
@@ -76,11 +99,8 @@ void DoorControl::Click_Lock() {
 
 void DoorControl::Click_Unlock() {
     if (!locked) return;
-    locked = false;
-    ShowLocked(false);
-    if (GuideMgr::guiding) {
-        if (GuideMgr* guide = GuideMgr::Instance.Get()) guide->Guide_Step();
-    }
+    SetLocked(false);
+    DayModel::current.AdvanceGuide();
     if (Character* visitor = Visitor(); visitor && visitor->checking) visitor->Moving();
     PlayEffect(SoundClips::Select);
     ShowGoal();
@@ -97,9 +117,7 @@ void DoorControl::Click_Panic(bool Jswitch, bool j) {
     ShowIf(alarm_Light, on);
     if (ControlButton* lock = button_Lock.Get()) lock->Button_Disable(on);
     if (ControlButton* unlock = button_Unlock.Get()) unlock->Button_Disable(on);
-    if (GuideMgr::guiding) {
-        if (GuideMgr* guide = GuideMgr::Instance.Get()) guide->Guide_Step();
-    }
+    DayModel::current.AdvanceGuide();
     Panic_Disable();
     if (on) {
         Window("Show");
@@ -148,9 +166,7 @@ void DoorControl::Renew(bool really) {
     Window("Hide");
     PlaySiren(false);
     PlayEffect(SoundClips::Window);
-    if (GameManager* day = GameManager::Instance.Get()) {
-        if (plat::Animator* interlude = day->ddd.Get()) interlude->GameObject().SetActive(true);
-    }
+    DayModel::current.Send(InterludeEvent{InterludeEvent::Step::Show});
     StartTask(Renewing(really), "Renewing");
 }
 
@@ -158,10 +174,7 @@ plat::Task DoorControl::Renewing(bool really) {
     co_await plat::WaitRealSeconds{kOutcomeDelay};
     DialogMgr* dialog = DialogMgr::Instance.Get();
     if (!dialog) co_return;
-    dialog->SetAction([] {
-        GameManager* day = GameManager::Instance.Get();
-        if (plat::Animator* interlude = day ? day->ddd.Get() : nullptr) interlude->SetTrigger("Out");
-    });
+    dialog->SetAction([] { DayModel::current.Send(InterludeEvent{InterludeEvent::Step::Out}); });
     dialog->ShowDialog(Dialog_Type::Tip, really ? kWrongArrestText : kCaptureText, true);
 }
 

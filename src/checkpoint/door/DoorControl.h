@@ -1,7 +1,7 @@
 #pragma once
-#include "checkpoint/services/SingleInstance.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/core/Task.h"
 
 namespace plat {
@@ -13,7 +13,7 @@ class ControlButton;
 
 // The door and its panel: lock and unlock buttons, the panic switch that raises the alarm and has the
 // visitor at the window arrested, the alarm light and the guard window's shutter.
-class DoorControl : public plat::Component, public SingleInstance<DoorControl> {
+class DoorControl : public plat::Component, public plat::SingleInstance<DoorControl> {
   public:
     static constexpr float kArrestDelay = 0.5f;     // alarm -> Arrest
     static constexpr float kArrestingDelay = 1.0f;  // Arrest -> Arrseting
@@ -33,6 +33,7 @@ class DoorControl : public plat::Component, public SingleInstance<DoorControl> {
 
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
 
     void Lock();
     void Click_Lock();
@@ -49,6 +50,8 @@ class DoorControl : public plat::Component, public SingleInstance<DoorControl> {
 
   private:
     plat::Task Renewing(bool really);
+    void ListenToTheDay();
+    void SetLocked(bool isLocked);
     void ShowLocked(bool isLocked);
     void ShowGoal();
     void Window(const char* trigger);

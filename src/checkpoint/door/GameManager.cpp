@@ -1,8 +1,6 @@
 #include "checkpoint/door/GameManager.h"
 
-#include <algorithm>
-
-#include "checkpoint/Effects.h"
+#include "checkpoint/day/DayEvents.h"
 #include "checkpoint/desk/DeskViews.h"
 #include "checkpoint/desk/GameCanvas.h"
 #include "checkpoint/desk/PhotosItem.h"
@@ -10,23 +8,45 @@
 #include "checkpoint/guide/GuideMgr.h"
 #include "checkpoint/roster/CharacterMgr.h"
 #include "checkpoint/services/DataMgr.h"
+#include "checkpoint/services/Effects.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Registry.h"
 #include "shell/Constant.h"
 
-GameManager::Grade GameManager::GradeFor(int escapes, int wrongArrests) {
-    // Letting doubles in costs most; every two wrong arrests cost one step.
-    static constexpr int kBaseByEscapes[] = {7, 6, 5, 4, 3, 2, 1, 1};
-    const int base = escapes < 0 ? 7 : escapes < 8 ? kBaseByEscapes[escapes] : 0;
-    const int index = base - wrongArrests / 2;
-    static const Grade kByIndex[] = {{"E", 20}, {"D", 30}, {"C", 40},  {"B", 50},
-                                     {"A", 60}, {"S", 70}, {"SS", 80}, {"SSS", 90}};
-    return kByIndex[std::clamp(index, 0, 7)];
-}
-
 void GameManager::Awake() {
     ClaimInstance(SecondCopy::TakesOver);
-    capture_Count = escape_Count = wrong_Count = passes_Count = 0;
+    DayModel::current.StartDay();
+    ListenToTheDay();
+}
+
+// Registered when created, before any part of the scene starts: the roster hands over today's list
+// at its first frame.
+void GameManager::ListenToTheDay() {
+    DayModel& day = DayModel::current;
+    day.Listen<TodaysListDrawnEvent>(*this, [this](const TodaysListDrawnEvent& e) {
+        if (TodaylistItem* view = todaylist.Get()) view->Init(e.todaylist);
+    });
+    day.Listen<VisitorArrivedEvent>(*this, [this](const VisitorArrivedEvent&) {
+        if (ChecklistItem* questions = checklist.Get()) questions->Init();
+    });
+    day.Listen<PapersPreparedEvent>(*this, [this](const PapersPreparedEvent& e) {
+        Set_ID(e.idPhoto, e.idName, e.idNumber, e.date);
+        Set_Request(e.really, e.requestPhoto, e.requestName, e.apartment, e.reason);
+    });
+    day.Listen<OpeningOverEvent>(*this, [this](const OpeningOverEvent&) { Game_Start(); });
+    day.Listen<DayOverEvent>(*this, [this](const DayOverEvent&) { Game_Over(); });
+    day.Listen<InterludeEvent>(*this, [this](const InterludeEvent& e) {
+        plat::Animator* interlude = ddd.Get();
+        if (!interlude) return;
+        if (e.step == InterludeEvent::Step::Show) {
+            interlude->GameObject().SetActive(true);
+        } else {
+            interlude->SetTrigger("Out");
+        }
+    });
+    day.Listen<AlbumChangedEvent>(*this, [this](const AlbumChangedEvent&) {
+        if (PhotosItem* album = photos.Get()) album->Update_State();
+    });
 }
 
 void GameManager::Start() {
@@ -57,8 +77,8 @@ void GameManager::Set_Request(bool really, const plat::SpritePtr& img, const std
 }
 
 void GameManager::Game_Over() {
-    const Grade result = GradeFor(escape_Count, wrong_Count);
-    DataMgr::SetPhotoProgress(DataMgr::PhotoProgress() + result.points);
+    const Grade result = DayModel::current.TodaysGrade();
+    DataMgr::SetPhotoProgress(DayModel::AddAlbumPoints(DataMgr::PhotoProgress(), result.points));
     GameCanvas* desk = GameCanvas::Instance.Get();
     if (desk) {
         desk->SetProgress();

@@ -2,9 +2,10 @@
 #include <cstdint>
 #include <string>
 
-#include "checkpoint/services/SingleInstance.h"
+#include "checkpoint/day/DayModel.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/data/Sprite.h"
 
 namespace plat {
@@ -18,13 +19,15 @@ class RequestItem;
 class ChecklistItem;
 class PhotosItem;
 
-// The day: its four counters, its opening, its first visitor and its end with the grade.
-class GameManager : public plat::Component, public SingleInstance<GameManager> {
+// The day's front-end in the scene: opens the day, hands the visitor's papers to the desk views,
+// brings the first visitor and shows the end of the day with its grade. The rules and the four
+// counters are the day model's; the class-wide counters read and write them.
+class GameManager : public plat::Component, public plat::SingleInstance<GameManager> {
   public:
-    static inline std::int32_t capture_Count = 0;
-    static inline std::int32_t escape_Count = 0;
-    static inline std::int32_t wrong_Count = 0;
-    static inline std::int32_t passes_Count = 0;
+    static inline std::int32_t& capture_Count = DayModel::current.capture_Count;
+    static inline std::int32_t& escape_Count = DayModel::current.escape_Count;
+    static inline std::int32_t& wrong_Count = DayModel::current.wrong_Count;
+    static inline std::int32_t& passes_Count = DayModel::current.passes_Count;
 
     plat::Handle<GuideMgr> guide;
     plat::Handle<DoorControl> door;
@@ -35,12 +38,8 @@ class GameManager : public plat::Component, public SingleInstance<GameManager> {
     plat::Handle<ChecklistItem> checklist;
     plat::Handle<PhotosItem> photos;
 
-    struct Grade {
-        std::string grade;
-        int points = 0;
-    };
-    // The letter and album points of a day with this many doppelgangers let in and neighbours arrested.
-    static Grade GradeFor(int escapes, int wrongArrests);
+    using Grade = DayModel::Grade;
+    static Grade GradeFor(int escapes, int wrongArrests) { return DayModel::GradeFor(escapes, wrongArrests); }
 
     void Awake() override;
     void Start() override;
@@ -54,4 +53,7 @@ class GameManager : public plat::Component, public SingleInstance<GameManager> {
     void Game_Over();
 
     static void RegisterType();
+
+  private:
+    void ListenToTheDay();
 };

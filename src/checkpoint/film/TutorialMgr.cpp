@@ -1,7 +1,6 @@
 #include "checkpoint/film/TutorialMgr.h"
 
-#include "checkpoint/Effects.h"
-#include "checkpoint/ViewSetters.h"
+#include "checkpoint/services/Effects.h"
 #include "checkpoint/services/GameText.h"
 #include "checkpoint/services/SceneFlow.h"
 #include "platform/core/Engine.h"
@@ -10,6 +9,7 @@
 #include "platform/data/LayoutCodecs.h"
 #include "platform/data/Prefs.h"
 #include "platform/ui/FontService.h"
+#include "platform/ui/ViewSetters.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "checkpoint/services/SingleInstance.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/core/Task.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
@@ -12,7 +12,7 @@
 // The instruction film before a day: a film-leader countdown, then seventeen captions typed one code
 // point at a time over pictures of the guard's office, then the day through the loading screen.
 // `stepIndex` only grows: -1 is the countdown, 0 ... 16 the captions, 17 leaves for the game.
-class TutorialMgr : public plat::Component, public SingleInstance<TutorialMgr> {
+class TutorialMgr : public plat::Component, public plat::SingleInstance<TutorialMgr> {
   public:
     static constexpr int kLeaveStep = 17;
 

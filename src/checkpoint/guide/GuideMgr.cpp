@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <string>
 
-#include "checkpoint/Effects.h"
-#include "checkpoint/ViewSetters.h"
+#include "checkpoint/day/DayEvents.h"
 #include "checkpoint/desk/GameCanvas.h"
 #include "checkpoint/dialog/DialogMgr.h"
-#include "checkpoint/door/GameManager.h"
+#include "checkpoint/services/Effects.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Registry.h"
 #include "platform/data/Prefs.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/Controls.h"
+#include "platform/ui/ClickBinding.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Rect.h"
+#include "platform/ui/ViewSetters.h"
 
 namespace {
 
@@ -115,13 +115,25 @@ void GuideMgr::Awake() {
     if (plat::SceneObject* overlay = guide.Get()) {
         guideMask = overlay->GetComponent<plat::Picture>();
         // The overlay takes every touch during a line: a tap on it is a tap on the line typing.
-        if (auto* button = overlay->GetComponent<plat::Button>()) {
-            button->OnClick().Add([life = LifeToken()] {
-                if (!life->alive) return;
-                if (DialogMgr* dialog = DialogMgr::Instance.Get()) dialog->Click_Box();
-            });
-        }
+        plat::BindClick(overlay, *this, [] {
+            if (DialogMgr* dialog = DialogMgr::Instance.Get()) dialog->Click_Box();
+        });
     }
+    DayModel& day = DayModel::current;
+    day.Listen<GuideStepEvent>(*this, [this](const GuideStepEvent&) { Guide_Step(); });
+    // The step after a check is run on the visitor: it is dropped if he is gone before it is due.
+    day.Listen<GuidedCheckStartedEvent>(*this, [this](const GuidedCheckStartedEvent& e) {
+        e.visitor.StartTask(Delay_StepStart(), "Delay_StepStart");
+    });
+}
+
+void GuideMgr::Start() {
+    // The dialog box's guide buttons are the guide's; the box itself knows nothing of the guide.
+    DialogMgr* dialog = DialogMgr::Instance.Get();
+    plat::SceneObject* buttons = dialog ? dialog->guideBtns.Get() : nullptr;
+    if (!buttons) return;
+    plat::BindClick(buttons->FindDeep("Next"), *this, [this] { Click_Next(); });
+    plat::BindClick(buttons->FindDeep("Skip"), *this, [this] { Clikc_Skip(); });
 }
 
 void GuideMgr::ShowText() {
@@ -193,7 +205,7 @@ plat::Task GuideMgr::Guide_Complete() {
     if (plat::Animator* window = window_Animator.Get()) window->SetTrigger("Hide");
     PlayEffect(SoundClips::Window);
     co_await plat::WaitRealSeconds{kOpeningStepSeconds};
-    if (GameManager* day = GameManager::Instance.Get()) day->Game_Start();
+    DayModel::current.Send(OpeningOverEvent{});
 }
 
 void GuideMgr::Guide_Step() {

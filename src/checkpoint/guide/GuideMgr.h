@@ -3,11 +3,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "checkpoint/day/DayModel.h"
 #include "checkpoint/guide/GuideMask.h"
-#include "checkpoint/services/SingleInstance.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/core/Task.h"
 
 namespace plat {
@@ -33,7 +34,7 @@ enum GuideRect {
 
 // Opens every day with the nine guide texts and the opening sequence that brings the first visitor;
 // on the first day it then walks the player through two visitors step by step.
-class GuideMgr : public plat::Component, public SingleInstance<GuideMgr> {
+class GuideMgr : public plat::Component, public plat::SingleInstance<GuideMgr> {
   public:
     static constexpr const char* kComplete = "Guide_Complete";
     static constexpr int kLastText = 8;
@@ -44,9 +45,9 @@ class GuideMgr : public plat::Component, public SingleInstance<GuideMgr> {
     // The nine guide texts of the opening.
     static const std::array<const char*, 9> guides;
 
-    // Kept across scene loads: the walkthrough runs, and the index of the text or step.
-    static inline bool guiding = false;
-    static inline std::int32_t guide_Index = 0;
+    // Kept across scene loads, in the day model: the walkthrough runs, and the index of the text or step.
+    static inline bool& guiding = DayModel::current.guiding;
+    static inline std::int32_t& guide_Index = DayModel::current.guide_Index;
 
     plat::Handle<plat::SceneObject> ddd;
     plat::Handle<plat::Animator> window_Animator;
@@ -61,6 +62,7 @@ class GuideMgr : public plat::Component, public SingleInstance<GuideMgr> {
     std::array<plat::Vec2, 4> corners{};
 
     void Awake() override;
+    void Start() override;
 
     void Guide_Init();
     void Click_Next();

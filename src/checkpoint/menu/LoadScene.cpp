@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "checkpoint/ViewSetters.h"
 #include "checkpoint/services/GameText.h"
 #include "checkpoint/services/SceneFlow.h"
 #include "checkpoint/services/SoundMgr.h"
@@ -11,6 +10,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "platform/data/Resources.h"
+#include "platform/ui/ViewSetters.h"
 
 namespace {
 

@@ -2,12 +2,13 @@
 
 #include <cmath>
 
-#include "checkpoint/Effects.h"
 #include "checkpoint/services/DataMgr.h"
+#include "checkpoint/services/Effects.h"
 #include "checkpoint/services/RouterButtons.h"
 #include "checkpoint/services/SceneFlow.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Scene.h"
+#include "platform/ui/ClickBinding.h"
 #include "shell/Constant.h"
 
 namespace {
@@ -30,11 +31,11 @@ void MainMgr::Start() {
     }
     if (plat::Slider* slider = soundSlider.Get()) {
         slider->SetValueWithoutNotify(static_cast<float>(DataMgr::Sound()));
-        slider->OnValueChanged().Add([this](float) { Changed_Sound(); });
+        plat::BindWhileAlive(slider->OnValueChanged(), *this, [this](float) { Changed_Sound(); });
     }
     if (plat::Slider* slider = musicSlider.Get()) {
         slider->SetValueWithoutNotify(static_cast<float>(DataMgr::Music()));
-        slider->OnValueChanged().Add([this](float) { Changed_Music(); });
+        plat::BindWhileAlive(slider->OnValueChanged(), *this, [this](float) { Changed_Music(); });
     }
     for (const auto& root : GameObject().GetScene()->Roots()) {
         BindRouterButtons(*root, *this, [this](const std::string& name) { ButtonClick(name); });

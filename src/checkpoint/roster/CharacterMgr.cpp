@@ -2,12 +2,9 @@
 
 #include <algorithm>
 
-#include "checkpoint/ViewSetters.h"
-#include "checkpoint/desk/DeskViews.h"
-#include "checkpoint/door/Character.h"
-#include "checkpoint/door/DoorControl.h"
-#include "checkpoint/door/GameManager.h"
-#include "checkpoint/guide/GuideMgr.h"
+#include "checkpoint/day/DayEvents.h"
+#include "checkpoint/day/DayModel.h"
+#include "checkpoint/roster/Character.h"
 #include "checkpoint/services/DataMgr.h"
 #include "checkpoint/services/GameText.h"
 #include "platform/core/Log.h"
@@ -17,6 +14,7 @@
 #include "platform/data/Prefs.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/ViewSetters.h"
 #include "shell/Constant.h"
 
 void CharacterMgr::Awake() {
@@ -31,6 +29,9 @@ void CharacterMgr::Awake() {
         ShowIf(errorView, true);
         SetText(errorDetail, tableError);
     }
+    DayModel& day = DayModel::current;
+    day.Listen<VisitorWantedEvent>(*this, [this](const VisitorWantedEvent&) { Create_Character(); });
+    day.Listen<RecognitionAskedEvent>(*this, [this](const RecognitionAskedEvent&) { recognition(); });
 }
 
 void CharacterMgr::Start() {
@@ -56,9 +57,7 @@ void CharacterMgr::Create_Todaylist() {
             n = plat::Random::Range(0, tableSize);
         todaylist.push_back(n);
     }
-    if (GameManager* day = GameManager::Instance.Get()) {
-        if (TodaylistItem* view = day->todaylist.Get()) view->Init(todaylist);
-    }
+    DayModel::current.Send(TodaysListDrawnEvent{todaylist});
 }
 
 void CharacterMgr::Create_Neighborlist() {
@@ -77,9 +76,9 @@ int CharacterMgr::DrawVariant(int neighbor) const {
 
 CharacterMgr::VisitorDraw CharacterMgr::DrawVisitor() const {
     VisitorDraw draw;
-    if (GuideMgr::guiding) {
-        draw.neighbor = GuideMgr::guide_Index == 0 ? 0 : 1;
-        draw.variant = GuideMgr::guide_Index == 0 ? -1 : 0;
+    if (const DayModel& day = DayModel::current; day.guiding) {
+        draw.neighbor = day.guide_Index == 0 ? 0 : 1;
+        draw.variant = day.guide_Index == 0 ? -1 : 0;
         draw.todays = true;
         return draw;
     }
@@ -132,14 +131,7 @@ void CharacterMgr::recognition() {
     Constant::Instance().openVideo([] {
         CharacterMgr* roster = Instance.Get();
         Character* visitor = roster ? roster->character.Get() : nullptr;
-        DoorControl* door = DoorControl::Instance.Get();
-        if (!visitor || !door) return;
-        if (visitor->really) {
-            door->Click_Unlock();
-        } else {
-            if (plat::Toggle* panic = door->toggle_Panic.Get()) panic->SetIsOn(true);
-            door->Click_Panic();
-        }
+        if (visitor) DayModel::current.Send(RecognitionGrantedEvent{visitor->really});
     });
 }
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "checkpoint/roster/CharacterInfo.h"
-#include "checkpoint/services/SingleInstance.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/core/SingleInstance.h"
 
 namespace plat {
 class Label;
@@ -16,7 +16,7 @@ class Character;
 
 // Who comes to the door today: today's list and the neighbour list, drawn once per day, then one
 // visitor at a time, real or doppelganger, copied from the neighbour table's templates.
-class CharacterMgr : public plat::Component, public SingleInstance<CharacterMgr> {
+class CharacterMgr : public plat::Component, public plat::SingleInstance<CharacterMgr> {
   public:
     static constexpr const char* kNeighbors = "Checkpoint/Data/Neighbors";
     static constexpr const char* kVisitorLayout = "Checkpoint/Game/Character";

@@ -1,6 +1,5 @@
 #include "checkpoint/services/DataMgr.h"
 
-#include "checkpoint/services/SoundMgr.h"
 #include "platform/core/Registry.h"
 #include "platform/data/Prefs.h"
 
@@ -31,7 +30,11 @@ int DataMgr::Music() {
 }
 void DataMgr::SetMusic(int value) {
     Write(kMusic, value);
-    if (SoundMgr* sound = SoundMgr::Instance.Get()) sound->Change_Volime();
+    MusicChanged().Invoke();
+}
+plat::HandlerList<>& DataMgr::MusicChanged() {
+    static plat::HandlerList<> handlers;
+    return handlers;
 }
 int DataMgr::PhotoProgress() {
     return Read(kPhotoProgress);

@@ -1,20 +1,22 @@
 #pragma once
-#include "checkpoint/services/SingleInstance.h"
 #include "platform/core/Component.h"
+#include "platform/core/SingleInstance.h"
+#include "platform/ui/Controls.h"
 
 // The player's persisted data: effect and music volume (tenths), album points and earned photos.
 // Each value is read from the key-value store on first use and cached; a negative cache means "not
 // read yet", so a negative stored value is read again on every access. Writes go to the store at once.
 // The object survives scene loads; a second copy removes itself.
-class DataMgr : public plat::Component, public SingleInstance<DataMgr> {
+class DataMgr : public plat::Component, public plat::SingleInstance<DataMgr> {
   public:
     static constexpr const char* kObjectName = "DataMgr";
 
     static int Sound();
     static void SetSound(int value);
     static int Music();
-    // Also applies the volume to the music at once.
+    // Also applies the volume to the music at once, through the handlers of MusicChanged.
     static void SetMusic(int value);
+    static plat::HandlerList<>& MusicChanged();
     static int PhotoProgress();
     static void SetPhotoProgress(int value);
     static int PhotoCount();

@@ -1,11 +1,11 @@
 #include "checkpoint/services/MusicManager.h"
 
-#include "checkpoint/Effects.h"
-#include "checkpoint/ViewSetters.h"
+#include "checkpoint/services/Effects.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Registry.h"
 #include "platform/data/Prefs.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/ViewSetters.h"
 
 void MusicManager::Awake() {
     if (!plat::Prefs::Get().HasKey(kKey)) plat::Prefs::Get().SetInt(kKey, 1);

@@ -4,6 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
+#include "platform/ui/ClickBinding.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
 
@@ -34,9 +35,7 @@ void OperationCall::Start() {
                            "'");
         return;
     }
-    button->OnClick().Add([this, life = LifeToken()] {
-        if (life->alive) Call();
-    });
+    plat::BindClick(*button, *this, [this] { Call(); });
 }
 
 void OperationCall::OnEnable() {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/ui/ClickBinding.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
 
@@ -17,8 +18,6 @@ void BindRouterButtons(plat::SceneObject& root, const plat::Component& router,
             continue;
         }
         std::string name = objectName.substr(kRouterButtonPrefix.size());
-        button->OnClick().Add([shared, name = std::move(name), life = router.LifeToken()] {
-            if (life->alive) (*shared)(name);
-        });
+        plat::BindClick(*button, router, [shared, name = std::move(name)] { (*shared)(name); });
     }
 }

@@ -17,7 +17,12 @@ void Show(const plat::Handle<plat::AudioSource>& player, bool shown) {
 }  // namespace
 
 void SoundMgr::Awake() {
-    ClaimInstance(SecondCopy::RemovesItself);
+    if (!ClaimInstance(SecondCopy::RemovesItself)) return;
+    musicListener_ = DataMgr::MusicChanged().Add([this] { Change_Volime(); });
+}
+
+void SoundMgr::OnDestroy() {
+    if (musicListener_ != 0) DataMgr::MusicChanged().Remove(musicListener_);
 }
 
 void SoundMgr::Change_Volime() {

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "checkpoint/services/SingleInstance.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
+#include "platform/core/SingleInstance.h"
 
 enum class SoundClips { Select = 0, Window = 1, Door = 2, Folder = 3, Badge = 4, Countdown = 5 };
 enum class MusicClips { Menu = 0, Background = 1 };
@@ -15,7 +15,7 @@ enum class MusicClips { Menu = 0, Background = 1 };
 // siren and talking sound. The music, siren and voice players each sit on their own object, shown
 // while that player is in use. Volumes come from the player data (tenths). A second copy removes
 // itself.
-class SoundMgr : public plat::Component, public SingleInstance<SoundMgr> {
+class SoundMgr : public plat::Component, public plat::SingleInstance<SoundMgr> {
   public:
     using Clip = std::shared_ptr<const plat::AudioClip>;
 
@@ -28,6 +28,7 @@ class SoundMgr : public plat::Component, public SingleInstance<SoundMgr> {
     void Play_Voice(bool play);
 
     void Awake() override;
+    void OnDestroy() override;
     static void RegisterType();
 
     Clip clip_Menu;
@@ -48,4 +49,6 @@ class SoundMgr : public plat::Component, public SingleInstance<SoundMgr> {
 
     // The frame each effect last started in, by its value.
     std::array<std::int64_t, 6> startedFrame_{-1, -1, -1, -1, -1, -1};
+    // Its handler on DataMgr::MusicChanged (0: none).
+    int musicListener_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/KnownInstance.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
@@ -10,19 +11,12 @@
 namespace Beatloom {
 
 MonoSingleton* MonoSingleton::Existing() {
-    if (sInstance) return sInstance.Get();
-    if (!plat::Engine::Exists()) return nullptr;
-    if (MonoSingleton* found = plat::Engine::Current().FindComponent<MonoSingleton>()) sInstance = found;
-    return sInstance.Get();
+    return plat::FindKnown(sInstance);
 }
 
 MonoSingleton& MonoSingleton::Instance() {
     if (MonoSingleton* existing = Existing()) return *existing;
-    plat::SceneObject* holder = plat::SceneObject::Create(kObjectName);
-    MonoSingleton* runner = holder->AddComponent<MonoSingleton>();
-    // Awake normally makes it the known runner; set it here too in case the object starts inactive.
-    sInstance = runner;
-    return *runner;
+    return plat::CreateKept(sInstance, kObjectName);
 }
 
 void MonoSingleton::Awake() {

@@ -2,18 +2,15 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Fault.h"
+#include "platform/core/KnownInstance.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 
 namespace Beatloom::UI {
 
 GameUI* GameUI::Instance() {
-    if (GameUI* known = sInstance.Get()) return known;
+    if (GameUI* known = plat::FindKnown(sInstance)) return known;
     if (!plat::Engine::Exists()) return nullptr;
-    if (GameUI* found = plat::Engine::Current().FindComponent<GameUI>()) {
-        sInstance = found;
-        return found;
-    }
     plat::SceneObject* object = plat::SceneObject::Instantiate(kTemplate);
     // The layout loader has reported a layout that is missing or broken.
     if (!object) return nullptr;

@@ -212,8 +212,36 @@ void Engine::DestroyScene(Scene& scene) {
 
 // ---- scenes
 
-void Engine::RegisterScene(std::string name, SceneBuilder builder) {
-    scenes_[std::move(name)] = std::move(builder);
+namespace {
+// "file:line" of a call, from the project's top folder down (the build machine's path left out).
+std::string OriginOf(const std::source_location& call) {
+    std::string_view file = call.file_name();
+    for (std::string_view top : {"/src/", "/tests/", "/bench/", "/fuzz/"}) {
+        if (const std::size_t at = file.rfind(top); at != std::string_view::npos) {
+            file.remove_prefix(at + 1);
+            break;
+        }
+    }
+    return std::string(file) + ":" + std::to_string(call.line());
+}
+}  // namespace
+
+bool Engine::RegisterScene(std::string name, SceneBuilder builder, std::source_location call) {
+    return RegisterScene(std::move(name), std::move(builder), OriginOf(call));
+}
+
+bool Engine::RegisterScene(std::string name, SceneBuilder builder, std::string origin) {
+    if (auto taken = scenes_.find(name); taken != scenes_.end()) {
+        Log::Error("Engine: the scene \"" + name + "\" is registered twice, by " + taken->second.origin +
+                   " and by " + origin + "; the first one stays");
+        return false;
+    }
+    scenes_.emplace(std::move(name), SceneEntry{std::move(builder), std::move(origin)});
+    return true;
+}
+
+void Engine::ReplaceScene(std::string name, SceneBuilder builder, std::source_location call) {
+    scenes_.insert_or_assign(std::move(name), SceneEntry{std::move(builder), OriginOf(call)});
 }
 
 bool Engine::HasScene(std::string_view name) const {
@@ -292,7 +320,7 @@ void Engine::SwitchSceneIfDue() {
 void Engine::SwitchTo(const std::string& name) {
     DestroyScene(*active_);
     active_ = std::make_unique<Scene>(name);
-    SceneBuilder builder = scenes_.at(name);
+    SceneBuilder builder = scenes_.at(name).builder;
     builder(*active_);
 }
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -41,7 +42,14 @@ class Engine {
     void RemoveHook(int id);
 
     // --- scenes
-    void RegisterScene(std::string name, SceneBuilder builder);
+    // A scene name is registered once: a second registration is refused, with an error naming both
+    // (each by its `origin`: a layout file, or by default the file and line of the call), and the
+    // first stays. A test that swaps a scene for its own says so with ReplaceScene.
+    bool RegisterScene(std::string name, SceneBuilder builder,
+                       std::source_location call = std::source_location::current());
+    bool RegisterScene(std::string name, SceneBuilder builder, std::string origin);
+    void ReplaceScene(std::string name, SceneBuilder builder,
+                      std::source_location call = std::source_location::current());
     bool HasScene(std::string_view name) const;
     std::vector<std::string> SceneNames() const;
     // Replaces the active scene at the end of this frame. Unknown names are logged and ignored.
@@ -105,7 +113,11 @@ class Engine {
 
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> surviving_;
-    std::unordered_map<std::string, SceneBuilder> scenes_;
+    struct SceneEntry {
+        SceneBuilder builder;
+        std::string origin;
+    };
+    std::unordered_map<std::string, SceneEntry> scenes_;
     std::string pendingScene_;
     std::shared_ptr<SceneLoad> pendingAsync_;
     std::int64_t asyncRequestedFrame_ = 0;

@@ -403,11 +403,14 @@ void Layout::InstallTemplateLoader(Engine& engine) {
         [](std::string_view path, SceneObject* parent) { return Instantiate(path, parent); });
 }
 
-void Layout::RegisterScene(Engine& engine, std::string name, std::string resourcePath) {
-    engine.RegisterScene(std::move(name), [path = std::move(resourcePath)](Scene&) { BuildScene(path); });
+bool Layout::RegisterScene(Engine& engine, std::string name, std::string resourcePath) {
+    std::string origin = resourcePath + ".json";
+    return engine.RegisterScene(
+        std::move(name), [path = std::move(resourcePath)](Scene&) { BuildScene(path); }, std::move(origin));
 }
 
-std::vector<std::string> Layout::RegisterScenes(Engine& engine, std::string_view folder) {
+std::vector<std::string> Layout::RegisterScenes(Engine& engine, std::string_view folder,
+                                                const std::vector<std::string_view>& builtByTheGame) {
     std::map<std::string, std::string> found;  // name -> resource path
     for (const std::filesystem::path& root : Resources::Get().Roots()) {
         std::error_code ec;
@@ -417,13 +420,14 @@ std::vector<std::string> Layout::RegisterScenes(Engine& engine, std::string_view
             const std::filesystem::path& file = it->path();
             if (file.extension() != ".json" || !it->is_regular_file(ec)) continue;
             const std::string name = file.stem().string();
+            if (std::find(builtByTheGame.begin(), builtByTheGame.end(), name) != builtByTheGame.end())
+                continue;
             found.emplace(name, std::string(folder) + "/" + name);
         }
     }
     std::vector<std::string> names;
     for (const auto& [name, path] : found) {
-        RegisterScene(engine, name, path);
-        names.push_back(name);
+        if (RegisterScene(engine, name, path)) names.push_back(name);
     }
     return names;
 }

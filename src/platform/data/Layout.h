@@ -44,10 +44,12 @@ class Layout {
     // Makes SceneObject::Instantiate build layout resources for paths without a code template.
     static void InstallTemplateLoader(Engine& engine);
     // Registers scene `name`, built from the scene file at `resourcePath`.
-    static void RegisterScene(Engine& engine, std::string name, std::string resourcePath);
+    static bool RegisterScene(Engine& engine, std::string name, std::string resourcePath);
     // Registers every <folder>/<name>.json under the resource roots as scene <name> (the first root
-    // holding a name wins). Returns the names, sorted.
-    static std::vector<std::string> RegisterScenes(Engine& engine, std::string_view folder = "Scenes");
+    // holding a name wins), but for the names in `builtByTheGame`, which the game registers with
+    // builders of its own. Returns the names registered here, sorted.
+    static std::vector<std::string> RegisterScenes(Engine& engine, std::string_view folder = "Scenes",
+                                                   const std::vector<std::string_view>& builtByTheGame = {});
 };
 
 }  // namespace plat

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "checkpoint/day/DayFixture.h"
+#include "checkpoint/DayFixture.h"
 #include "platform/audio/Mixer.h"
 
 // The day scene's desk, driven by real pointer events on its controls.

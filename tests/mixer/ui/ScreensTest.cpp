@@ -16,7 +16,15 @@ class ScreensTest : public MixerUiFixture {
   protected:
     void SetUp() override {
         MixerUiFixture::SetUp();
-        plat::Layout::RegisterScenes(*engine_, "Scenes");
+        // The shipped layouts in place of the fixture's empty main and game scenes.
+        const std::vector<std::string_view> replaced = {SceneController::kMainScene,
+                                                        SceneController::kGameScene};
+        for (std::string_view scene : replaced) {
+            engine_->ReplaceScene(std::string(scene), [scene](plat::Scene&) {
+                plat::Layout::BuildScene("Scenes/" + std::string(scene));
+            });
+        }
+        plat::Layout::RegisterScenes(*engine_, "Scenes", replaced);
     }
     UI::GameUI& Ui() { return *UI::GameUI::Instance(); }
     void Press(const char* path) {

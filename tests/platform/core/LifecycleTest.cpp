@@ -199,6 +199,27 @@ TEST_F(CoreTest, UnknownSceneIsLoggedAndIgnored) {
     EXPECT_EQ(engine.ActiveSceneName(), "");
 }
 
+TEST_F(CoreTest, ASceneNameIsRegisteredOnceASecondRegistrationIsRefusedNamingBoth) {
+    std::string built;
+    EXPECT_TRUE(engine.RegisterScene(
+        "S", [&built](Scene&) { built = "first"; }, "Scenes/S.json"));
+    EXPECT_FALSE(engine.RegisterScene("S", [&built](Scene&) { built = "second"; }));
+    EXPECT_TRUE(
+        log.ContainsText("the scene \"S\" is registered twice, by Scenes/S.json and by "
+                         "tests/platform/core/LifecycleTest.cpp:"))
+        << "both registrations are named";
+    engine.LoadScene("S");
+    engine.Step(1.0 / 60);
+    EXPECT_EQ(built, "first") << "the first registration stays";
+
+    log.Clear();
+    engine.ReplaceScene("S", [&built](Scene&) { built = "replaced"; });
+    engine.LoadScene("S");
+    engine.Step(1.0 / 60);
+    EXPECT_EQ(built, "replaced") << "a replacement said as such is taken";
+    EXPECT_TRUE(log.Lines().empty());
+}
+
 TEST_F(CoreTest, TemplatesMakeObjectsUnderAParent) {
     engine.RegisterTemplate("UI/Thing", [](SceneObject* parent) {
         SceneObject* o = SceneObject::Create("Thing", parent);

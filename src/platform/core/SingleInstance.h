@@ -2,13 +2,16 @@
 #include "platform/core/Object.h"
 #include "platform/core/SceneObject.h"
 
-// The instance rule the checkpoint game's managers share: the class-wide `Instance` is set when a
-// manager is created and reads empty once it is destroyed. Managers whose copies must stay unique
-// (player data, sound, the door) remove a second copy instead of taking over.
+namespace plat {
+
+// The instance rule of a scene component that the rest of its game reaches by its class: the
+// class-wide `Instance` is set when the component is created and reads empty once it is destroyed.
+// Components whose copies must stay unique (player data, sound, a door) remove a second copy instead
+// of taking over.
 template <class T>
 class SingleInstance {
   public:
-    static inline plat::Handle<T> Instance;
+    static inline Handle<T> Instance;
 
   protected:
     enum class SecondCopy { TakesOver, RemovesItself };
@@ -17,10 +20,12 @@ class SingleInstance {
     bool ClaimInstance(SecondCopy rule) {
         T* self = static_cast<T*>(this);
         if (rule == SecondCopy::RemovesItself && Instance && Instance.Get() != self) {
-            plat::SceneObject::Destroy(&self->GameObject());
+            SceneObject::Destroy(&self->GameObject());
             return false;
         }
         Instance = self;
         return true;
     }
 };
+
+}  // namespace plat

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "checkpoint/day/DayFixture.h"
+#include "checkpoint/DayFixture.h"
 #include "checkpoint/services/DataMgr.h"
 #include "platform/core/Random.h"
 

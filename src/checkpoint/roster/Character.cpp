@@ -1,14 +1,9 @@
-#include "checkpoint/door/Character.h"
+#include "checkpoint/roster/Character.h"
 
-#include "checkpoint/Effects.h"
-#include "checkpoint/ViewSetters.h"
-#include "checkpoint/desk/DeskViews.h"
-#include "checkpoint/desk/GameCanvas.h"
-#include "checkpoint/door/DoorControl.h"
-#include "checkpoint/door/GameManager.h"
-#include "checkpoint/guide/GuideMgr.h"
+#include "checkpoint/day/DayEvents.h"
+#include "checkpoint/day/DayModel.h"
 #include "checkpoint/roster/CharacterInfo.h"
-#include "checkpoint/roster/CharacterMgr.h"
+#include "checkpoint/services/Effects.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Random.h"
 #include "platform/core/Registry.h"
@@ -45,15 +40,11 @@ void Character::Awake() {
 void Character::Start() {
     checking = false;
     if (plat::Animator* walk = animator.Get()) walk->SetTrigger("Enter");
-    if (DoorControl* door = DoorControl::Instance.Get()) door->Lock();
-    if (GameManager* day = GameManager::Instance.Get()) {
-        if (ChecklistItem* checklist = day->checklist.Get()) checklist->Init();
-    }
+    DayModel::current.Send(VisitorArrivedEvent{});
 }
 
 void Character::Checking() {
-    DoorControl* door = DoorControl::Instance.Get();
-    if (door && !door->locked) {
+    if (!DayModel::current.doorLocked) {
         // The door stands open: he walks straight in without showing anything.
         if (plat::Animator* walk = animator.Get()) walk->SetTrigger("Out");
         return;
@@ -67,7 +58,7 @@ void Character::PreparePapers() {
     bool doppelName = false;
     bool doppelId = false;
     if (!really) {
-        if (GuideMgr::guiding) {
+        if (DayModel::current.guiding) {
             doppelName = doppelId = true;
         } else if (plat::Random::Range(0, 10) >= 5) {
             // Half of the doubles get one detail of their papers wrong, the others carry correct ones.
@@ -79,77 +70,46 @@ void Character::PreparePapers() {
         }
     }
     const std::string& shownName = doppelName ? name_Doppel : name;
-    GameManager* day = GameManager::Instance.Get();
-    if (!day) return;
-    day->Set_ID(photo_Small, shownName, doppelId ? id_Doppel : id, date);
-    day->Set_Request(really, photo_Long, shownName, apartment, reason);
+    DayModel::current.Send(PapersPreparedEvent{really, photo_Small, shownName, doppelId ? id_Doppel : id,
+                                               date, photo_Long, shownName, apartment, reason});
 }
 
 void Character::HandOver() {
-    if (GuideMgr::guiding) {
+    if (DayModel::current.guiding) {
         showID = showRequest = true;
-        if (GuideMgr* guide = GuideMgr::Instance.Get())
-            StartTask(guide->Delay_StepStart(), "Delay_StepStart");
+        DayModel::current.Send(GuidedCheckStartedEvent{*this});
     } else {
         const int g = plat::Random::Range(0, 10);
         showRequest = g <= 4;
         showID = g >= 5 || plat::Random::Range(0, 10) <= 4;
     }
-    if (GameCanvas* desk = GameCanvas::Instance.Get()) {
-        if (showID) ShowIf(desk->obj_ID, true);
-        if (showRequest) ShowIf(desk->obj_Request, true);
-    }
+    DayModel::current.Send(PapersHandedOverEvent{showID, showRequest});
 }
 
 void Character::Moving() {
     checking = false;
     if (plat::Animator* walk = animator.Get()) walk->SetTrigger("Out");
-    if (GameCanvas* desk = GameCanvas::Instance.Get()) {
-        ShowIf(desk->obj_ID, false);
-        ShowIf(desk->obj_Request, false);
-    }
+    DayModel::current.Send(VisitorWalkingInEvent{});
 }
 
 void Character::Ending() {
-    if (!really) {
-        ++GameManager::escape_Count;
-        if (GameCanvas* desk = GameCanvas::Instance.Get()) desk->Update_EscapeInfo();
-    }
+    DayModel::current.WentIn(really);
     Invoke("Destroying", 1.0f);
     PlayEffect(SoundClips::Door);
 }
 
 void Character::Destroying() {
-    if (GameManager::passes_Count > 14 || GameManager::escape_Count > 9) {
-        if (GameManager* day = GameManager::Instance.Get()) day->Game_Over();
-    } else if (CharacterMgr* roster = CharacterMgr::Instance.Get()) {
-        roster->Create_Character();
-    }
-    if (DoorControl* door = DoorControl::Instance.Get()) door->Lock();
+    DayModel::current.VisitorGone();
     plat::SceneObject::Destroy(&GameObject());
 }
 
 void Character::Arresting() {
-    if (!GuideMgr::guiding) {
-        if (really) {
-            ++GameManager::wrong_Count;
-        } else {
-            ++GameManager::capture_Count;
-        }
-        ++GameManager::passes_Count;
-    }
-    if (DoorControl* door = DoorControl::Instance.Get()) door->Renew(really);
-    if (GameCanvas* desk = GameCanvas::Instance.Get()) {
-        ShowIf(desk->obj_ID, false);
-        ShowIf(desk->obj_Request, false);
-        ShowIf(desk->view_ID, false);
-        ShowIf(desk->view_Request, false);
-    }
+    DayModel::current.Arrested(really);
     plat::SceneObject::Destroy(&GameObject());
 }
 
 void Character::recognition() {
-    if (CharacterMgr* roster = CharacterMgr::Instance.Get()) roster->recognition();
+    DayModel::current.Send(RecognitionAskedEvent{});
 }
 
 void Character::RegisterType() {

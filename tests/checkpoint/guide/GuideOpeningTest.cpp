@@ -1,6 +1,6 @@
 // The day's opening: the guide texts, skip, the opening sequence that asks for the first visitor, and
 // the rewarded recognition hint at the window.
-#include "checkpoint/day/DayFixture.h"
+#include "checkpoint/DayFixture.h"
 #include "platform/anim/Animator.h"
 
 namespace {

@@ -1,6 +1,9 @@
 // The visitor at the door in the real day scene: letting in, the arrest and its timeline, the end of
 // the day and its grade.
-#include "checkpoint/day/DayFixture.h"
+#include <cstdint>
+#include <limits>
+
+#include "checkpoint/DayFixture.h"
 #include "checkpoint/door/ControlButton.h"
 #include "checkpoint/services/DataMgr.h"
 #include "platform/anim/Animator.h"
@@ -163,6 +166,15 @@ TEST_F(DoorTest, TheTenthDoubleLetInEndsTheDay) {
     EXPECT_EQ(GameManager::escape_Count, 10);
     ASSERT_TRUE(Shown(Desk().view_Result));
     EXPECT_EQ(Desk().score_Text->Text(), "E");
+}
+
+TEST_F(DoorTest, AlbumPointsNearTheLargestNumberStopThereInsteadOfWrapping) {
+    OpenDayToFirstVisitor();
+    constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+    DataMgr::SetPhotoProgress(kMost - 10);
+    GameManager::Instance->Game_Over();
+    EXPECT_EQ(DataMgr::PhotoProgress(), kMost);
+    EXPECT_EQ(plat::Prefs::Get().GetInt("PhotoProgress", -1), kMost) << "what is saved is no negative number";
 }
 
 TEST(GradeTable, EscapesSetTheBaseAndEveryTwoWrongArrestsCostAStep) {

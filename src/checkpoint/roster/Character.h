@@ -1,9 +1,9 @@
 #pragma once
 #include <string>
 
-#include "checkpoint/services/SingleInstance.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/data/Sprite.h"
 
 namespace plat {
@@ -14,7 +14,7 @@ struct VisitorTemplate;
 
 // The visitor at the door: walks up to the window ("Enter", ending in Checking), hands over papers,
 // and either walks in through the door ("Out", ending in Ending) or is arrested.
-class Character : public plat::Component, public SingleInstance<Character> {
+class Character : public plat::Component, public plat::SingleInstance<Character> {
   public:
     // The child that shows the visitor's face.
     static constexpr const char* kBodyChild = "Body";

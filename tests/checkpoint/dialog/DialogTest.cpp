@@ -1,6 +1,6 @@
 // The dialog box: the typewriter's pace with and without the first-day guide, spoken lines closing by
 // themselves, tips waiting for "Continue", and the continue action.
-#include "checkpoint/day/DayFixture.h"
+#include "checkpoint/DayFixture.h"
 
 namespace {
 

@@ -1,0 +1,16 @@
+#include "mixer/stage/MixerGame.h"
+
+#include "mixer/model/BeatloomProj.h"
+#include "mixer/stage/StageTypes.h"
+#include "mixer/ui/MixerUiTypes.h"
+
+namespace Beatloom {
+
+plat::GameEntry MixerGame::Register(plat::Engine&) {
+    BeatloomProj::RegisterTypes();
+    RegisterMixerUiTypes();
+    RegisterStageTypes();
+    return {"mixer", "Themes", "BeatloomLoading"};
+}
+
+}  // namespace Beatloom

@@ -619,7 +619,8 @@ def scenery(svg, theme, mood, w, h, rich):
         for i in range(9):
             svg.add(polygon([(i * 240 - 400, 0), (i * 240 - 280, 0), (i * 240 + 200, h), (i * 240 + 80, h)],
                             fill=pal["accent"] if not dark else pal["accent2"], opacity=0.18 if not dark else 0.1))
-        for cx, cy, r in ((200, 420, 120), (880, 760, 90)):
+        # Both lollipops stand below the theme's word, which the splash and the stage show at the top.
+        for cx, cy, r in ((170, 730, 100), (880, 790, 90)):
             svg.add(path(f"M{cx} {cy + r} L{cx} {cy + r + 360}", stroke=ink, sw=STROKE * 3))
             svg.add(circle(cx, cy, r, fill=pal["accent2"] if not dark else pal["accent"], stroke=ink))
             spiral = " ".join(f"L{f(cx + (t / 40) * r * math.cos(t / 4))} {f(cy + (t / 40) * r * math.sin(t / 4))}" for t in range(1, 40))

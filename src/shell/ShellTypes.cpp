@@ -1,3 +1,4 @@
+#include "shell/Ambience.h"
 #include "shell/ButtonMgr.h"
 #include "shell/ButtonScaleEff.h"
 #include "shell/Constant.h"
@@ -11,6 +12,8 @@
 
 void RegisterShellTypes() {
     Constant::RegisterType();
+    Ambience::RegisterType();
+    AmbiencePlayer::RegisterType();
     RewardNode::RegisterType();
     LocalizationManager::RegisterType();
     LocalizationText::RegisterType();

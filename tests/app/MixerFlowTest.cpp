@@ -126,6 +126,20 @@ class Capture {
             if (Left(f) != 0 || Right(f) != 0) return f;
         return Frames();
     }
+    // The first frame at or after `from` that begins at least `frames` silent frames (Frames() if none).
+    std::int64_t NextSilence(std::int64_t from, std::int64_t frames) const {
+        for (std::int64_t f = NextQuiet(from); f < Frames(); f = NextQuiet(f + 1)) {
+            const std::int64_t sound = NextSound(f);
+            if (sound - f >= frames) return f;
+            f = sound;
+        }
+        return Frames();
+    }
+    std::int64_t NextQuiet(std::int64_t from) const {
+        for (std::int64_t f = from; f < Frames(); ++f)
+            if (Left(f) == 0 && Right(f) == 0) return f;
+        return Frames();
+    }
     // Where a mix that begins with silence was started, given where its sound first shows.
     std::int64_t OnsetOf(const LoopMix& mix, std::int64_t from, std::int64_t position = 0) const {
         return NextSound(from) - mix.LeadingSilence(position);
@@ -260,7 +274,10 @@ TEST_F(MixerFlow, PlaysFromLoadingToHomeWithEveryLoopOnTheBoundary) {
     const LoopMix solo = Mix({kick}), trio = Mix({kick, bubble, pluck});
     const std::int64_t loop = solo.Length();
     ASSERT_EQ(loop, 360000) << "7.5 s at 48 kHz";
-    const std::int64_t clockStart = heard.OnsetOf(solo, 0);
+    // The screens before the stage play their quiet ambience; it has faded out before the first role.
+    const std::int64_t ambienceEnd = heard.NextSilence(0, kRate / 10);
+    EXPECT_GT(ambienceEnd, 4 * kRate) << "the loading screen, the menus and the tutorial are not silent";
+    const std::int64_t clockStart = heard.OnsetOf(solo, ambienceEnd);
     EXPECT_EQ(clockStart % kFrameSamples, 0) << "sounds start on a frame's first sample";
     EXPECT_EQ(heard.FollowUntilChange(solo, clockStart, 0), clockStart + loop)
         << "the kick plays alone, from its first sample, for exactly one loop";
@@ -293,7 +310,9 @@ TEST_F(MixerFlow, PlaysFromLoadingToHomeWithEveryLoopOnTheBoundary) {
     const Capture::Followed afterPause = heard.Follow(duo, resumedAt + fade, playedBeforePause + fade);
     EXPECT_GT(afterPause.end, resumedAt + 2 * kRate) << "the loops continue where the pause left them";
     EXPECT_EQ(afterPause.restartsOffTheBoundary, std::vector<std::int64_t>{});
-    EXPECT_EQ(heard.NextSound(afterPause.end + fade), heard.Frames()) << "nothing sounds after remove all";
+    const std::int64_t menuAmbience = heard.NextSound(afterPause.end + fade);
+    EXPECT_GE(menuAmbience - afterPause.end, kRate / 2 - kFrameSamples) << "nothing sounds after remove all";
+    EXPECT_LT(menuAmbience, heard.Frames()) << "until the main menu's ambience";
 }
 
 // The mixer starts once per process, so this runs in a fresh one ("threadsafe" death tests start

@@ -125,6 +125,10 @@ TEST_P(MixerShellLanguage, EveryScreenReadsInTheLanguage) {
     Step();
     ExpectScreenInLanguage("my mixes, asking before a delete");
     mixes->ConfirmDelete(false);
+    mixes->Click_Rename(1);
+    Step();
+    ExpectScreenInLanguage("my mixes, naming a mix");
+    mixes->ConfirmRename(false);
     GameUI::Instance()->HidePanel<Beatloom::UI::MixesPanel>();
     GameUI::Instance()->HidePanel<Beatloom::UI::MainMenuPanel>();
     GameUI::Instance()->ShowPanel<Beatloom::UI::ThemePanel>();

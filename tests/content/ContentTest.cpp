@@ -173,6 +173,28 @@ TEST(Content, EveryPictureAndSoundTheTablesNameExists) {
     }
 }
 
+// The shell's and the mixer's screens before the stage: an ambience that loops without a click and sits
+// well under the theme loops (which peak up to -9 dBFS), yet is not silent.
+TEST(Content, AmbiencesAreQuietSeamlessLoops) {
+    for (const char* path : {"Shell/Music/Ambience", "UI/Music/Ambience"}) {
+        SCOPED_TRACE(path);
+        auto file = FindFile(path, {".wav"});
+        ASSERT_TRUE(file);
+        Wav wav = ReadWav(*file);
+        ExpectGameFormat(wav);
+        const auto& s = wav.samples;
+        ASSERT_FALSE(s.empty());
+        const double seconds = double(s.size()) / 48000.0;
+        EXPECT_GE(seconds, 4.0) << "too short a loop repeats audibly";
+        EXPECT_LE(seconds, 20.0);
+        EXPECT_LE(Peak(s), FullScaleAt(-15.0)) << "an ambience is quiet";
+        double energy = 0;
+        for (int16_t v : s) energy += double(v) * v;
+        EXPECT_GE(std::sqrt(energy / double(s.size())), FullScaleAt(-45.0)) << "nearly silent";
+        EXPECT_LE(SeamStep(s), LargestStepNearSeam(s, 64)) << "the loop clicks at its seam";
+    }
+}
+
 TEST(Content, LoopsHaveTheirVariantsLengthHeadroomAndSmoothSeams) {
     std::map<std::string, float> gaps;
     for (const Theme& theme : Themes()) gaps.insert(theme.gapByVariant.begin(), theme.gapByVariant.end());

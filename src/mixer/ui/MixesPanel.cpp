@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <fstream>
 #include <system_error>
 
 #include "mixer/model/RecordSystem.h"
@@ -14,9 +15,12 @@
 #include "platform/audio/SoundFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Utf8.h"
 #include "platform/data/Resources.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/FontService.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/Rect.h"
 #include "shell/Localization.h"
 
@@ -62,7 +66,35 @@ const std::string& Text(const char* key) {
 
 }  // namespace
 
+namespace {
+
+// What a name may hold as it is typed: no tabs, line breaks or other control characters (the names
+// file keeps one a line), at most the length allowed.
+std::string FilterTitle(std::string_view text) {
+    std::string kept;
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size() && characters < MixesPanel::kMaxTitleCharacters;) {
+        const std::size_t start = i;
+        const char32_t cp = plat::NextCodePoint(text, i);
+        if (cp < 0x20 || cp == 0x7F || cp == 0xFFFD) continue;
+        kept.append(text.substr(start, i - start));
+        ++characters;
+    }
+    return kept;
+}
+
+// A name as it is kept: filtered, without spaces around it.
+std::string CleanTitle(std::string_view text) {
+    const std::string kept = FilterTitle(text);
+    const std::size_t first = kept.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return kept.substr(first, kept.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
 std::string MixesPanel::TitleText(const MixEntry& entry) {
+    if (!entry.title.empty()) return entry.title;
     if (entry.theme.empty()) return entry.name;
     const std::string theme = ThemeTextByName(entry.theme);
     return entry.color.empty() ? theme : theme + " · " + ColorText(entry.color);
@@ -97,9 +129,49 @@ std::vector<MixEntry> MixesPanel::ReadFolder(const std::filesystem::path& folder
     }
     std::sort(found.begin(), found.end(),
               [](const Found& a, const Found& b) { return a.written > b.written; });
+    const std::map<std::string, std::string> titles = ReadTitles(folder);
+    for (Found& f : found)
+        if (const auto title = titles.find(f.entry.file.filename().string()); title != titles.end())
+            f.entry.title = title->second;
     std::vector<MixEntry> entries;
     for (Found& f : found) entries.push_back(std::move(f.entry));
     return entries;
+}
+
+std::map<std::string, std::string> MixesPanel::ReadTitles(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> titles;
+    std::ifstream in(folder / kTitlesFile, std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t tab = line.find('\t');
+        if (tab == std::string::npos || tab == 0) continue;
+        std::string title = CleanTitle(std::string_view(line).substr(tab + 1));
+        if (!title.empty() && plat::IsValidUtf8(title)) titles[line.substr(0, tab)] = std::move(title);
+    }
+    return titles;
+}
+
+bool MixesPanel::WriteTitles(const std::filesystem::path& folder,
+                             const std::map<std::string, std::string>& titles) {
+    const std::filesystem::path file = folder / kTitlesFile;
+    const std::filesystem::path aside = folder / (std::string(kTitlesFile) + ".new");
+    {
+        std::ofstream out(aside, std::ios::binary | std::ios::trunc);
+        for (const auto& [name, title] : titles) out << name << '\t' << title << '\n';
+        out.flush();
+        if (!out) {
+            plat::Log::Warning("MixesPanel: the names of the mixes could not be written to " +
+                               aside.string());
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(aside, file, ec);
+    if (ec) {
+        plat::Log::Warning("MixesPanel: the names of the mixes could not be saved as " + file.string() +
+                           ": " + ec.message());
+        return false;
+    }
+    return true;
 }
 
 void MixesPanel::Init() {
@@ -113,6 +185,10 @@ void MixesPanel::Init() {
     mConfirmNoBtn = PartOf<plat::Button>(self, "Confirm/Box/NoBtn");
     mPlayer = GetComponent<plat::AudioSource>();
     if (!mPlayer) mPlayer = self.AddComponent<plat::AudioSource>();
+    mRename = self.Find("Rename");
+    mRenameTxt = PartOf<plat::Label>(self, "Rename/Box/Field/Text");
+    mRenameSaveBtn = PartOf<plat::Button>(self, "Rename/Box/SaveBtn");
+    mRenameCancelBtn = PartOf<plat::Button>(self, "Rename/Box/CancelBtn");
     mPager = self.Find("Frame/Pager");
     mPageTxt = PartOf<plat::Label>(self, "Frame/Pager/Text");
     mPrevBtn = PartOf<plat::Button>(self, "Frame/Pager/PrevBtn");
@@ -125,6 +201,9 @@ void MixesPanel::Start() {
     });
     OnClick(mConfirmYesBtn.Get(), [this] { ConfirmDelete(true); });
     OnClick(mConfirmNoBtn.Get(), [this] { ConfirmDelete(false); });
+    OnClick(mRenameSaveBtn.Get(), [this] { ConfirmRename(true); });
+    OnClick(mRenameCancelBtn.Get(), [this] { ConfirmRename(false); });
+    if (mRename) mRename->SetActive(false);
     OnClick(mPrevBtn.Get(), [this] { ShowPage(mPage - 1); });
     OnClick(mNextBtn.Get(), [this] { ShowPage(mPage + 1); });
     if (mConfirm) mConfirm->SetActive(false);
@@ -133,6 +212,7 @@ void MixesPanel::Start() {
 
 void MixesPanel::OnDestroy() {
     StopPlaying();
+    if (mPendingRename >= 0) plat::Input::SetTextInputWanted(false);
 }
 
 void MixesPanel::Refresh() {
@@ -188,6 +268,7 @@ void MixesPanel::BuildRows() {
         if (play) play->GameObject().SetActive(entry.readable);
         OnClick(play, [this, i] { Click_Play(i); });
         OnClick(PartOf<plat::Button>(*object, "DeleteBtn"), [this, i] { Click_Delete(i); });
+        OnClick(PartOf<plat::Button>(*object, "RenameBtn"), [this, i] { Click_Rename(i); });
         mRows.push_back(row);
     }
 }
@@ -235,6 +316,7 @@ float MixesPanel::Progress() const {
 }
 
 void MixesPanel::Update() {
+    if (mPendingRename >= 0) EditRenameText();
     if (mPlaying < 0) return;
     const plat::AudioSource* player = mPlayer.Get();
     if (!player || !player->IsPlaying()) {
@@ -260,10 +342,65 @@ void MixesPanel::ConfirmDelete(bool yes) {
     const int row = mPendingDelete;
     mPendingDelete = -1;
     if (!yes || row < 0 || std::size_t(row) >= mEntries.size()) return;
+    const std::filesystem::path& file = mEntries[std::size_t(row)].file;
     std::error_code ec;
-    if (!std::filesystem::remove(mEntries[std::size_t(row)].file, ec) && ec)
-        plat::Log::Warning("MixesPanel: " + mEntries[std::size_t(row)].file.string() +
-                           " could not be deleted: " + ec.message());
+    if (!std::filesystem::remove(file, ec) && ec) {
+        plat::Log::Warning("MixesPanel: " + file.string() + " could not be deleted: " + ec.message());
+    } else if (!mEntries[std::size_t(row)].title.empty()) {
+        std::map<std::string, std::string> titles = ReadTitles(file.parent_path());
+        titles.erase(file.filename().string());
+        WriteTitles(file.parent_path(), titles);
+    }
+    Refresh();
+}
+
+void MixesPanel::Click_Rename(int row) {
+    const int entry = EntryOf(row);
+    if (entry < 0) return;
+    mPendingRename = entry;
+    mRenameText = TitleText(mEntries[std::size_t(entry)]);
+    if (plat::Label* text = mRenameTxt.Get()) text->SetText(mRenameText + "|");
+    if (mRename) mRename->SetActive(true);
+    plat::Input::SetTextInputWanted(true);
+}
+
+void MixesPanel::EditRenameText() {
+    const std::string before = mRenameText;
+    mRenameText = FilterTitle(mRenameText + plat::Input::TypedText());
+    if (plat::Input::GetKeyDown("Backspace") && !mRenameText.empty()) {
+        // Back over one whole character, however many bytes it takes.
+        std::size_t cut = mRenameText.size() - 1;
+        while (cut > 0 && (static_cast<unsigned char>(mRenameText[cut]) & 0xC0) == 0x80) --cut;
+        mRenameText.resize(cut);
+    }
+    if (mRenameText != before)
+        if (plat::Label* text = mRenameTxt.Get()) text->SetText(mRenameText + "|");
+    if (plat::Input::GetKeyDown("Return")) {
+        ConfirmRename(true);
+    } else if (plat::Input::GetKeyDown("Escape")) {
+        ConfirmRename(false);
+    }
+}
+
+void MixesPanel::ConfirmRename(bool save) {
+    plat::Input::SetTextInputWanted(false);
+    if (mRename) mRename->SetActive(false);
+    const int entry = mPendingRename;
+    mPendingRename = -1;
+    if (!save || entry < 0 || std::size_t(entry) >= mEntries.size()) return;
+    const MixEntry& mix = mEntries[std::size_t(entry)];
+    const std::filesystem::path folder = mix.file.parent_path();
+    std::map<std::string, std::string> titles = ReadTitles(folder);
+    const std::string title = CleanTitle(mRenameText);
+    // Saving the name it already shows keeps no name of its own, so a theme's name follows the language.
+    MixEntry untitled = mix;
+    untitled.title.clear();
+    if (title.empty() || title == TitleText(untitled)) {
+        titles.erase(mix.file.filename().string());
+    } else {
+        titles[mix.file.filename().string()] = title;
+    }
+    WriteTitles(folder, titles);
     Refresh();
 }
 

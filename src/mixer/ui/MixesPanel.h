@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ struct MixEntry {
     std::string name;   // the file's stem
     std::string theme;  // the theme table's name, from the recording's tags
     std::string color;  // "Light" or "Dark", from the tags
+    std::string title;  // the name the player gave it; empty when none
     double seconds = 0;
     std::string date;  // "2026-12-24 15:30", when the file was last written
     bool readable = false;
@@ -38,11 +40,15 @@ class MixesPanel : public BasicPanel {
     // A page of the list holds this many rows.
     static constexpr int kRowsPerPage = 7;
     static constexpr float kRowHeight = 170;
+    // The names players give their mixes, kept beside them in the folder (a line "file<TAB>name" each),
+    // so the recordings themselves are never renamed or rewritten.
+    static constexpr const char* kTitlesFile = ".titles";
+    static constexpr std::size_t kMaxTitleCharacters = 40;
     // Played once, a recording fades in and out over this long so its cut edges do not click.
     static constexpr double kEdgeFadeSeconds = 0.005;
 
-    // The row's first line: the theme and colour in the current language (the file's name when the
-    // recording carries no theme).
+    // The row's first line: the name the player gave it, else the theme and colour in the current
+    // language (the file's name when the recording carries no theme).
     static std::string TitleText(const MixEntry& entry);
     // The row's second line: date and length, or that the file cannot be read.
     static std::string InfoText(const MixEntry& entry);
@@ -50,6 +56,11 @@ class MixesPanel : public BasicPanel {
     static std::string RowText(const MixEntry& entry) { return TitleText(entry) + " · " + InfoText(entry); }
     // Every file of the folder, newest first.
     static std::vector<MixEntry> ReadFolder(const std::filesystem::path& folder);
+    // The names file of a folder: file name -> title. Unreadable lines are skipped.
+    static std::map<std::string, std::string> ReadTitles(const std::filesystem::path& folder);
+    // Replaces the names file whole (written aside, then moved over it); false, logged, when it cannot be.
+    static bool WriteTitles(const std::filesystem::path& folder,
+                            const std::map<std::string, std::string>& titles);
 
     void Init() override;
     void Start() override;
@@ -66,6 +77,11 @@ class MixesPanel : public BasicPanel {
     void Click_Play(int row);
     void Click_Delete(int row);
     void ConfirmDelete(bool yes);
+    // Opens the name field for a row's mix; typing edits it, Enter or the save button keeps it (an
+    // empty name gives the mix its theme's name back), Escape or cancel leaves it.
+    void Click_Rename(int row);
+    void ConfirmRename(bool save);
+    const std::string& RenameText() const { return mRenameText; }
 
     const std::vector<MixEntry>& Entries() const { return mEntries; }
     int Playing() const { return mPlaying; }
@@ -79,6 +95,10 @@ class MixesPanel : public BasicPanel {
     plat::Handle<plat::Button> mConfirmYesBtn;
     plat::Handle<plat::Button> mConfirmNoBtn;
     plat::Handle<plat::AudioSource> mPlayer;
+    plat::Handle<plat::SceneObject> mRename;
+    plat::Handle<plat::Label> mRenameTxt;
+    plat::Handle<plat::Button> mRenameSaveBtn;
+    plat::Handle<plat::Button> mRenameCancelBtn;
     plat::Handle<plat::SceneObject> mPager;
     plat::Handle<plat::Label> mPageTxt;
     plat::Handle<plat::Button> mPrevBtn;
@@ -92,6 +112,7 @@ class MixesPanel : public BasicPanel {
     };
     void StopPlaying();
     void BuildRows();
+    void EditRenameText();
     // The entry a row of the shown page stands for; -1 for none.
     int EntryOf(int row) const;
 
@@ -99,6 +120,8 @@ class MixesPanel : public BasicPanel {
     std::vector<Row> mRows;
     int mPlaying = -1;
     int mPendingDelete = -1;
+    int mPendingRename = -1;
+    std::string mRenameText;
     int mPage = 0;
     std::int64_t mPlayingFrames = 0;
 };

@@ -70,6 +70,24 @@ std::optional<std::string_view> Input::KnownKeyName(std::string_view name) {
 void Input::BeginFrame() {
     S().pressedThisFrame.swap(S().pressedPending);
     S().pressedPending.clear();
+    S().typedThisFrame.swap(S().typedPending);
+    S().typedPending.clear();
+}
+
+void Input::TypeText(std::string_view utf8) {
+    S().typedPending.append(utf8);
+}
+
+const std::string& Input::TypedText() {
+    return S().typedThisFrame;
+}
+
+void Input::SetTextInputWanted(bool wanted) {
+    S().textInputWanted = wanted;
+}
+
+bool Input::TextInputWanted() {
+    return S().textInputWanted;
 }
 
 void Input::Reset() {

@@ -43,6 +43,9 @@ class Input {
     static std::span<const std::string_view> KeyNames();
     // The known key a name stands for, whatever its letter case ("space" is "Space"); nothing if none.
     static std::optional<std::string_view> KnownKeyName(std::string_view name);
+    // Text the player typed (what an input method commits included), in UTF-8; it reads for the next
+    // frame, as a key press does.
+    static void TypeText(std::string_view utf8);
     // Called by the engine's input phase: keys pressed last frame stop counting as "down this frame".
     static void BeginFrame();
     static void Reset();
@@ -61,6 +64,12 @@ class Input {
     static const std::vector<Touch>& Touches();
     static bool GetKeyDown(std::string_view name);  // pressed during this frame
     static bool GetKey(std::string_view name);      // held
+    // What was typed for this frame; empty when nothing was.
+    static const std::string& TypedText();
+    // A text field asks for typed text while it is open (a backend may show an on-screen keyboard or
+    // an input method then); the backend reads the wish each frame.
+    static void SetTextInputWanted(bool wanted);
+    static bool TextInputWanted();
 
   private:
     struct State {
@@ -71,6 +80,9 @@ class Input {
         std::unordered_set<std::string> held;
         std::unordered_set<std::string> pressedThisFrame;
         std::unordered_set<std::string> pressedPending;
+        std::string typedThisFrame;
+        std::string typedPending;
+        bool textInputWanted = false;
     };
     static State& S();
     static void QueuePointerSample();

@@ -14,7 +14,9 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/Input.h"
 #include "shell/Localization.h"
+#include "support/TestFiles.h"
 
 namespace Beatloom::testing {
 namespace {
@@ -158,6 +160,59 @@ TEST_F(MixesPanelTest, EveryRecordingIsListedAPageAtATimeInTheCurrentLanguage) {
     EXPECT_EQ(panel.Page(), 1);
     EXPECT_TRUE(rowText(0).starts_with("Space Radio · ")) << rowText(0);
     LocalizationManager::GetInstance().setLang("zh");
+}
+
+TEST_F(MixesPanelTest, APlayerNamesAMixBesideItAndTheFileStaysAsItWas) {
+    UI::MixesPanel& panel = Open();
+    const auto type = [&](const char* text) {
+        plat::Input::TypeText(text);
+        Step();
+    };
+    const auto key = [&](const char* name) {
+        plat::Input::PressKey(name);
+        Step();
+        plat::Input::ReleaseKey(name);
+    };
+    const auto rowTitle = [&](int row) {
+        return engine_->Find("GameUI/MixesPanel/Frame/List/Mix" + std::to_string(row) + "/Name")
+            ->GetComponent<plat::Label>()
+            ->Text();
+    };
+
+    RowButton(0, "RenameBtn").Press();
+    EXPECT_TRUE(panel.mRename->ActiveSelf());
+    EXPECT_TRUE(plat::Input::TextInputWanted());
+    EXPECT_EQ(panel.RenameText(), "海底派对") << "starts from the name it shows";
+    key("Backspace");
+    key("Backspace");
+    type("夜游 \tclub\n");  // control characters never reach the names file
+    EXPECT_EQ(panel.RenameText(), "海底夜游 club");
+    type(" ");
+    EXPECT_EQ(panel.RenameText(), "海底夜游 club ") << "spaces can be typed";
+    key("Return");
+    EXPECT_FALSE(panel.mRename->ActiveSelf());
+    EXPECT_FALSE(plat::Input::TextInputWanted());
+    EXPECT_EQ(panel.Entries()[0].title, "海底夜游 club") << "kept without the space around it";
+    EXPECT_EQ(rowTitle(0), "海底夜游 club");
+    EXPECT_TRUE(std::filesystem::exists(folder_ / "newest.flac")) << "the recording keeps its file name";
+    EXPECT_EQ(plat::testing::ReadAll(folder_ / UI::MixesPanel::kTitlesFile), "newest.flac\t海底夜游 club\n");
+
+    // Escape leaves the name as it was; an emptied name gives the theme's name back.
+    RowButton(0, "RenameBtn").Press();
+    type("!");
+    key("Escape");
+    EXPECT_EQ(rowTitle(0), "海底夜游 club");
+    RowButton(0, "RenameBtn").Press();
+    for (int i = 0; i < 9; ++i) key("Backspace");
+    panel.ConfirmRename(true);
+    EXPECT_EQ(rowTitle(0), "海底派对");
+    EXPECT_EQ(plat::testing::ReadAll(folder_ / UI::MixesPanel::kTitlesFile), "");
+
+    // A names file edited by hand: broken lines are skipped, a name for a file gone does no harm.
+    WriteFile("Music/Doorbeat/.titles", "no tab here\n\tno file\nolder.flac\tGarden jam\ngone.flac\tx\n");
+    panel.Refresh();
+    EXPECT_EQ(rowTitle(2), "Garden jam");
+    EXPECT_EQ(panel.Entries().size(), 3u) << "the names file is not a mix";
 }
 
 TEST_F(MixesPanelTest, ARecordingPlayedOnceStartsAndEndsInSilence) {

@@ -169,6 +169,8 @@ std::span<const ScriptDriver::Command> ScriptDriver::Commands() {
         {"release", "X Y", "release the pointer", 2, 2,
          [](D& d, const Args& a) { return d.Pointer("release", a, false); }},
         {"key", "NAME", "press and release a key", 1, 1, [](D& d, const Args& a) { return d.Key(a[0]); }},
+        {"type", "TEXT", "type text into the open text field (one frame)", 1, 1,
+         [](D& d, const Args& a) { return d.Type(a[0]); }},
         {"dump", "PATH | @TYPE", "print an object's rect and fields, or a model's or system's", 1, 1,
          [](D& d, const Args& a) {
              return a[0][0] == '@' ? d.DumpArchitectureMember(a[0].substr(1)) : d.Dump(a[0]);
@@ -341,6 +343,12 @@ std::string ScriptDriver::Pointer(std::string_view command, const Args& args, bo
     auto y = ParseNumber<float>(args[1]);
     if (!y) return NotANumber(std::string(command) + " Y", args[1]);
     PointerTo({*x, *y}, down);
+    return {};
+}
+
+std::string ScriptDriver::Type(const std::string& text) {
+    Input::TypeText(text);
+    backend_.StepFrames(1);
     return {};
 }
 

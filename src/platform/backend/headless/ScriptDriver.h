@@ -77,6 +77,7 @@ class ScriptDriver {
     std::string Drag(const Args& args);
     std::string Pointer(std::string_view command, const Args& args, bool down);
     std::string Key(const std::string& name);
+    std::string Type(const std::string& text);
     std::string Dump(const std::string& path);
     std::string DumpArchitectureMember(const std::string& typeName);
     std::string Screenshot(const std::string& file);

@@ -48,6 +48,9 @@ void SdlInput::Apply(const SDL_Event& e) {
         case SDL_KEYUP:
             Input::ReleaseKey(SDL_GetKeyName(e.key.keysym.sym));
             break;
+        case SDL_TEXTINPUT:
+            Input::TypeText(e.text.text);
+            break;
         default:
             break;
     }

@@ -205,6 +205,9 @@ class WindowLoop {
     }
 
     void ReadEvents() {
+        // Text input (and an input method's window) only while a text field is open.
+        if (Input::TextInputWanted() != bool(SDL_IsTextInputActive()))
+            Input::TextInputWanted() ? SDL_StartTextInput() : SDL_StopTextInput();
         input_.ReadEvents([this](const SDL_Event& e) {
             switch (e.type) {
                 case SDL_QUIT:

@@ -77,11 +77,13 @@ class MixerShellLanguage : public plat::testing::HeadlessFixture,
         for (const ShownLabel& label : labels) {
             const std::string where = screen + ": " + label.path + " '" + label.text + "'";
             EXPECT_NE(label.source, LabelTextSource::Layout) << where << " is a fixed text with no table key";
-            if (label.source == LabelTextSource::Table)
+            if (label.source == LabelTextSource::Table) {
                 EXPECT_TRUE(label.keyInTable)
                     << where << ": the key '" << label.key << "' is not in the table";
-            if (English())
+            }
+            if (English()) {
                 EXPECT_FALSE(LocalizationManager::HasCjk(label.text)) << where << " on an English screen";
+            }
         }
     }
 

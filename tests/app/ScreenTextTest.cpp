@@ -63,10 +63,13 @@ class ScreenText : public plat::testing::HeadlessFixture {
             const bool words = std::any_of(label.text.begin(), label.text.end(), [](char c) {
                 return std::isalpha(static_cast<unsigned char>(c)) || (static_cast<unsigned char>(c) & 0x80);
             });
-            if (words)
+            if (words) {
                 EXPECT_NE(label.source, LabelTextSource::Layout)
                     << what << " is a fixed text with no table key";
-            if (label.source == LabelTextSource::Table) EXPECT_TRUE(label.keyInTable) << what << ": no key";
+            }
+            if (label.source == LabelTextSource::Table) {
+                EXPECT_TRUE(label.keyInTable) << what << ": no key";
+            }
             if (language_ == LocalizationManager::english) {
                 EXPECT_FALSE(LocalizationManager::HasCjk(label.text)) << what << " on an English screen";
             }

@@ -214,23 +214,22 @@ void Engine::DestroyScene(Scene& scene) {
 
 namespace {
 // "file:line" of a call, from the project's top folder down (the build machine's path left out).
-std::string OriginOf(const std::source_location& call) {
-    std::string_view file = call.file_name();
+std::string OriginOf(std::string_view file, int line) {
     for (std::string_view top : {"/src/", "/tests/", "/bench/", "/fuzz/"}) {
         if (const std::size_t at = file.rfind(top); at != std::string_view::npos) {
             file.remove_prefix(at + 1);
             break;
         }
     }
-    return std::string(file) + ":" + std::to_string(call.line());
+    return std::string(file) + ":" + std::to_string(line);
 }
 }  // namespace
 
-bool Engine::RegisterScene(std::string name, SceneBuilder builder, std::source_location call) {
-    return RegisterScene(std::move(name), std::move(builder), OriginOf(call));
+bool Engine::RegisterScene(std::string name, SceneBuilder builder, const char* callFile, int callLine) {
+    return RegisterSceneFrom(OriginOf(callFile, callLine), std::move(name), std::move(builder));
 }
 
-bool Engine::RegisterScene(std::string name, SceneBuilder builder, std::string origin) {
+bool Engine::RegisterSceneFrom(std::string origin, std::string name, SceneBuilder builder) {
     if (auto taken = scenes_.find(name); taken != scenes_.end()) {
         Log::Error("Engine: the scene \"" + name + "\" is registered twice, by " + taken->second.origin +
                    " and by " + origin + "; the first one stays");
@@ -240,8 +239,8 @@ bool Engine::RegisterScene(std::string name, SceneBuilder builder, std::string o
     return true;
 }
 
-void Engine::ReplaceScene(std::string name, SceneBuilder builder, std::source_location call) {
-    scenes_.insert_or_assign(std::move(name), SceneEntry{std::move(builder), OriginOf(call)});
+void Engine::ReplaceScene(std::string name, SceneBuilder builder, const char* callFile, int callLine) {
+    scenes_.insert_or_assign(std::move(name), SceneEntry{std::move(builder), OriginOf(callFile, callLine)});
 }
 
 bool Engine::HasScene(std::string_view name) const {

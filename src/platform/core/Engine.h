@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -43,13 +42,14 @@ class Engine {
 
     // --- scenes
     // A scene name is registered once: a second registration is refused, with an error naming both
-    // (each by its `origin`: a layout file, or by default the file and line of the call), and the
-    // first stays. A test that swaps a scene for its own says so with ReplaceScene.
-    bool RegisterScene(std::string name, SceneBuilder builder,
-                       std::source_location call = std::source_location::current());
-    bool RegisterScene(std::string name, SceneBuilder builder, std::string origin);
-    void ReplaceScene(std::string name, SceneBuilder builder,
-                      std::source_location call = std::source_location::current());
+    // (each by where it comes from: the file and line of the call, or the origin given, such as a
+    // layout file), and the first stays. A test that swaps a scene for its own says so with
+    // ReplaceScene.
+    bool RegisterScene(std::string name, SceneBuilder builder, const char* callFile = __builtin_FILE(),
+                       int callLine = __builtin_LINE());
+    bool RegisterSceneFrom(std::string origin, std::string name, SceneBuilder builder);
+    void ReplaceScene(std::string name, SceneBuilder builder, const char* callFile = __builtin_FILE(),
+                      int callLine = __builtin_LINE());
     bool HasScene(std::string_view name) const;
     std::vector<std::string> SceneNames() const;
     // Replaces the active scene at the end of this frame. Unknown names are logged and ignored.

@@ -405,8 +405,8 @@ void Layout::InstallTemplateLoader(Engine& engine) {
 
 bool Layout::RegisterScene(Engine& engine, std::string name, std::string resourcePath) {
     std::string origin = resourcePath + ".json";
-    return engine.RegisterScene(
-        std::move(name), [path = std::move(resourcePath)](Scene&) { BuildScene(path); }, std::move(origin));
+    return engine.RegisterSceneFrom(std::move(origin), std::move(name),
+                                    [path = std::move(resourcePath)](Scene&) { BuildScene(path); });
 }
 
 std::vector<std::string> Layout::RegisterScenes(Engine& engine, std::string_view folder,

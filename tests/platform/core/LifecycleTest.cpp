@@ -201,8 +201,7 @@ TEST_F(CoreTest, UnknownSceneIsLoggedAndIgnored) {
 
 TEST_F(CoreTest, ASceneNameIsRegisteredOnceASecondRegistrationIsRefusedNamingBoth) {
     std::string built;
-    EXPECT_TRUE(engine.RegisterScene(
-        "S", [&built](Scene&) { built = "first"; }, "Scenes/S.json"));
+    EXPECT_TRUE(engine.RegisterSceneFrom("Scenes/S.json", "S", [&built](Scene&) { built = "first"; }));
     EXPECT_FALSE(engine.RegisterScene("S", [&built](Scene&) { built = "second"; }));
     EXPECT_TRUE(
         log.ContainsText("the scene \"S\" is registered twice, by Scenes/S.json and by "

@@ -67,6 +67,20 @@ def album_tool():
     return svg(150, 110, "".join(b))
 
 
+def hint_tool():
+    """The recognition hint: a magnifying glass over a face card, with the film badge of a video."""
+    b = [rect(16, 20, 110, 84, SHADOW, rx=8)]
+    b.append(rect(10, 14, 110, 84, PAPER, rx=8, stroke=INK, sw=5))
+    b.append(circle(48, 48, 16, PAPER_SHADE, stroke=INK, sw=3))
+    b.append(path("M26 90 Q48 60 70 90 Z", fill=PAPER_SHADE, stroke=INK, sw=3))
+    b.append(path("M100 74 L136 104", stroke=INK, sw=14))
+    b.append(path("M100 74 L136 104", stroke=LEATHER, sw=8))
+    b.append(circle(86, 58, 28, "#BFD6E8", stroke=INK, sw=6, extra=' fill-opacity="0.5"'))
+    b.append(circle(124, 22, 18, RED_DARK, stroke=INK, sw=3))
+    b.append(path("M118 12 L134 22 L118 32 Z", fill=PAPER))
+    return svg(150, 110, "".join(b))
+
+
 def pause_button():
     b = [circle(48, 52, 42, SHADOW), circle(46, 46, 42, METAL, stroke=INK, sw=5)]
     b.append(rect(30, 26, 11, 40, PAPER, rx=3))
@@ -175,6 +189,27 @@ def pause_view():
     return svg(880, 1010, "".join(b))
 
 
+def compare_card():
+    """The comparison view: two mounted photos side by side on the register's cloth, captions below."""
+    b = [rect(18, 24, 1000, 760, SHADOW, rx=28)]
+    b.append(rect(4, 4, 1000, 760, FOLDER, rx=28, stroke=INK, sw=8))
+    for x in (40, 524):
+        b.append(rect(x, 40, 444, 684, PAPER, rx=12, stroke=INK, sw=5))
+        b.append(rect(x + 22, 62, 400, 560, PAPER_SHADE, rx=6, stroke=INK, sw=4))
+    return svg(1010, 790, "".join(b))
+
+
+def answers_card():
+    """The visitor's answers of this visit: a small ruled card clipped to the desk."""
+    b = [rect(10, 12, 300, 236, SHADOW, rx=10)]
+    b.append(rect(4, 4, 300, 236, PAPER, rx=10, stroke=INK, sw=4))
+    b.append(rect(4, 4, 300, 46, PAPER_SHADE, rx=10))
+    for y in range(96, 236, 46):
+        b.append(path(f"M18 {y} L290 {y}", stroke=PAPER_LINE, sw=3))
+    b.append(rect(128, 0, 52, 18, METAL_LIGHT, rx=4, stroke=INK, sw=3))
+    return svg(310, 250, "".join(b))
+
+
 def new_photo_card():
     """The card that presents an earned album photo: a header band, a mounted photo, room for a button."""
     b = [rect(18, 24, 590, 790, SHADOW, rx=28)]
@@ -194,6 +229,9 @@ def main():
     write("ChecklistTool", checklist_tool())
     write("AlbumTool", album_tool())
     write("PauseButton", pause_button())
+    write("HintTool", hint_tool())
+    write("CompareCard", compare_card())
+    write("AnswersCard", answers_card())
     reward_note("GoalNote", RED_DARK)
     reward_note("CountNote", METAL_DARK)
     write("WallNote", wall_note())

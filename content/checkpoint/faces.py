@@ -295,7 +295,8 @@ def draw_ears(f, hd):
                           (x + side * 20, hd.ear_y + 6), (x + side * 6, hd.ear_y + 12)), sw=4))
         if f.get("earrings") and side not in f.get("no_earring", ()):
             c = CLOTH[f["earrings"]] if f["earrings"] in CLOTH else f["earrings"]
-            out.append(circle(x + side * 10, hd.ear_y + 36, 8, fill=c, sw=3))
+            # large enough to be missed at the size the papers show a face
+            out.append(circle(x + side * 10, hd.ear_y + 40, 14, fill=c, sw=3))
     return "".join(out)
 
 
@@ -316,8 +317,8 @@ def draw_face(f, hd):
                               (CX + side * 40, hd.mouth_y + 12)), sw=3, stroke=shade(skin, 0.4)))
     if f.get("freckles"):
         for side in (-1, 1):
-            for dx, dy in ((-12, -4), (0, 4), (12, -2), (4, -12), (-6, 10)):
-                out.append(circle(CX + side * (56 + dx), hd.nose_y - 4 + dy, 2.8, fill=shade(skin, 0.35), stroke=None))
+            for dx, dy in ((-14, -4), (0, 5), (14, -2), (4, -14), (-8, 12), (12, 12)):
+                out.append(circle(CX + side * (54 + dx), hd.nose_y - 4 + dy, 4.5, fill=shade(skin, 0.5), stroke=None))
     if f.get("stubble"):
         # a sprinkle of short bristle dots along the jaw and chin
         dot = shade(skin, 0.45)
@@ -446,7 +447,7 @@ def draw_marks(f, hd):
                   "chin": (CX + 18, hd.bottom - 26), "brow": (CX + 70, hd.brow_y - 8)}[mole[0]]
         if mole[1] == "left":
             mx = 2 * CX - mx
-        out.append(circle(mx, my, 5.5, fill="#3A2623", stroke=None))
+        out.append(circle(mx, my, 9, fill="#3A2623", stroke=None))
     if f.get("moustache"):
         c = HAIR[f.get("brow_colour", f["hair_colour"])]
         y = hd.mouth_y - 16
@@ -950,6 +951,44 @@ NEIGHBOURS = [
 
 OVERRIDES = ("name_Doppel", "id_Doppel", "date", "apartment", "reason", "todays", "showID", "showRequest")
 
+# English papers: each neighbour's name in pinyin and each double's wrong name misspelt the way his
+# Chinese name is wrong (one syllable off, or the family name changed), so he stays as easy to catch.
+ENGLISH_NAMES = [
+    ("Wang Deming", ("Wang Dehming", "Wong Deming")),
+    ("Li Xiuying", ("Li Xiuyin", "Lee Xiuying")),
+    ("Zhang Guodong", ("Zhang Guodon", "Zang Guodong")),
+    ("Chen Shufen", ("Chen Shufang", "Cheng Shufen")),
+    ("Liu Zhiqiang", ("Liu Zhiqang", "Lyu Zhiqiang")),
+    ("Zhao Wenbo", ("Zhao Wenbao", "Zhao Wembo")),
+    ("Sun Yuzhen", ("Sun Yuzheng", "Sun Yizhen")),
+    ("Zhou Zhenhua", ("Zhou Zhenhwa", "Zou Zhenhua")),
+    ("Wu Meiling", ("Wu Meilin", "Woo Meiling")),
+    ("Zheng Qiusheng", ("Zheng Qiushen", "Zheng Qiousheng")),
+    ("He Guilan", ("He Guilang", "Ho Guilan")),
+    ("Lin Haitao", ("Lin Haitau", "Ling Haitao")),
+]
+ENGLISH_REASONS = {
+    "下班回家": "Home from work",
+    "去菜市场买菜回来": "Back from the market",
+    "早上散步回来": "Back from my morning walk",
+    "从女儿家回来": "Back from my daughter's",
+    "夜班结束回家": "Home from the night shift",
+    "学校开完会回家": "Home from a school meeting",
+    "纺织厂下班回来": "Home from the textile mill",
+    "医院值完夜班回家": "Home from a night at the hospital",
+    "看完电影回家": "Home from the pictures",
+    "放学回家": "Home from school",
+    "去庙会回来": "Back from the temple fair",
+    "出海回来探亲": "Back from sea to see my family",
+    "下班，回家，睡觉，下班，回家": "Work, home, sleep, work, home",
+    "我一直都住在这里": "I have always lived here",
+}
+
+
+def english_apartment(apartment):
+    """ "101室" reads "Flat 101": a wrong number stays the same wrong number."""
+    return "Flat " + apartment.removesuffix("室")
+
 
 def locked_photo():
     """The album's entry before its photo is earned: a shadowed figure behind a padlock."""
@@ -994,6 +1033,9 @@ def table():
     for i, nb in enumerate(NEIGHBOURS):
         folder = f"Checkpoint/Faces/N{i:02d}"
         entry = {k: nb[k] for k in ("name", "id", "apartment", "floor", "date", "reason")}
+        name_en, doppel_names_en = ENGLISH_NAMES[i]
+        entry.update(name_en=name_en, apartment_en=english_apartment(nb["apartment"]),
+                     reason_en=ENGLISH_REASONS[nb["reason"]])
         entry["face"] = f"{folder}/Real"
         entry["doppels"] = []
         for k, dp in enumerate(nb["doppels"]):
@@ -1001,6 +1043,11 @@ def table():
             for key in OVERRIDES:
                 if key in dp:
                     d[key] = dp[key]
+            d["name_Doppel_en"] = doppel_names_en[k]
+            if "apartment" in dp:
+                d["apartment_en"] = english_apartment(dp["apartment"])
+            if "reason" in dp:
+                d["reason_en"] = ENGLISH_REASONS[dp["reason"]]
             entry["doppels"].append(d)
         entry["doppel_Photos"] = [f"{folder}/Doppel0", f"{folder}/Album"]
         out.append(entry)

@@ -1,8 +1,11 @@
 #include "checkpoint/DeskTypes.h"
 
+#include "checkpoint/desk/AnswersCard.h"
+#include "checkpoint/desk/ChallengeTitle.h"
 #include "checkpoint/desk/DayCountItem.h"
 #include "checkpoint/desk/FloorInfoItem.h"
 #include "checkpoint/desk/Highlight.h"
+#include "checkpoint/desk/PhotoCompare.h"
 #include "checkpoint/guide/GuideMask.h"
 
 void RegisterDeskTypes() {
@@ -11,4 +14,7 @@ void RegisterDeskTypes() {
     ResidentItem::RegisterType();
     FloorInfoItem::RegisterType();
     DayCountItem::RegisterType();
+    AnswersCard::RegisterType();
+    PhotoCompare::RegisterType();
+    ChallengeTitle::RegisterType();
 }

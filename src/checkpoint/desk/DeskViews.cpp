@@ -1,5 +1,6 @@
 #include "checkpoint/desk/DeskViews.h"
 
+#include "checkpoint/desk/AnswersCard.h"
 #include "checkpoint/desk/GameCanvas.h"
 #include "checkpoint/dialog/DialogMgr.h"
 #include "checkpoint/roster/Character.h"
@@ -141,6 +142,7 @@ void ChecklistItem::Click_Inquiry() {
         };
     };
     const char* answer = nullptr;
+    int question = 0;
     std::function<void()> then;
     const auto aboutPaper = [&](bool handed, bool request) {
         if (!handed) {
@@ -153,13 +155,17 @@ void ChecklistItem::Click_Inquiry() {
     if (ticked(option_ID)) {
         aboutPaper(visitor->showID, false);
     } else if (ticked(option_Look)) {
+        question = 1;
         answer = visitor->really ? kLooksFineText : kLooksLaughText;
     } else if (ticked(option_Request)) {
+        question = 2;
         aboutPaper(visitor->showRequest, true);
     } else if (ticked(option_Todays)) {
+        question = 3;
         answer = visitor->todays ? kTodayText : kNotTodayText;
     }
     if (!answer) return;
+    if (AnswersCard* card = AnswersCard::Instance.Get()) card->Keep(question, answer);
     if (then) dialog->SetAction(std::move(then));
     dialog->ShowDialog(Dialog_Type::Dialogue, answer, true);
 }

@@ -5,6 +5,7 @@
 #include "checkpoint/desk/PageTurn.h"
 #include "checkpoint/roster/CharacterInfo.h"
 #include "checkpoint/roster/CharacterMgr.h"
+#include "checkpoint/services/GameText.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
 #include "platform/data/Layout.h"
@@ -59,7 +60,11 @@ void FloorInfoItem::Set_Floor() {
     for (const Row& r : rows_) {
         if (plat::SceneObject* o = r.object.Get()) o->SetActive(r.floor == floor);
     }
-    SetText(floorText, floors.empty() ? "" : std::to_string(floor) + "楼住户");
+    // English puts the floor's number after its caption ("Residents, floor 2").
+    const std::string number = std::to_string(floor);
+    SetText(floorText, floors.empty()        ? ""
+                       : GameText::English() ? GameText::Translated("楼住户") + " " + number
+                                             : number + "楼住户");
     SetText(pagesText,
             std::to_string(floors.empty() ? 0 : floorIndex + 1) + "/" + std::to_string(floors.size()));
 }

@@ -30,6 +30,8 @@ struct Route {
     plat::Handle<plat::SceneObject> GameCanvas::*hide = nullptr;
     int code = 0;  // 0: none
     bool guideStep = false;
+    // The register is a paper folder: opening and closing it both sound like one.
+    bool folder = false;
 };
 
 constexpr Route kRoutes[] = {
@@ -39,8 +41,8 @@ constexpr Route kRoutes[] = {
     {"PhoneClose", nullptr, &GameCanvas::view_Phone, 7},
     {"Photos", &GameCanvas::view_Photos, nullptr, 12},
     {"PhotosClose", nullptr, &GameCanvas::view_Photos, 0},
-    {"Floor", &GameCanvas::view_Info, nullptr, 6, true},
-    {"FloorClose", nullptr, &GameCanvas::view_Info, 4, true},
+    {"Floor", &GameCanvas::view_Info, nullptr, 6, true, true},
+    {"FloorClose", nullptr, &GameCanvas::view_Info, 4, true, true},
     {"ID", &GameCanvas::view_ID, nullptr, 8, true},
     {"IDClose", nullptr, &GameCanvas::view_ID, 6, true},
     {"Request", &GameCanvas::view_Request, nullptr, 7, true},
@@ -122,6 +124,7 @@ void GameCanvas::Button_Click(const std::string& name) {
     PlayEffect(SoundClips::Select);
     for (const Route& route : kRoutes) {
         if (name != route.name) continue;
+        if (route.folder) Play_Folder();
         if (route.show) ShowIf(this->*route.show, true);
         if (route.hide) ShowIf(this->*route.hide, false);
         if (route.guideStep && DayModel::current.guiding) {
@@ -150,8 +153,10 @@ void GameCanvas::Button_Click(const std::string& name) {
         if (plat::Animator* paused = view_Paused.Get()) paused->SetTrigger("Hide");
         Invoke("HidePaused", kResumeSeconds);
         Constant::Instance().changeState(5);
+    } else if (name == "Hint") {
+        if (CharacterMgr* roster = CharacterMgr::Instance.Get()) roster->recognition();
     } else if (name == "Home") {
-        SceneFlow::LoadThroughLoading(SceneFlow::kMain);
+        SceneFlow::LeaveDay(GameObject().GetScene()->Name());
     } else if (name == "Retry") {
         // The day this desk belongs to again: "Game", or the challenge day it was opened as.
         SceneFlow::LoadThroughLoading(GameObject().GetScene()->Name());

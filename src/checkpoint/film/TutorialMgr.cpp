@@ -1,6 +1,7 @@
 #include "checkpoint/film/TutorialMgr.h"
 
 #include "checkpoint/services/Effects.h"
+#include "checkpoint/services/GameText.h"
 #include "checkpoint/services/SceneFlow.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Registry.h"
@@ -74,7 +75,7 @@ void TutorialMgr::Show_Content() {
     ShowStepPicture();
     // A caption still typing stops first, so nothing of it is shown after the new one starts.
     StopTask(typewriter_);
-    typewriter_ = StartTask(ShowContent(tutorialStr), "ShowContent");
+    typewriter_ = StartTask(ShowContent(GameText::Translated(tutorialStr)), "ShowContent");
 }
 
 void TutorialMgr::ShowStepPicture() {

@@ -1,5 +1,6 @@
 #include "checkpoint/guide/GuideMgr.h"
 
+#include <algorithm>
 #include <string>
 
 #include "checkpoint/day/DayEvents.h"
@@ -9,6 +10,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/Registry.h"
 #include "platform/data/Prefs.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/ClickBinding.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Rect.h"
@@ -67,6 +69,33 @@ void ShowDeskView(bool viewShown) {
     ShowIf(desk->view_Todays, viewShown);
 }
 
+// The pointing hand's rotations about its fingertip, in the order of preference.
+constexpr float kHandPoses[] = {0.0f, 180.0f, -45.0f, 45.0f, -90.0f, 90.0f, -135.0f, 135.0f};
+
+// How far the rect reaches past the screen's edges (0 when it lies wholly on it).
+float OffScreen(const plat::Rect& rect) {
+    float past = 0;
+    for (const plat::Vec2 corner : rect.WorldCorners()) {
+        past = std::max({past, -corner.x, -corner.y, corner.x - plat::Canvas::kReferenceSize.x,
+                         corner.y - plat::Canvas::kReferenceSize.y});
+    }
+    return past;
+}
+
+// Where the box stands for a walkthrough line: clear of the desk's view while one is open (the player
+// reads it: the register fills the screen down to the door controls, the others leave the top free),
+// below the window while the visitor's face is compared, else where it was authored.
+BoxPlace PlaceFor(const WalkStep& step) {
+    if (const GameCanvas* desk = GameCanvas::Instance.Get()) {
+        if (desk->view_Info && desk->view_Info->ActiveSelf()) return BoxPlace::Bottom;
+        for (const auto* view : {&desk->view_Todays, &desk->view_ID, &desk->view_Request}) {
+            if (*view && (*view)->ActiveSelf()) return BoxPlace::Top;
+        }
+    }
+    if (step.marker == WalkStep::ShowBlue || step.marker == WalkStep::ShowRed) return BoxPlace::Bottom;
+    return BoxPlace::Authored;
+}
+
 }  // namespace
 
 const std::array<const char*, 9> GuideMgr::guides = {
@@ -83,7 +112,13 @@ const std::array<const char*, 9> GuideMgr::guides = {
 
 void GuideMgr::Awake() {
     ClaimInstance(SecondCopy::TakesOver);
-    if (plat::SceneObject* overlay = guide.Get()) guideMask = overlay->GetComponent<plat::Picture>();
+    if (plat::SceneObject* overlay = guide.Get()) {
+        guideMask = overlay->GetComponent<plat::Picture>();
+        // The overlay takes every touch during a line: a tap on it is a tap on the line typing.
+        plat::BindClick(overlay, *this, [] {
+            if (DialogMgr* dialog = DialogMgr::Instance.Get()) dialog->Click_Box();
+        });
+    }
     DayModel& day = DayModel::current;
     day.Listen<GuideStepEvent>(*this, [this](const GuideStepEvent&) { Guide_Step(); });
     // The step after a check is run on the visitor: it is dropped if he is gone before it is due.
@@ -195,7 +230,10 @@ void GuideMgr::Guide_Step() {
             plat::Rect* target =
                 step.rect < static_cast<int>(rects.size()) ? rects[step.rect].Get() : nullptr;
             Set_GuideMask(target, true);
-            if (dialog) dialog->ShowDialog(Dialog_Type::Dialogue, step.text, false);
+            if (dialog) {
+                dialog->PlaceBox(PlaceFor(step));
+                dialog->ShowDialog(Dialog_Type::Dialogue, step.text, false);
+            }
             break;
         }
         case WalkStep::Line:
@@ -204,6 +242,7 @@ void GuideMgr::Guide_Step() {
                 dialog->SetAction([] {
                     if (GuideMgr* self = Instance.Get()) self->StartTask(self->Delay_Step(), "Delay_Step");
                 });
+                dialog->PlaceBox(PlaceFor(step));
                 dialog->ShowDialog(Dialog_Type::Dialogue, step.text, false);
             }
             break;
@@ -235,8 +274,19 @@ plat::Task GuideMgr::Delay_Step() {
 void GuideMgr::Set_GuideMask(plat::Rect* rect, bool handState) {
     ShowIf(hand, handState);
     if (rect) {
-        if (plat::Rect* handRect = hand ? plat::Rect::Of(*hand) : nullptr)
+        if (plat::Rect* handRect = hand ? plat::Rect::Of(*hand) : nullptr) {
+            // The hand's pivot is its fingertip. It hangs below the point, or takes the first other pose
+            // that keeps it all on the screen (from above, or leaning in from a side).
             handRect->SetWorldPosition(Get_CornerScreenPos(*rect));
+            float best = kHandPoses[0], bestPast = -1;
+            for (float degrees : kHandPoses) {
+                handRect->SetRotation(degrees);
+                const float past = OffScreen(*handRect);
+                if (bestPast < 0 || past < bestPast) best = degrees, bestPast = past;
+                if (past <= 0) break;
+            }
+            handRect->SetRotation(best);
+        }
     }
     if (plat::Picture* blocker = guideMask.Get()) blocker->SetEnabled(false);
     ShowMask(true);

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "checkpoint/services/GameText.h"
 #include "checkpoint/services/SceneFlow.h"
 #include "checkpoint/services/SoundMgr.h"
 #include "platform/core/Engine.h"
@@ -50,7 +51,7 @@ plat::Task LoadScene::Loading() {
 
 void LoadScene::SetLoading() {
     if (loadIndex < 0 || loadIndex >= static_cast<int>(kLabels.size())) loadIndex = 0;
-    SetText(loading, kLabels[static_cast<std::size_t>(loadIndex)]);
+    SetText(loading, GameText::Translated(kLabels[static_cast<std::size_t>(loadIndex)]));
     loadIndex = (loadIndex + 1) % static_cast<int>(kLabels.size());
 }
 

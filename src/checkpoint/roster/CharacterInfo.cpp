@@ -89,6 +89,7 @@ void ReadDoppel(const json& entry, const std::string& place, const VisitorTempla
     out.todays = false;
     out.name_Doppel = real.name;
     out.id_Doppel = real.id;
+    out.name_Doppel_en = real.name_en;
     EntryReader read(entry, place, error);
     read.Text("face", out.face, true);
     read.Text("tell", out.tell, false);
@@ -97,6 +98,9 @@ void ReadDoppel(const json& entry, const std::string& place, const VisitorTempla
     read.Text("date", out.date, false);
     read.Text("apartment", out.apartment, false);
     read.Text("reason", out.reason, false);
+    read.Text("name_Doppel_en", out.name_Doppel_en, false);
+    read.Text("apartment_en", out.apartment_en, false);
+    read.Text("reason_en", out.reason_en, false);
     read.Flag("todays", out.todays);
     read.Flag("showID", out.showID);
     read.Flag("showRequest", out.showRequest);
@@ -115,6 +119,9 @@ void ReadNeighbor(const json& entry, const std::string& place, CharacterInfo& ou
     read.Text("date", real.date, false);
     read.Text("reason", real.reason, false);
     read.Text("face", real.face, true);
+    read.Text("name_en", real.name_en, false);
+    read.Text("apartment_en", real.apartment_en, false);
+    read.Text("reason_en", real.reason_en, false);
     read.Whole("floor", out.floor);
     out.name = real.name;
     out.neighbor_Photo = real.face;
@@ -159,6 +166,20 @@ std::string MissingPicture(const std::vector<CharacterInfo>& infos) {
 }
 
 }  // namespace
+
+void VisitorTemplate::TakeEnglish() {
+    for (auto [english, shown] : {std::pair{&name_en, &name}, std::pair{&apartment_en, &apartment},
+                                  std::pair{&reason_en, &reason}, std::pair{&name_Doppel_en, &name_Doppel}}) {
+        if (!english->empty()) *shown = *english;
+    }
+}
+
+void TakeEnglish(std::vector<CharacterInfo>& infos) {
+    for (CharacterInfo& info : infos) {
+        info.neighbor.TakeEnglish();
+        for (VisitorTemplate& doppel : info.doppels) doppel.TakeEnglish();
+    }
+}
 
 NeighborTable ParseNeighbors(std::string_view text, std::string_view file) {
     NeighborTable table;

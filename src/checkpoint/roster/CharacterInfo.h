@@ -20,6 +20,15 @@ struct VisitorTemplate {
     bool showRequest = true;
     // What gives a doppelganger away against the registered photo (for authors and dumps).
     std::string tell;
+    // The papers in English, where the table gives them; a double's English name is wrong the way his
+    // Chinese one is.
+    std::string name_en;
+    std::string apartment_en;
+    std::string reason_en;
+    std::string name_Doppel_en;
+
+    // Puts the English papers in place of the Chinese ones, where the table gives them.
+    void TakeEnglish();
 };
 
 // One neighbour of the building: the real template, the doppelganger variants and their photos.
@@ -42,3 +51,5 @@ struct NeighborTable {
 NeighborTable ParseNeighbors(std::string_view text, std::string_view file);
 // Reads the packaged table resource (a path without extension).
 NeighborTable LoadNeighbors(std::string_view resourcePath);
+// Every visitor of the table with his English papers.
+void TakeEnglish(std::vector<CharacterInfo>& infos);

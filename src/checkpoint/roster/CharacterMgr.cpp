@@ -6,6 +6,7 @@
 #include "checkpoint/day/DayModel.h"
 #include "checkpoint/roster/Character.h"
 #include "checkpoint/services/DataMgr.h"
+#include "checkpoint/services/GameText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Registry.h"
@@ -20,6 +21,8 @@ void CharacterMgr::Awake() {
     ClaimInstance(SecondCopy::TakesOver);
     NeighborTable table = LoadNeighbors(kNeighbors);
     characterInfos = std::move(table.infos);
+    // The language does not change during a day, so the day's papers are chosen once.
+    if (GameText::English()) TakeEnglish(characterInfos);
     tableError = std::move(table.error);
     if (!tableError.empty()) {
         plat::Log::Error("CharacterMgr: " + tableError);

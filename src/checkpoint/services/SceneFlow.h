@@ -11,7 +11,14 @@ struct SceneFlow {
     static constexpr const char* kLoading = "Loading";
     static constexpr const char* kSceneKey = "Scene";
 
+    // The shell's scene that holds the challenge days' buttons.
+    static constexpr const char* kChallengeDays = "ModeSelect";
+
     static void LoadThroughLoading(std::string_view target);
+    // Whether a day's scene is a challenge day (those scenes are named by their level number).
+    static bool IsChallengeDay(std::string_view sceneName);
+    // Where "Home" leads from a day: a challenge day back to the level buttons, any other day to the menu.
+    static void LeaveDay(std::string_view sceneName);
     // The scene the loading screen opens next: the stored target, "Main" when none was stored.
     static std::string NextScene();
 };

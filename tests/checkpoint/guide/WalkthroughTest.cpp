@@ -1,13 +1,16 @@
 // The first-day walkthrough on the real desk, driven through pointer events as a new player would:
 // each step that points at a control waits for a tap on it (and on nothing else), each comparison line
 // closes by itself and leads to the next step 1.25 s later, and the end stores "FirstTime" as 0.
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "checkpoint/desk/DeskFixture.h"
 #include "checkpoint/desk/Highlight.h"
 #include "checkpoint/dialog/DialogMgr.h"
 #include "checkpoint/guide/GuideMask.h"
+#include "platform/ui/Canvas.h"
 
 namespace {
 
@@ -83,6 +86,33 @@ class WalkthroughTest : public DeskFixture {
         }
         return frames;
     }
+    // The lowest and highest y of an object's rect in the interface.
+    static std::pair<float, float> Span(const plat::SceneObject& object) {
+        const auto corners = plat::Rect::Of(object)->WorldCorners();
+        return {std::min(corners[0].y, corners[1].y), std::max(corners[0].y, corners[1].y)};
+    }
+    // The line's box leaves the open view the player is reading uncovered.
+    void ExpectBoxClearOfOpenView() {
+        const auto [boxLow, boxHigh] = Span(*Dialog().content);
+        for (const char* board : {"GameCanvas/view_Todays/Board", "GameCanvas/view_Info/Book",
+                                  "GameCanvas/view_ID/Card", "GameCanvas/view_Request/Paper"}) {
+            const plat::SceneObject* view = engine().Find(board);
+            if (!view || !view->ActiveInHierarchy()) continue;
+            const auto [low, high] = Span(*view);
+            EXPECT_TRUE(boxHigh <= low + 0.5f || boxLow >= high - 0.5f)
+                << "the box (" << boxLow << "-" << boxHigh << ") covers " << board << " (" << low << "-"
+                << high << ")";
+        }
+    }
+    // The hand lies wholly on the screen.
+    void ExpectHandOnScreen() {
+        for (const plat::Vec2 corner : plat::Rect::Of(*Guide().hand)->WorldCorners()) {
+            EXPECT_GE(corner.x, -0.5f);
+            EXPECT_LE(corner.x, plat::Canvas::kReferenceSize.x + 0.5f);
+            EXPECT_GE(corner.y, -0.5f);
+            EXPECT_LE(corner.y, plat::Canvas::kReferenceSize.y + 0.5f);
+        }
+    }
     int FramesUntilChecking(int limit) {
         int frames = 0;
         while (!(Visitor() && Visitor()->checking) && frames < limit) {
@@ -109,6 +139,7 @@ TEST_F(WalkthroughTest, EveryStepPointsAtItsControlOrSaysItsLineAndTheEndIsStore
             EXPECT_EQ(DialogText(), s.text);
             EXPECT_EQ(Dialog().currentType, Dialog_Type::Dialogue);
             EXPECT_FALSE(Dialog().mask->ActiveSelf()) << "the guide's lines have no dimmer of their own";
+            ExpectBoxClearOfOpenView();
         }
         if (step == 7 || step == 22) {
             const plat::Handle<plat::SceneObject>& marker =
@@ -125,6 +156,7 @@ TEST_F(WalkthroughTest, EveryStepPointsAtItsControlOrSaysItsLineAndTheEndIsStore
                 EXPECT_TRUE(Guide().hand->ActiveSelf());
                 plat::testing::ExpectNear(plat::Rect::Of(*Guide().hand)->WorldPosition(),
                                           target->WorldCorners()[3]);
+                ExpectHandOnScreen();
                 EXPECT_FALSE(Guide().guideMask->Enabled());
                 // Anything but the pointed control stays untouched: the pause button, the lock, another
                 // paper.

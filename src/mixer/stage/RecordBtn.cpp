@@ -45,7 +45,10 @@ void RecordBtn::Start() {
             if (mRecordSystem) mRecordSystem->Press();
         });
     proj.RegisterEvent<RecordingStoppedEvent>([this](const RecordingStoppedEvent& e) {
-            if (!e.error.empty()) ShowNotice("录音已停止，已录下的部分已保存（" + e.error + "）");
+            if (e.error.empty()) return;
+            ShowNotice((e.framesWritten > 0 ? "录音已停止，已录下的部分已保存（"
+                                            : "录音没能开始，什么也没有录下（") +
+                       e.error + "）");
         })
         .UnRegisterWhenDestroyed(*this);
     ShowNotice({});

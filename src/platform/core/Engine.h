@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -39,6 +40,12 @@ class Engine {
 
     int AddHook(Phase phase, std::function<void()> hook);
     void RemoveHook(int id);
+
+    // Asks the loop that runs the engine (a window, a script) to end the run with `code`, for a failure
+    // the player cannot even be shown; what went wrong is in the log.
+    void RequestExit(int code) { exitCode_ = code; }
+    bool ExitRequested() const { return exitCode_.has_value(); }
+    int ExitCode() const { return exitCode_.value_or(0); }
 
     // --- scenes
     void RegisterScene(std::string name, SceneBuilder builder);
@@ -106,6 +113,7 @@ class Engine {
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> surviving_;
     std::unordered_map<std::string, SceneBuilder> scenes_;
+    std::optional<int> exitCode_;
     std::string pendingScene_;
     std::shared_ptr<SceneLoad> pendingAsync_;
     std::int64_t asyncRequestedFrame_ = 0;

@@ -151,7 +151,7 @@ class WindowLoop {
         // launch's way to its first interactive screen can be read off the log.
         std::string lastDrawnScene;
         bool firstFrame = true;
-        while (running_) {
+        while (running_ && !engine_.ExitRequested()) {
             ReadEvents();
             UpdateScreenSize();
             const Uint64 now = SDL_GetPerformanceCounter();
@@ -316,7 +316,7 @@ int RunWindow(Engine& engine, DesktopHost& host, const WindowOptions& options,
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();
-    return 0;
+    return engine.ExitCode();
 }
 
 }  // namespace plat

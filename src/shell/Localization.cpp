@@ -20,6 +20,9 @@ namespace {
 const std::string kNoText;
 // Past this many broken records a table is garbage: the rest are summed up in one line.
 constexpr int kMaxReportedRecords = 5;
+// A label is a line or a short paragraph; a longer record is broken data that would take the layout
+// of every label showing it, and far more memory than its size.
+constexpr std::size_t kMaxRecordBytes = 2000;
 
 // The text without the bytes that are not UTF-8, which would show as replacement marks.
 std::string WithoutInvalidBytes(std::string_view text) {
@@ -98,7 +101,11 @@ void LocalizationManager::ReadTable(std::string_view text, std::string_view reso
         const std::string_view record = text.substr(start, end == std::string_view::npos ? end : end - start);
         const std::vector<std::string_view> fields = SplitFields(record);
         const std::string where = std::string(resourceName) + ":" + std::to_string(line) + ": ";
-        if (fields.size() < 3) {
+        if (record.size() > kMaxRecordBytes) {
+            report(where + "the record '" + WithoutInvalidBytes(fields[0].substr(0, 40)) + "' is " +
+                   std::to_string(record.size()) + " bytes long, more than the " +
+                   std::to_string(kMaxRecordBytes) + " a label may take; it is left out");
+        } else if (fields.size() < 3) {
             report(
                 where +
                 (record.empty()

@@ -100,6 +100,14 @@ TEST_F(LocalizationTest, AMissingOrGarbageTableIsShownOnTheFaultCardAndBadBytesA
          "play",
          nullptr,
          nullptr},
+        {"a label a megabyte long",
+         "play=开始=Play\nhuge=大=" + std::string(1 << 20, 'x'),
+         {"My/lang:2: the record 'huge' is 1048585 bytes long, more than the 2000 a label may take; it is "
+          "left "
+          "out"},
+         "huge",
+         "",
+         ""},
         {"bytes that are not UTF-8",
          std::string("back=返回=Back\nplay=开\xff始=Pl\xfe\xfe"
                      "ay"),

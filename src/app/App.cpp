@@ -274,6 +274,7 @@ int RunApp(const AppOptions& options, std::ostream& out, std::ostream& err) {
     std::optional<plat::DataFolderLock> lock;
     if (std::string error; !OpenPrefs(options, headless, lock, error)) {
         err << "doorbeat: " << error << '\n';
+        if (!headless) plat::ShowStartFailure("Doorbeat", "Doorbeat cannot start: " + error + ".");
         return 1;
     }
     if (options.seed) {

@@ -269,6 +269,10 @@ bool DisplayNamed() {
 
 }  // namespace
 
+void ShowStartFailure(const std::string& title, const std::string& text) {
+    if (DisplayNamed()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
+}
+
 int RunWindow(Engine& engine, DesktopHost& host, const WindowOptions& options,
               const std::function<void(Engine&)>& launch) {
     // Without a display SDL's drivers complain on the terminal before they fail; ask first.

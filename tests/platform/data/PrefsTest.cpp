@@ -184,7 +184,7 @@ TEST_F(PrefsTest, AValueTheStoreCannotHoldFallsBackForItsKeyAloneAndTheFileIsKep
 // nothing over it.
 TEST_F(PrefsTest, AStoreThatCannotBeReadIsNeitherSetAsideNorOverwritten) {
     std::vector<std::pair<Prefs::OpenProblem, std::string>> told;
-    auto expectLeftAlone = [&](const std::filesystem::path& file, const std::string& content) {
+    auto expectLeftAlone = [&](const std::filesystem::path& file) {
         Prefs prefs;
         prefs.SetOpenProblemHandler([&](Prefs::OpenProblem problem, const std::string& reason) {
             told.emplace_back(problem, reason);
@@ -198,18 +198,17 @@ TEST_F(PrefsTest, AStoreThatCannotBeReadIsNeitherSetAsideNorOverwritten) {
         EXPECT_EQ(told[0].first, Prefs::OpenProblem::Unreadable);
         EXPECT_TRUE(log_.ContainsText("The prefs store " + file.string() + " cannot be read ("));
         EXPECT_TRUE(log_.ContainsText("saves nothing over it until it can be read"));
-        if (!content.empty()) EXPECT_EQ(ReadAll(file), content);
     };
     // A folder in the store's place cannot be read even by root.
     dir_.Write("prefs.json/inside", "x");
-    expectLeftAlone(dir_ / "prefs.json", "");
+    expectLeftAlone(dir_ / "prefs.json");
     EXPECT_EQ(ReadAll(dir_ / "prefs.json/inside"), "x");
     std::filesystem::remove_all(dir_ / "prefs.json");
     if (::geteuid() != 0) {  // permissions do not stop root
         told.clear();
         const std::filesystem::path file = dir_.Write("prefs.json", "{\"Photos\": 5}");
         std::filesystem::permissions(file, std::filesystem::perms::none);
-        expectLeftAlone(file, "");
+        expectLeftAlone(file);
         std::filesystem::permissions(file, std::filesystem::perms::owner_all);
         EXPECT_EQ(ReadAll(file), "{\"Photos\": 5}");
     }

@@ -25,9 +25,12 @@ mkdir -p "$findings"
 for target in "${targets[@]}"; do
   work=build/fuzz/corpus/$target
   mkdir -p "$work"
+  # The seeds are copied in, and the fuzzer is given the work folder alone: nothing it writes can land
+  # in the repo's seed folder.
+  cp -n "fuzz/corpus/${target}"/* "$work"/
   (
     code=0
-    ASAN_OPTIONS=detect_leaks=1 "build/fuzz/fuzz/fuzz_${target}" "$work" "fuzz/corpus/${target}" \
+    ASAN_OPTIONS=detect_leaks=1 "build/fuzz/fuzz/fuzz_${target}" "$work" \
       -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
       -artifact_prefix="$findings/${target}-" -print_final_stats=1 -seed="${DOORBEAT_FUZZ_SEED:-0}" \
       >"build/fuzz/${target}.log" 2>&1 || code=$?

@@ -27,7 +27,7 @@ for target in "${targets[@]}"; do
   mkdir -p "$work"
   # The seeds are copied in, and the fuzzer is given the work folder alone: nothing it writes can land
   # in the repo's seed folder.
-  cp -n "fuzz/corpus/${target}"/* "$work"/
+  cp "fuzz/corpus/${target}"/* "$work"/
   (
     code=0
     ASAN_OPTIONS=detect_leaks=1 "build/fuzz/fuzz/fuzz_${target}" "$work" \

@@ -8,10 +8,24 @@
 #include "fuzz/FuzzSupport.h"
 #include "platform/data/Prefs.h"
 
+namespace {
+
+// The run's scratch folder, removed when the run ends.
+struct ScratchFolder {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("doorbeat-fuzz-prefs-" + std::to_string(getpid()));
+    ~ScratchFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::PrepareRun();
-    static const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("doorbeat-fuzz-prefs-" + std::to_string(getpid()));
+    static const ScratchFolder scratch;
+    const std::filesystem::path& dir = scratch.path;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::ofstream(dir / plat::Prefs::kFileName, std::ios::binary)

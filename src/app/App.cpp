@@ -17,6 +17,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/data/DataFolderLock.h"
 #include "platform/data/Prefs.h"
 #include "platform/data/Resources.h"
 #include "platform/host/DesktopHost.h"
@@ -45,15 +46,21 @@ bool ParseSize(const std::string& text, plat::Vec2& size) {
     return true;
 }
 
-// Automation and demos must not touch the player's saved progress unless asked to.
-void OpenPrefs(const AppOptions& options, bool headless) {
-    if (!options.dataDir.empty()) {
-        plat::Prefs::Get().Open(options.dataDir);
-    } else if (!headless || std::getenv("DOORBEAT_DATA_DIR")) {
-        plat::Prefs::Get().Open(plat::Prefs::DefaultDir());
-    } else {
+// Automation and demos must not touch the player's saved progress unless asked to. A data folder is
+// opened under its lock, held in `lock` for the run: a second copy on the same folder is refused (false,
+// with `error` saying why) before it can save over the first one's progress.
+bool OpenPrefs(const AppOptions& options, bool headless, std::optional<plat::DataFolderLock>& lock,
+               std::string& error) {
+    std::filesystem::path folder = options.dataDir;
+    if (folder.empty() && (!headless || std::getenv("DOORBEAT_DATA_DIR"))) folder = plat::Prefs::DefaultDir();
+    if (folder.empty()) {
         plat::Prefs::Get().InMemory();
+        return true;
     }
+    lock = plat::DataFolderLock::Acquire(folder, error);
+    if (!lock) return false;
+    plat::Prefs::Get().Open(folder);
+    return true;
 }
 
 std::shared_ptr<plat::DesktopHost> MakeHost(const AppOptions& options) {
@@ -264,7 +271,12 @@ int RunApp(const AppOptions& options, std::ostream& out, std::ostream& err) {
     // player should see.
     plat::Log::SetStderrLevel(options.verbose ? plat::LogLevel::Info : plat::LogLevel::Warning);
     const bool headless = options.mode != AppOptions::Mode::Window;
-    OpenPrefs(options, headless);
+    std::optional<plat::DataFolderLock> lock;
+    if (std::string error; !OpenPrefs(options, headless, lock, error)) {
+        err << "doorbeat: " << error << '\n';
+        if (!headless) plat::ShowStartFailure("Doorbeat", "Doorbeat cannot start: " + error + ".");
+        return 1;
+    }
     if (options.seed) {
         plat::Random::Seed(*options.seed);
     } else if (headless) {

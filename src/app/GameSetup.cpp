@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/TestScene.h"
@@ -11,6 +13,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Game.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
 #include "platform/data/Prefs.h"
 #include "platform/data/Resources.h"
 #include "platform/host/ChannelHost.h"
@@ -18,6 +21,7 @@
 #include "platform/ui/Notice.h"
 #include "shell/Constant.h"
 #include "shell/Health.h"
+#include "shell/Localization.h"
 
 namespace doorbeat {
 namespace {
@@ -47,11 +51,31 @@ void CheckEntry(const plat::Engine& engine, const plat::GameEntry& entry) {
     }
 }
 
-// Broken packaged data and failed saves are told the player on the shell's cards.
+void ShowProgressNotice(plat::Prefs::OpenProblem problem, const std::string& reason) {
+    plat::Notice* notice = plat::Notice::Show("Shell/ProgressNotice", "Panel/Detail", reason);
+    plat::SceneObject* title = notice ? notice->GameObject().Find("Panel/Title") : nullptr;
+    LocalizationText* text = title ? title->GetComponent<LocalizationText>() : nullptr;
+    if (text && problem == plat::Prefs::OpenProblem::Unreadable) text->key = "progress.unreadable";
+}
+
+// Broken packaged data, failed saves and progress that could not be read are told the player on the
+// shell's cards. The store opens before there is a screen, so what it met waits for the first frame.
 void ShowFaultsAndFailedSaves(plat::Engine& engine) {
     engine.Service<plat::FaultView>().SetLayout("Shell/Fault");
-    plat::Prefs::Get().SetSaveFailureHandler(
+    plat::Prefs& prefs = plat::Prefs::Get();
+    prefs.SetSaveFailureHandler(
         [](const std::string& reason) { plat::Notice::Show("Shell/SaveNotice", "Panel/Detail", reason); });
+    using Problem = std::optional<std::pair<plat::Prefs::OpenProblem, std::string>>;
+    auto pending = std::make_shared<Problem>();
+    engine.AddHook(plat::Engine::Phase::LateUpdate, [pending] {
+        if (!*pending) return;
+        const auto [problem, reason] = std::move(**pending);
+        pending->reset();
+        ShowProgressNotice(problem, reason);
+    });
+    prefs.SetOpenProblemHandler([pending](plat::Prefs::OpenProblem problem, const std::string& reason) {
+        pending->emplace(problem, reason);
+    });
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "shell/LevelSelectBtn.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/core/Engine.h"
@@ -22,6 +23,10 @@ bool InChinese() {
 
 }  // namespace
 
+int LevelSelectBtn::UnlockedLevel() {
+    return std::max(plat::Prefs::Get().GetInt(kUnlockKey, 1), 1);
+}
+
 void LevelSelectBtn::Start() {
     if (!lockImg) lockImg = GameObject().Find("Lock");
     if (!buttonNum) {
@@ -30,7 +35,7 @@ void LevelSelectBtn::Start() {
     if (plat::Label* label = buttonNum.Get()) label->SetText(std::to_string(levelName));
     if (levelName == 1) {
         if (plat::SceneObject* lock = lockImg.Get()) lock->SetActive(false);
-        if (plat::Prefs::Get().GetInt(kUnlockKey) == 0) plat::Prefs::Get().SetInt(kUnlockKey, 1);
+        if (plat::Prefs::Get().GetInt(kUnlockKey) <= 0) plat::Prefs::Get().SetInt(kUnlockKey, 1);
     }
     if (auto* button = GetComponent<plat::Button>()) {
         plat::BindClick(*button, *this, [this] { LoadSelectScene(); });
@@ -45,13 +50,12 @@ void LevelSelectBtn::FixedUpdate() {
 }
 
 void LevelSelectBtn::ShowLock() {
-    if (plat::SceneObject* lock = lockImg.Get())
-        lock->SetActive(plat::Prefs::Get().GetInt(kUnlockKey, 1) < levelName);
+    if (plat::SceneObject* lock = lockImg.Get()) lock->SetActive(UnlockedLevel() < levelName);
 }
 
 void LevelSelectBtn::LoadSelectScene() {
     plat::Prefs& prefs = plat::Prefs::Get();
-    const int unlocked = prefs.GetInt(kUnlockKey, 1);
+    const int unlocked = UnlockedLevel();
     if (unlocked >= levelName) {
         plat::Engine::Current().LoadScene(std::to_string(levelName));
         prefs.SetInt(kCurrentKey, levelName);
@@ -70,7 +74,7 @@ void LevelSelectBtn::LoadSelectScene() {
         plat::Log::Info(kUnlockedLog);
         // The unlock only grows: a late report for a lower level keeps what is already open.
         plat::Prefs& store = plat::Prefs::Get();
-        if (store.GetInt(kUnlockKey, 1) < level) store.SetInt(kUnlockKey, level);
+        if (UnlockedLevel() < level) store.SetInt(kUnlockKey, level);
     });
 }
 

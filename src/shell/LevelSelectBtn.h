@@ -19,6 +19,8 @@ class LevelSelectBtn : public plat::Component {
     static constexpr const char* kUnlockedLog = "解锁新关卡";
 
     void LoadSelectScene();
+    // The highest unlocked level; level 1 is always open, whatever the store holds.
+    static int UnlockedLevel();
 
     void Start() override;
     void FixedUpdate() override;

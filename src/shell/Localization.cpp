@@ -3,10 +3,13 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Fault.h"
 #include "platform/core/KnownInstance.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Utf8.h"
+#include "platform/data/FileUtil.h"
 #include "platform/data/LayoutCodecs.h"
 #include "platform/data/Prefs.h"
 #include "platform/data/Resources.h"
@@ -17,6 +20,21 @@
 namespace {
 
 const std::string kNoText;
+// Past this many broken records a table is garbage: the rest are summed up in one line.
+constexpr int kMaxReportedRecords = 5;
+// A label is a line or a short paragraph; a longer record is broken data that would take the layout
+// of every label showing it, and far more memory than its size.
+constexpr std::size_t kMaxRecordBytes = 2000;
+
+// The text without the bytes that are not UTF-8, which would show as replacement marks.
+std::string WithoutInvalidBytes(std::string_view text) {
+    std::string kept;
+    for (std::size_t bad; (bad = plat::FindInvalidUtf8(text)) != std::string_view::npos;) {
+        kept.append(text.substr(0, bad));
+        text.remove_prefix(bad + 1);
+    }
+    return kept.append(text);
+}
 
 // The fields of one record: the text between the '=' signs.
 std::vector<std::string_view> SplitFields(std::string_view record) {
@@ -87,8 +105,8 @@ void LocalizationManager::Awake() {
     if (auto text = plat::Resources::Get().LoadText(kTableResource)) {
         ReadTable(*text, kTableResource);
     } else {
-        plat::Log::Error(std::string("LocalizationManager: the label table ") + kTableResource +
-                         " is missing; every localized label stays empty");
+        plat::Faults::Report(std::string(kTableResource) +
+                             ": the label table is missing; localized labels keep their built-in text");
     }
     plat::Prefs& prefs = plat::Prefs::Get();
     if (!prefs.HasKey(kLanguageKey))
@@ -115,30 +133,44 @@ std::string LocalizationManager::Format(std::string_view key, std::string_view v
 
 void LocalizationManager::ReadTable(std::string_view text, std::string_view resourceName) {
     std::unordered_map<std::string_view, int> firstLine;
+    int broken = 0;
+    auto report = [&](const std::string& reason) {
+        if (++broken <= kMaxReportedRecords) plat::Faults::Report(reason);
+    };
     int line = 1;
     for (std::size_t start = 0;; ++line) {
         const std::size_t end = text.find('\n', start);
         const std::string_view record = text.substr(start, end == std::string_view::npos ? end : end - start);
         const std::vector<std::string_view> fields = SplitFields(record);
         const std::string where = std::string(resourceName) + ":" + std::to_string(line) + ": ";
-        if (fields.size() < 3) {
-            plat::Log::Error(
+        if (record.size() > kMaxRecordBytes) {
+            report(where + "the record '" + WithoutInvalidBytes(fields[0].substr(0, 40)) + "' is " +
+                   std::to_string(record.size()) + " bytes long, more than the " +
+                   std::to_string(kMaxRecordBytes) + " a label may take; it is left out");
+        } else if (fields.size() < 3) {
+            report(
                 where +
                 (record.empty()
                      ? std::string("an empty record (the table has a blank line or ends with a line break)")
-                     : "the record '" + std::string(fields[0]) + "' has " + std::to_string(fields.size()) +
-                           " field(s)") +
+                     : "the record '" + WithoutInvalidBytes(fields[0].substr(0, 40)) + "' has " +
+                           std::to_string(fields.size()) + " field(s)") +
                 "; a record is KEY=中文=English");
         } else if (auto [seen, added] = firstLine.emplace(fields[0], line); !added) {
-            plat::Log::Error(where + "the key '" + std::string(fields[0]) + "' repeats line " +
-                             std::to_string(seen->second) + "; the first record is kept");
+            report(where + "the key '" + WithoutInvalidBytes(fields[0]) + "' repeats line " +
+                   std::to_string(seen->second) + "; the first record is kept");
         } else {
-            dic1.emplace(fields[0], fields[1]);
-            dic2.emplace(fields[0], fields[2]);
+            if (const std::size_t bad = plat::FindInvalidUtf8(record); bad != std::string_view::npos)
+                report(where + "bytes that are not UTF-8 at column " +
+                       plat::TextPosition(record, bad).substr(2) + " are left out");
+            dic1.emplace(WithoutInvalidBytes(fields[0]), WithoutInvalidBytes(fields[1]));
+            dic2.emplace(WithoutInvalidBytes(fields[0]), WithoutInvalidBytes(fields[2]));
         }
-        if (end == std::string_view::npos) return;
+        if (end == std::string_view::npos) break;
         start = end + 1;
     }
+    if (broken > kMaxReportedRecords)
+        plat::Faults::Report(std::string(resourceName) + ": " + std::to_string(broken - kMaxReportedRecords) +
+                             " more broken records");
 }
 
 void LocalizationManager::RegisterType() {
@@ -173,8 +205,10 @@ void LocalizationText::Update() {
 
 void LocalizationText::Apply() {
     plat::Label* label = mLabel.Get();
-    if (!label) return;
-    const std::string& text = LocalizationManager::GetInstance().GetValue(key);
+    const LocalizationManager& manager = LocalizationManager::GetInstance();
+    // Without a table every label would be blank, the fault card's own among them.
+    if (!label || manager.KeyCount() == 0) return;
+    const std::string& text = manager.GetValue(key);
     if (label->Text() != text) label->SetText(text);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -10,6 +12,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/data/DataFolderLock.h"
 #include "support/ScratchDir.h"
 
 namespace {
@@ -215,6 +218,27 @@ TEST_F(DriverScript, TheTerminalGetsWarningsAndErrorsUnlessVerbose) {
         EXPECT_TRUE(infoLogged) << "the driver's log sees everything";
         EXPECT_EQ(terminal.find("[info]") != std::string::npos, verbose) << terminal;
     }
+}
+
+// Two copies saving into one folder lose progress; the second one is refused before it opens the store,
+// and the folder is free again once the first has ended.
+TEST_F(DriverScript, ASecondCopyOnTheSameDataFolderIsRefused) {
+    const std::filesystem::path data = dir_ / "data";
+    const std::vector<std::string> onData = {"--data-dir", data.string()};
+    {
+        std::string error;
+        std::optional<plat::DataFolderLock> first = plat::DataFolderLock::Acquire(data, error);
+        ASSERT_TRUE(first) << error;
+        const RunResult second = Run("prefs\n", onData);
+        EXPECT_EQ(second.code, 1);
+        EXPECT_TRUE(second.lines.empty());
+        EXPECT_EQ(second.err, "doorbeat: another copy of the game (process " + std::to_string(::getpid()) +
+                                  ") is running on the data folder " + data.string() + "; close it first\n");
+        EXPECT_FALSE(std::filesystem::exists(data / "prefs.json"));
+    }
+    const RunResult alone = Run("prefs\n", onData);
+    EXPECT_EQ(alone.code, 0) << alone.err;
+    EXPECT_EQ(alone.lines.size(), 1u);
 }
 
 TEST(WindowWithoutDisplay, SaysOnceThatThereIsNoneAndHowToRunTheDemo) {

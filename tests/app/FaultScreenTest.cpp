@@ -86,4 +86,24 @@ TEST_F(FaultScreen, ABrokenPanelOrMissingArtIsShownToThePlayerAndLoggedOnce) {
     }
 }
 
+// A fault that not even the card can show (its own layout is broken) ends the run with an error: a
+// screen left as the fault left it would tell the player nothing.
+TEST_F(FaultScreen, AFaultTheBrokenCardCannotShowEndsTheRunWithAnError) {
+    auto roots = plat::Resources::DefaultRoots();
+    roots.insert(roots.begin(), {kFixtures / "broken_card", kFixtures / "broken_layout"});
+    plat::Resources::Get().SetRoots(roots);
+    plat::LogCapture log;
+    std::string error;
+    const auto script = dir_.Write("script.txt", std::string(kToTheGame) + "log\n");
+    auto options = doorbeat::ParseArguments({"--script", script.string()}, error);
+    ASSERT_TRUE(options) << error;
+    std::ostringstream out, err;
+    EXPECT_EQ(doorbeat::RunApp(*options, out, err), 1);
+    EXPECT_EQ(out.str(), "") << "the run ends before its last line";
+    EXPECT_NE(err.str().find(script.string() + ":"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("the game ended the run"), std::string::npos) << err.str();
+    EXPECT_TRUE(log.ContainsText("Invalid JSON in UI/GamePanel.json:3:16"));
+    EXPECT_TRUE(log.ContainsText("The fault card 'Shell/Fault' cannot be built"));
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "checkpoint/roster/CharacterMgr.h"
 #include "platform/backend/common/PlatformSetup.h"
 #include "platform/core/Engine.h"
+#include "platform/data/Prefs.h"
 #include "shell/LevelSelectBtn.h"
 #include "support/HeadlessFixture.h"
 
@@ -74,6 +75,7 @@ TEST_F(Levels, EveryLevelButtonOpensAChallengeDayThatAlwaysBringsTheSameVisitors
 }
 
 TEST_F(Levels, RetryInALevelPlaysThatLevelAgain) {
+    plat::Prefs::Get().SetInt("UnlockLevel", 3);  // the loading screen opens only unlocked levels
     Open("3");
     const std::vector<int> visitors = Roster().todaylist;
     engine_->FindComponent<GameCanvas>()->Button_Click("Retry");

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,28 @@ TEST_F(RecordMix, TwoLoopsOfThreeRolesRecordedListedAndPlayedBack) {
     const json playing = run.Component("GameUI/MixesPanel", "MixesPanel");
     EXPECT_EQ(playing.value("playing", -1), 0);
     EXPECT_NEAR(playing.value("progress", 0.0), 2.0 * 48000 / double(2 * loop), 0.02);
+    EXPECT_TRUE(run.AtEnd());
+}
+
+// A music folder that cannot be written: the recording never starts, and the notice says that nothing
+// was recorded rather than that what was recorded is kept.
+TEST_F(RecordMix, AMusicFolderThatCannotBeWrittenSaysNothingWasRecorded) {
+    dir_.Write("Music/Doorbeat", "a file where the folder should be");
+    std::ifstream whole(kScript);
+    std::string script;
+    for (std::string line; std::getline(whole, line) && line != "dump @RecordSystem";) script += line + "\n";
+    script += "frames 2\ndump @RecordSystem\ndump GameUI/GamePanel/Top/RecordBtn/Notice\n";
+    const auto file = dir_.Write("record_fails.txt", script);
+    ScriptLines run(
+        RunScriptLines({"--headless", "--script", file.string(), "--data-dir", (dir_ / "data").string()}));
+    const json stopped = run.Next("dump", "@RecordSystem")["components"]["RecordSystem"];
+    EXPECT_FALSE(stopped.value("IsRecording", true));
+    EXPECT_NE(stopped.value("Error", ""), "");
+    const json notice = run.Next("dump", "GameUI/GamePanel/Top/RecordBtn/Notice");
+    EXPECT_TRUE(notice.value("active", false));
+    const std::string text = doorbeat::testing::DumpedComponent(notice, "Label").value("text", "");
+    EXPECT_TRUE(text.starts_with("录音没能开始，什么也没有录下（")) << text;
+    EXPECT_EQ(text.find("已保存"), std::string::npos) << text;
     EXPECT_TRUE(run.AtEnd());
 }
 

@@ -22,14 +22,18 @@ class SaveNotice : public plat::testing::HeadlessFixture {
         plat::RegisterPlatform(engine());
         doorbeat::RegisterGames(engine());
     }
-    ~SaveNotice() override { Prefs::Get().SetSaveFailureHandler(nullptr); }
+    ~SaveNotice() override {
+        Prefs::Get().SetSaveFailureHandler(nullptr);
+        Prefs::Get().SetOpenProblemHandler(nullptr);
+    }
 
     SceneObject* Shown() { return engine().Find("SaveNotice"); }
 };
 
 TEST_F(SaveNotice, AFailedSaveIsToldThePlayerOnceInANoticeThatTakesNoTaps) {
-    // A folder where the store's temporary file goes makes every save fail, even for root.
-    WriteFile("data/prefs.json.tmp/blocker", "");
+    // A folder in the store's place makes every save fail, even for root.
+    std::filesystem::remove(Scratch() / "data/prefs.json");
+    WriteFile("data/prefs.json/blocker", "");
     for (int save = 0; save < 3; ++save) {
         EXPECT_FALSE(Prefs::Get().SetInt("LearnTutorial", save));
         Step();
@@ -53,6 +57,39 @@ TEST_F(SaveNotice, AFailedSaveIsToldThePlayerOnceInANoticeThatTakesNoTaps) {
     EXPECT_FALSE(Prefs::Get().SetInt("LearnTutorial", 1));
     Step();
     EXPECT_EQ(Shown(), nullptr) << "the same failure goes on";
+}
+
+// The store opens before any screen; what it had to set aside, or could not read, is told on the first
+// frame, naming the key or the file.
+TEST_F(SaveNotice, ProgressSetAsideOrUnreadableIsToldOnTheFirstFrame) {
+    const struct {
+        const char* label;
+        const char* file;  // below data/
+        const char* content;
+        const char* title;
+        const char* detail;
+    } cases[] = {
+        {"an odd value", "prefs.json", "{\"Photos\": 2, \"PhotoProgress\": 0.5}",
+         "有些进度读不出来，已另存一份；其余进度照常保留。", "\"PhotoProgress\""},
+        {"not JSON", "prefs.json", "{\"Photos\": 2,", "有些进度读不出来，已另存一份；其余进度照常保留。",
+         "parse error"},
+        {"unreadable", "prefs.json/inside", "x", "存档现在读不了，这次玩的进度不会写进存档。", "prefs.json"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::filesystem::remove_all(Scratch() / "data");
+        WriteFile(std::string("data/") + c.file, c.content);
+        Prefs::Get().Open(Scratch() / "data");
+        EXPECT_EQ(engine().Find("ProgressNotice"), nullptr);
+        Step(2);
+        SceneObject* notice = engine().Find("ProgressNotice");
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->Find("Panel/Title")->GetComponent<plat::Label>()->Text(), c.title);
+        const std::string detail = notice->Find("Panel/Detail")->GetComponent<plat::Label>()->Text();
+        EXPECT_NE(detail.find(c.detail), std::string::npos) << detail;
+        SceneObject::Destroy(notice);
+        Step();
+    }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
 
 #include "ShellFixture.h"
+#include "platform/core/Fault.h"
 #include "platform/data/Prefs.h"
 #include "platform/data/Resources.h"
 #include "shell/ButtonMgr.h"
@@ -56,6 +58,88 @@ TEST_F(LocalizationTest, TableRecordsAreReadInOrderAndAuthoringErrorsAreNamedWit
     EXPECT_TRUE(
         LogHas("My/lang:6: an empty record (the table has a blank line or ends with a line break); a "
                "record is KEY=中文=English"));
+}
+
+// What the fault card is handed, while the test runs.
+class FaultsSeen {
+  public:
+    FaultsSeen() {
+        plat::Faults::SetViewer([this](std::string_view reason) { reasons.emplace_back(reason); });
+    }
+    ~FaultsSeen() { plat::Faults::SetViewer(nullptr); }
+    std::vector<std::string> reasons;
+};
+
+// A table that cannot be used is broken packaged data like any other: the fault card names it, and the
+// labels keep their built-in texts rather than all going blank.
+TEST_F(LocalizationTest, AMissingOrGarbageTableIsShownOnTheFaultCardAndBadBytesAreLeftOut) {
+    std::string garbage;
+    for (int line = 0; line < 20; ++line) garbage += "\x89PNG\x01junk" + std::to_string(line) + "\n";
+    const struct {
+        const char* label;
+        std::optional<std::string> table;  // none: no table at all
+        std::vector<std::string> reasons;
+        const char* key;
+        const char* chinese;  // null: the label keeps its built-in text
+        const char* english;
+    } cases[] = {
+        {"missing",
+         std::nullopt,
+         {"My/lang: the label table is missing; localized labels keep their built-in text"},
+         "play",
+         nullptr,
+         nullptr},
+        {"garbage",
+         garbage,
+         {"My/lang:1: the record 'PNG\x01junk0' has 1 field(s); a record is KEY=中文=English",
+          "My/lang:2: the record 'PNG\x01junk1' has 1 field(s); a record is KEY=中文=English",
+          "My/lang:3: the record 'PNG\x01junk2' has 1 field(s); a record is KEY=中文=English",
+          "My/lang:4: the record 'PNG\x01junk3' has 1 field(s); a record is KEY=中文=English",
+          "My/lang:5: the record 'PNG\x01junk4' has 1 field(s); a record is KEY=中文=English",
+          "My/lang: 16 more broken records"},
+         "play",
+         nullptr,
+         nullptr},
+        {"a label a megabyte long",
+         "play=开始=Play\nhuge=大=" + std::string(1 << 20, 'x'),
+         {"My/lang:2: the record 'huge' is 1048585 bytes long, more than the 2000 a label may take; it is "
+          "left "
+          "out"},
+         "huge",
+         "",
+         ""},
+        {"bytes that are not UTF-8",
+         std::string("back=返回=Back\nplay=开\xff始=Pl\xfe\xfe"
+                     "ay"),
+         {"My/lang:2: bytes that are not UTF-8 at column 7 are left out"},
+         "play",
+         "开始",
+         "Play"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::filesystem::path root = Scratch() / c.label;
+        std::filesystem::create_directories(root);
+        if (c.table) WriteFile(std::string(c.label) + "/My/lang.txt", *c.table);
+        UseResources({root});
+        plat::Faults::Forget();
+        FaultsSeen faults;
+        MakeConstant(true);
+        plat::Label& label = LocalizedLabel(c.key);
+        label.SetText("built-in");
+        LocalizationManager& manager = LocalizationManager::GetInstance();
+        manager.setLang("zh");
+        Step();
+        EXPECT_EQ(faults.reasons, c.reasons);
+        EXPECT_EQ(label.Text(), c.chinese ? c.chinese : "built-in");
+        manager.setLang("en");
+        Step();
+        EXPECT_EQ(label.Text(), c.english ? c.english : "built-in");
+        plat::SceneObject::Destroy(&label.GameObject());
+        plat::SceneObject::Destroy(&manager.GameObject());
+        plat::SceneObject::Destroy(&Constant::Instance().GameObject());
+        Step();
+    }
 }
 
 TEST_F(LocalizationTest, PackagedTableIsCleanAndHoldsEveryKeyTheLayoutsAsk) {

@@ -262,6 +262,26 @@ TEST_F(LevelTest, WithTheRewardSwitchTheNextLevelUnlocksByVideoAndLaterOnesSayWh
     EXPECT_EQ(plat::Prefs::Get().GetInt("Current_Level"), 2);
 }
 
+// Only 0 was repaired: a stored 0 or less once locked level 1 for good.
+TEST_F(LevelTest, LevelOneIsAlwaysOpenWhateverTheStoreHolds) {
+    for (const int stored : {0, -1, -2147483647 - 1}) {
+        SCOPED_TRACE(stored);
+        levels_.clear();
+        engine_->LoadScene("Elsewhere");
+        Step();
+        plat::Prefs::Get().SetInt("UnlockLevel", stored);
+        MakeLevels(true, "zh");
+        EXPECT_EQ(plat::Prefs::Get().GetInt("UnlockLevel"), 1);
+        StepSeconds(0.05);
+        EXPECT_FALSE(Locked(1));
+        EXPECT_TRUE(Locked(2));
+        Press(1);
+        Step();
+        EXPECT_EQ(engine_->ActiveSceneName(), "1");
+        plat::SceneObject::Destroy(&Constant::Instance().GameObject());
+    }
+}
+
 TEST_F(LevelTest, WithoutTheRewardSwitchALockedLevelOnlySaysSoInTheLanguage) {
     for (const char* language : {"zh", "en"}) {
         SCOPED_TRACE(language);

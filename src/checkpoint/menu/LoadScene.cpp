@@ -16,12 +16,11 @@ namespace {
 
 constexpr std::array<const char*, 4> kLabels{"加载中", "加载中.", "加载中..", "加载中..."};
 
-// The stored target, unless it names no scene the loading screen can open (an unknown name, or the
-// loading screen itself, which would never end): then the menu.
+// The stored target, unless it names no scene the loading screen may open (an unknown name, the
+// loading screen itself, which would never end, another game's scene or a locked level): then the menu.
 std::string Target() {
     std::string target = SceneFlow::NextScene();
-    plat::Engine& engine = plat::Engine::Current();
-    if (target != SceneFlow::kLoading && engine.HasScene(target)) return target;
+    if (SceneFlow::MayOpen(target)) return target;
     plat::Log::Error(std::string("LoadScene: the key \"") + SceneFlow::kSceneKey + "\" names \"" + target +
                      "\", which is no scene to load; going to \"" + SceneFlow::kMain + "\"");
     return SceneFlow::kMain;

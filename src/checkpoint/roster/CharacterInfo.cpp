@@ -1,5 +1,8 @@
 #include "checkpoint/roster/CharacterInfo.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "platform/data/FileUtil.h"
@@ -9,6 +12,28 @@ namespace {
 
 using nlohmann::json;
 
+// What the desk can show: a floor page of the register holds three residents, its caption a floor of
+// two digits, and each field a line of its label (a name of eight wide characters fills it).
+constexpr int kMaxFloor = 99;
+constexpr std::size_t kResidentsPerFloor = 3;
+constexpr std::size_t kMaxNameCharacters = 8;
+constexpr std::size_t kMaxIdCharacters = 20;
+constexpr std::size_t kMaxApartmentCharacters = 10;
+constexpr std::size_t kMaxDateCharacters = 10;
+constexpr std::size_t kMaxReasonCharacters = 24;
+constexpr std::size_t kMaxTellCharacters = 120;
+constexpr std::size_t kMaxPathCharacters = 200;
+// English words take about three Latin letters where Chinese takes one character.
+constexpr std::size_t kMaxEnglishNameCharacters = 3 * kMaxNameCharacters;
+constexpr std::size_t kMaxEnglishApartmentCharacters = 3 * kMaxApartmentCharacters;
+constexpr std::size_t kMaxEnglishReasonCharacters = 3 * kMaxReasonCharacters;
+
+std::size_t Characters(const std::string& text) {
+    std::size_t count = 0;
+    for (const char byte : text) count += (static_cast<unsigned char>(byte) & 0xC0) != 0x80 ? 1 : 0;
+    return count;
+}
+
 // Reads the fields of one entry; the first fault is kept with the place it was found.
 class EntryReader {
   public:
@@ -17,7 +42,7 @@ class EntryReader {
 
     bool Ok() const { return error_.empty(); }
 
-    void Text(const char* key, std::string& out, bool required) {
+    void Text(const char* key, std::string& out, bool required, std::size_t maxCharacters) {
         if (!Ok()) return;
         auto it = entry_.find(key);
         if (it == entry_.end()) {
@@ -26,6 +51,10 @@ class EntryReader {
         }
         if (!it->is_string() || it->get_ref<const std::string&>().empty()) {
             Fail(key, "must be a text that is not empty");
+            return;
+        }
+        if (Characters(it->get_ref<const std::string&>()) > maxCharacters) {
+            Fail(key, "must be at most " + std::to_string(maxCharacters) + " characters long");
             return;
         }
         out = it->get<std::string>();
@@ -37,11 +66,18 @@ class EntryReader {
         if (!it->is_boolean()) return Fail(key, "must be true or false");
         out = it->get<bool>();
     }
-    void Whole(const char* key, int& out) {
+    void Whole(const char* key, int& out, int least, int most) {
         if (!Ok()) return;
         auto it = entry_.find(key);
         if (it == entry_.end()) return;
-        if (!it->is_number_integer()) return Fail(key, "must be a whole number");
+        const std::string range = std::to_string(least) + " to " + std::to_string(most);
+        if (!it->is_number_integer()) return Fail(key, "must be a whole number from " + range);
+        // Compared wide: a value past the int range must not wrap into it.
+        const bool inRange = it->is_number_unsigned()
+                                 ? it->get<std::uint64_t>() >= std::uint64_t(std::max(least, 0)) &&
+                                       it->get<std::uint64_t>() <= std::uint64_t(most)
+                                 : it->get<std::int64_t>() >= least && it->get<std::int64_t>() <= most;
+        if (!inRange) return Fail(key, "must be a whole number from " + range);
         out = it->get<int>();
     }
     // A list that must hold at least `least` items.
@@ -69,10 +105,23 @@ class EntryReader {
     std::string& error_;
 };
 
+// The first `most` characters of a text, with "…" when it has more.
+std::string Cut(const std::string& text, std::size_t most) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool starts = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+        if (starts && characters++ == most) return text.substr(0, i) + "…";
+    }
+    return text;
+}
+
 std::string PlaceOf(const json& entry, const std::string& index) {
     if (entry.is_object()) {
         auto name = entry.find("name");
-        if (name != entry.end() && name->is_string()) return index + " (" + name->get<std::string>() + ")";
+        if (name != entry.end() && name->is_string()) {
+            // A name too long to be read is cut, so that the message stays readable.
+            return index + " (" + Cut(name->get_ref<const std::string&>(), kMaxNameCharacters) + ")";
+        }
     }
     return index;
 }
@@ -91,16 +140,16 @@ void ReadDoppel(const json& entry, const std::string& place, const VisitorTempla
     out.id_Doppel = real.id;
     out.name_Doppel_en = real.name_en;
     EntryReader read(entry, place, error);
-    read.Text("face", out.face, true);
-    read.Text("tell", out.tell, false);
-    read.Text("name_Doppel", out.name_Doppel, false);
-    read.Text("id_Doppel", out.id_Doppel, false);
-    read.Text("date", out.date, false);
-    read.Text("apartment", out.apartment, false);
-    read.Text("reason", out.reason, false);
-    read.Text("name_Doppel_en", out.name_Doppel_en, false);
-    read.Text("apartment_en", out.apartment_en, false);
-    read.Text("reason_en", out.reason_en, false);
+    read.Text("face", out.face, true, kMaxPathCharacters);
+    read.Text("tell", out.tell, false, kMaxTellCharacters);
+    read.Text("name_Doppel", out.name_Doppel, false, kMaxNameCharacters);
+    read.Text("id_Doppel", out.id_Doppel, false, kMaxIdCharacters);
+    read.Text("date", out.date, false, kMaxDateCharacters);
+    read.Text("apartment", out.apartment, false, kMaxApartmentCharacters);
+    read.Text("reason", out.reason, false, kMaxReasonCharacters);
+    read.Text("name_Doppel_en", out.name_Doppel_en, false, kMaxEnglishNameCharacters);
+    read.Text("apartment_en", out.apartment_en, false, kMaxEnglishApartmentCharacters);
+    read.Text("reason_en", out.reason_en, false, kMaxEnglishReasonCharacters);
     read.Flag("todays", out.todays);
     read.Flag("showID", out.showID);
     read.Flag("showRequest", out.showRequest);
@@ -113,16 +162,16 @@ void ReadNeighbor(const json& entry, const std::string& place, CharacterInfo& ou
     }
     EntryReader read(entry, place, error);
     VisitorTemplate& real = out.neighbor;
-    read.Text("name", real.name, true);
-    read.Text("id", real.id, true);
-    read.Text("apartment", real.apartment, true);
-    read.Text("date", real.date, false);
-    read.Text("reason", real.reason, false);
-    read.Text("face", real.face, true);
-    read.Text("name_en", real.name_en, false);
-    read.Text("apartment_en", real.apartment_en, false);
-    read.Text("reason_en", real.reason_en, false);
-    read.Whole("floor", out.floor);
+    read.Text("name", real.name, true, kMaxNameCharacters);
+    read.Text("id", real.id, true, kMaxIdCharacters);
+    read.Text("apartment", real.apartment, true, kMaxApartmentCharacters);
+    read.Text("date", real.date, false, kMaxDateCharacters);
+    read.Text("reason", real.reason, false, kMaxReasonCharacters);
+    read.Text("face", real.face, true, kMaxPathCharacters);
+    read.Text("name_en", real.name_en, false, kMaxEnglishNameCharacters);
+    read.Text("apartment_en", real.apartment_en, false, kMaxEnglishApartmentCharacters);
+    read.Text("reason_en", real.reason_en, false, kMaxEnglishReasonCharacters);
+    read.Whole("floor", out.floor, 1, kMaxFloor);
     out.name = real.name;
     out.neighbor_Photo = real.face;
     const json* doppels = read.List("doppels", 1);
@@ -135,7 +184,8 @@ void ReadNeighbor(const json& entry, const std::string& place, CharacterInfo& ou
     }
     for (std::size_t i = 0; i < photos->size() && error.empty(); ++i) {
         const json& photo = (*photos)[i];
-        if (!photo.is_string() || photo.get_ref<const std::string&>().empty()) {
+        if (!photo.is_string() || photo.get_ref<const std::string&>().empty() ||
+            Characters(photo.get_ref<const std::string&>()) > kMaxPathCharacters) {
             error = place + ": \"doppel_Photos\" entry " + std::to_string(i) + " must be a picture path";
             return;
         }
@@ -161,6 +211,20 @@ std::string MissingPicture(const std::vector<CharacterInfo>& infos) {
         for (const std::string& photo : info.doppel_Photos) {
             if (missing(photo)) return place + ": the photo \"" + photo + "\" is not packaged";
         }
+    }
+    return {};
+}
+
+// The register shows a floor on one page: a floor with more residents than a page holds is refused.
+std::string CrowdedFloor(const std::vector<CharacterInfo>& infos) {
+    std::map<int, std::vector<std::size_t>> residents;
+    for (std::size_t n = 0; n < infos.size(); ++n) residents[infos[n].floor].push_back(n);
+    for (const auto& [floor, numbers] : residents) {
+        if (numbers.size() <= kResidentsPerFloor) continue;
+        const std::size_t extra = numbers[kResidentsPerFloor];
+        return "neighbors[" + std::to_string(extra) + "] (" + infos[extra].name + "): floor " +
+               std::to_string(floor) + " already has " + std::to_string(kResidentsPerFloor) +
+               " residents, as many as a page of the floor register shows";
     }
     return {};
 }
@@ -217,6 +281,10 @@ NeighborTable ParseNeighbors(std::string_view text, std::string_view file) {
             return table;
         }
         table.infos.push_back(std::move(info));
+    }
+    if (std::string crowded = CrowdedFloor(table.infos); !crowded.empty()) {
+        table.error = name + ": " + crowded;
+        table.infos.clear();
     }
     return table;
 }

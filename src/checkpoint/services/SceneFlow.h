@@ -21,4 +21,7 @@ struct SceneFlow {
     static void LeaveDay(std::string_view sceneName);
     // The scene the loading screen opens next: the stored target, "Main" when none was stored.
     static std::string NextScene();
+    // Whether the loading screen may open `target`: one of the checkpoint game's own scenes but itself,
+    // or a level the player has unlocked. The stored target is outside data; nothing else is opened.
+    static bool MayOpen(std::string_view target);
 };

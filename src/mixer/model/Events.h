@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "mixer/model/RhythmTheme.h"
@@ -25,6 +26,8 @@ struct EndRhythmEvent {};
 struct RecordingStoppedEvent {
     std::string file;
     std::string error;
+    // Frames on disk: none when the file could not even be started.
+    std::int64_t framesWritten = 0;
 };
 
 // A stage role gave its role back; the palette item of that role becomes available again.

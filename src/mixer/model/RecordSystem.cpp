@@ -10,6 +10,7 @@
 #include "mixer/model/RhythmSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
+#include "platform/data/FileUtil.h"
 #include "platform/data/Prefs.h"
 
 namespace Beatloom {
@@ -30,15 +31,19 @@ std::string LocalTime(const char* format) {
     return text;
 }
 
-// A name not yet taken in the folder: "stem.flac", else "stem-2.flac", ...
-std::filesystem::path FreeName(const std::filesystem::path& folder, const std::string& stem) {
+}  // namespace
+
+std::filesystem::path RecordSystem::FreeMixFile(const std::filesystem::path& folder,
+                                                std::string_view themeName, std::string_view color,
+                                                std::string_view time) {
+    // The theme's name and the colour come from data: made safe, the file always lands in the folder.
+    const std::string stem = plat::SafeFileName(
+        std::string(themeName) + "-" + std::string(color) + "-" + std::string(time), "Doorbeat");
     std::filesystem::path file = folder / (stem + ".flac");
     for (int n = 2; std::filesystem::exists(file); ++n)
         file = folder / (stem + "-" + std::to_string(n) + ".flac");
     return file;
 }
-
-}  // namespace
 
 void RecordSystem::OnInit() {
     mGameModel = GetModel<GameModel>();
@@ -109,7 +114,6 @@ void RecordSystem::Begin(std::int64_t fromSample) {
     const RhythmTheme* theme = mGameModel ? mGameModel->CurrentTheme() : nullptr;
     const std::string themeName = theme ? theme->Name : "Doorbeat";
     const std::string color = mGameModel ? mGameModel->CurrentColor() : "";
-    const std::string stem = themeName + "-" + color + "-" + LocalTime("%Y-%m-%d-%H%M");
     plat::RecordingTags tags;
     tags.title = themeName + " " + color + " " + LocalTime("%Y-%m-%d %H:%M");
     tags.album = themeName;
@@ -117,8 +121,9 @@ void RecordSystem::Begin(std::int64_t fromSample) {
     const std::filesystem::path folder = MixesFolder();
     const auto maxFrames = std::int64_t(kMaxSeconds * plat::Mixer::Main().OutputRate());
     EnsureWatching();
-    if (!mRecorder.Start(FreeName(folder, stem), fromSample, maxFrames, tags)) {
-        SendEvent(RecordingStoppedEvent{mRecorder.File().string(), mRecorder.Error()});
+    if (!mRecorder.Start(FreeMixFile(folder, themeName, color, LocalTime("%Y-%m-%d-%H%M")), fromSample,
+                         maxFrames, tags)) {
+        SendEvent(RecordingStoppedEvent{mRecorder.File().string(), mRecorder.Error(), 0});
     }
 }
 
@@ -129,7 +134,7 @@ void RecordSystem::Finished() {
         std::filesystem::remove(mRecorder.File(), ec);
         return;
     }
-    SendEvent(RecordingStoppedEvent{mRecorder.File().string(), mRecorder.Error()});
+    SendEvent(RecordingStoppedEvent{mRecorder.File().string(), mRecorder.Error(), mRecorder.FramesWritten()});
 }
 
 void RecordSystem::EnsureWatching() {

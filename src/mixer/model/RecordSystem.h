@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "platform/arch/Architecture.h"
 #include "platform/audio/MixRecorder.h"
@@ -45,6 +46,10 @@ class RecordSystem : public plat::ISystem {
 
     // $XDG_MUSIC_DIR/Doorbeat, else ~/Music/Doorbeat, else the game's data folder.
     static std::filesystem::path MixesFolder();
+    // A file in `folder` not yet taken, named after the theme, the colour and the time: "stem.flac",
+    // else "stem-2.flac", ...
+    static std::filesystem::path FreeMixFile(const std::filesystem::path& folder, std::string_view themeName,
+                                             std::string_view color, std::string_view time);
 
     static void RegisterType();
 

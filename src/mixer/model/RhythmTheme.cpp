@@ -1,6 +1,24 @@
 #include "mixer/model/RhythmTheme.h"
 
+#include <string>
+
+#include "platform/audio/AudioClip.h"
+
 namespace Beatloom {
+
+namespace {
+
+// A loop length the clock can count in output samples: no longer than a sound may last (a huge one
+// overflowed the sample count). 0 or less is the free-running clock, a zero on every frame.
+float ParseRhythmGap(std::string_view cell) {
+    const float gap = CsvUtility::ParseFloat(cell);
+    if (gap > float(plat::AudioClip::kMaxSeconds))
+        throw FormatException("a loop length must be at most " +
+                              std::to_string(plat::AudioClip::kMaxSeconds) + " seconds");
+    return gap;
+}
+
+}  // namespace
 
 RhythmTheme RhythmTheme::CreateFromCSV(const RowCsvItems& cells) {
     RequireCells(cells, kCellCount, "theme");
@@ -12,8 +30,8 @@ RhythmTheme RhythmTheme::CreateFromCSV(const RowCsvItems& cells) {
     theme.Dark = cells[4];
     theme.RoleScale = ParseCell(cells, 5, "RoleScale", ParseVector2);
     theme.RoleOffset = ParseCell(cells, 6, "RoleOffset", ParseVector2);
-    theme.LightRhythmGap = ParseCell(cells, 7, "LightRhythmGap", CsvUtility::ParseFloat);
-    theme.DarkRhythmGap = ParseCell(cells, 8, "DarkRhythmGap", CsvUtility::ParseFloat);
+    theme.LightRhythmGap = ParseCell(cells, 7, "LightRhythmGap", ParseRhythmGap);
+    theme.DarkRhythmGap = ParseCell(cells, 8, "DarkRhythmGap", ParseRhythmGap);
     theme.LightPanelColor = ParseColor(cells[9]);
     theme.DarkPanelColor = ParseColor(cells[10]);
     return theme;

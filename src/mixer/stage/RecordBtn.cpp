@@ -47,8 +47,9 @@ void RecordBtn::Start() {
             if (mRecordSystem) mRecordSystem->Press();
         });
     proj.RegisterEvent<RecordingStoppedEvent>([this](const RecordingStoppedEvent& e) {
-            if (!e.error.empty())
-                ShowNotice(LocalizationManager::GetInstance().Format("mixer.record.stopped", e.error));
+            if (e.error.empty()) return;
+            ShowNotice(LocalizationManager::GetInstance().Format(
+                e.framesWritten > 0 ? "mixer.record.stopped" : "mixer.record.nothing", e.error));
         })
         .UnRegisterWhenDestroyed(*this);
     ShowNotice({});

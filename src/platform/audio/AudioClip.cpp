@@ -104,8 +104,10 @@ std::optional<std::string> CheckFormat(const WavFormat& f) {
         return "unsupported encoding " + std::to_string(f.tag) + " (only PCM and float)";
     if (f.channels != 1 && f.channels != 2)
         return "unsupported channel count " + std::to_string(f.channels) + " (only mono and stereo)";
-    if (f.sampleRate <= 0 || f.sampleRate > 1'000'000)
-        return "invalid sample rate " + std::to_string(f.sampleRate);
+    if (f.sampleRate < AudioClip::kMinSampleRate || f.sampleRate > AudioClip::kMaxSampleRate)
+        return "sample rate " + std::to_string(f.sampleRate) + " Hz outside " +
+               std::to_string(AudioClip::kMinSampleRate) + " … " + std::to_string(AudioClip::kMaxSampleRate) +
+               " Hz";
     const bool pcmOk = f.tag == kFormatPcm && (f.bitsPerSample == 8 || f.bitsPerSample == 16 ||
                                                f.bitsPerSample == 24 || f.bitsPerSample == 32);
     const bool floatOk = f.tag == kFormatFloat && (f.bitsPerSample == 32 || f.bitsPerSample == 64);
@@ -296,6 +298,11 @@ std::shared_ptr<AudioClip> AudioClip::FromWavBytes(std::span<const std::uint8_t>
                     " bytes is not a whole number of " + std::to_string(f.blockAlign) + "-byte frames");
     const std::int64_t inFrames = std::int64_t(wav->data.size() / std::size_t(f.blockAlign));
     if (inFrames == 0) return fail("no audio frames");
+    // Checked before anything is allocated: the decoded clip is what stays in memory.
+    const double seconds = double(inFrames) / double(f.sampleRate);
+    if (seconds > kMaxSeconds)
+        return fail("lasts " + std::to_string(std::llround(seconds)) + " s, longer than " +
+                    std::to_string(kMaxSeconds) + " s");
 
     const std::size_t count = std::size_t(inFrames) * std::size_t(f.channels);
     const int bytesPerSample = f.bitsPerSample / 8;

@@ -18,6 +18,13 @@ enum class SampleFormat : std::uint8_t { Int16, Float32 };
 class AudioClip {
   public:
     static constexpr int kDefaultOutputRate = 48000;
+    // The rates real sound files are made at; anything outside is a broken file, and a tiny rate would
+    // otherwise resample a few bytes into gigabytes.
+    static constexpr int kMinSampleRate = 8000;
+    static constexpr int kMaxSampleRate = 384000;
+    // Longer sounds are refused so that a decoded clip stays bounded (ten minutes of stereo floats at
+    // 48 kHz is about 230 MB).
+    static constexpr int kMaxSeconds = 600;
 
     std::string name;
     std::int64_t frames = 0;

@@ -262,7 +262,8 @@ std::vector<std::string> Engine::SceneNames() const {
 
 void Engine::LoadScene(std::string name) {
     if (!HasScene(name)) {
-        Log::Error("Scene '" + name + "' is not registered; it cannot be loaded");
+        // Scenes come with the packaged data: one missing would leave the screen empty without a word.
+        Faults::Report("Scene '" + name + "' is not registered; it cannot be loaded");
         return;
     }
     pendingScene_ = std::move(name);
@@ -273,7 +274,7 @@ std::shared_ptr<SceneLoad> Engine::LoadSceneAsync(std::string name) {
     auto load = std::make_shared<SceneLoad>();
     load->sceneName = name;
     if (!HasScene(name)) {
-        Log::Error("Scene '" + name + "' is not registered; it cannot be loaded");
+        Faults::Report("Scene '" + name + "' is not registered; it cannot be loaded");
         load->isDone = true;
         return load;
     }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -39,6 +40,12 @@ class Engine {
 
     int AddHook(Phase phase, std::function<void()> hook);
     void RemoveHook(int id);
+
+    // Asks the loop that runs the engine (a window, a script) to end the run with `code`, for a failure
+    // the player cannot even be shown; what went wrong is in the log.
+    void RequestExit(int code) { exitCode_ = code; }
+    bool ExitRequested() const { return exitCode_.has_value(); }
+    int ExitCode() const { return exitCode_.value_or(0); }
 
     // --- scenes
     // A scene name is registered once: a second registration is refused, with an error naming both
@@ -118,6 +125,7 @@ class Engine {
         std::string origin;
     };
     std::unordered_map<std::string, SceneEntry> scenes_;
+    std::optional<int> exitCode_;
     std::string pendingScene_;
     std::shared_ptr<SceneLoad> pendingAsync_;
     std::int64_t asyncRequestedFrame_ = 0;

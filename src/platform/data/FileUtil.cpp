@@ -1,12 +1,16 @@
 #include "platform/data/FileUtil.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/core/Utf8.h"
 
 namespace plat {
 
@@ -80,16 +84,65 @@ std::string TextPosition(std::string_view text, size_t offset) {
     return std::to_string(line) + ":" + std::to_string(column);
 }
 
-std::filesystem::path DurableWriteTempFile(const std::filesystem::path& file) {
-    std::filesystem::path temp = file;
-    temp += ".tmp";
-    return temp;
+std::string SafeFileName(std::string_view text, std::string_view fallback, size_t maxBytes) {
+    constexpr std::string_view kRefused = "/\\:*?\"<>|";
+    std::string name;
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::string_view piece = text.substr(i, 1);
+        if (lead >= 0x80) {
+            const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+            const std::string_view character = text.substr(i, length);
+            // C1 controls (U+0080 ... U+009F) are as invisible as the ASCII ones.
+            const bool control =
+                lead == 0xC2 && character.size() == 2 && static_cast<unsigned char>(character[1]) < 0xA0;
+            const bool whole = character.size() == length && IsValidUtf8(character);
+            piece = whole && !control ? character : std::string_view("_");
+            i += whole ? length : 1;
+        } else {
+            ++i;
+            if (lead < 0x20 || lead == 0x7F || kRefused.find(char(lead)) != std::string_view::npos)
+                piece = "_";
+            if (lead == '.' && !name.empty() && name.back() == '.') continue;
+        }
+        if (name.size() + piece.size() > maxBytes) break;
+        name += piece;
+    }
+    const size_t first = name.find_first_not_of(". ");
+    if (first == std::string::npos) return std::string(fallback);
+    name.erase(0, first);
+    name.erase(name.find_last_not_of(". ") + 1);
+    return name;
+}
+
+bool IsLeftoverDurableWriteTempFile(const std::filesystem::path& file,
+                                    const std::filesystem::path& candidate) {
+    const std::string prefix = file.filename().string() + ".tmp";
+    const std::string name = candidate.filename().string();
+    if (candidate.parent_path() != file.parent_path() || !name.starts_with(prefix)) return false;
+    // "NAME.tmp-PID-N"; any other name after the prefix (an older version's "NAME.tmp") has no writer.
+    const std::string_view rest = std::string_view(name).substr(prefix.size());
+    pid_t pid = 0;
+    if (rest.size() < 2 || rest[0] != '-') return true;
+    const auto [end, ec] = std::from_chars(rest.data() + 1, rest.data() + rest.size(), pid);
+    if (ec != std::errc() || end == rest.data() + rest.size() || *end != '-' || pid <= 0) return true;
+    return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
 bool WriteFileDurably(const std::filesystem::path& file, std::string_view content, std::string& error) {
-    const std::filesystem::path temp = DurableWriteTempFile(file);
+    // Named by process and write, and created only if new: no other writer can truncate it between
+    // the write and the rename.
+    static unsigned long writes = 0;
+    std::filesystem::path temp;
+    int fd = -1;
+    do {  // a leftover of an earlier process of the same number is skipped
+        temp = file;
+        temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++writes);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    } while (fd < 0 && errno == EEXIST);
     {
-        FileDescriptor out(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+        FileDescriptor out(fd);
         if (out.fd < 0) {
             error = ErrnoText("cannot create " + temp.string());
             return false;

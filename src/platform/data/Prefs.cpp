@@ -84,12 +84,16 @@ void Prefs::EnsureOpen() {
 
 void Prefs::InMemory() {
     opened_ = true;
+    keepFileAsIs_ = false;
+    openProblem_.reset();
     file_.clear();
     values_.clear();
 }
 
 void Prefs::Open(const std::filesystem::path& dir) {
     opened_ = true;
+    keepFileAsIs_ = false;
+    openProblem_.reset();
     values_.clear();
     file_ = dir / kFileName;
     std::error_code ec;
@@ -105,22 +109,39 @@ void Prefs::Open(const std::filesystem::path& dir) {
         if (!SyncFolder(parent.empty() ? "." : parent, error)) Log::Warning("Prefs: " + error);
     }
     // A leftover temporary file is a save that was cut short; the store file still holds the one before.
-    std::filesystem::remove(DurableWriteTempFile(file_), ec);
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        if (IsLeftoverDurableWriteTempFile(file_, entry.path())) std::filesystem::remove(entry.path(), ec);
+    }
     if (!std::filesystem::exists(file_, ec)) return;
 
     std::string error;
     std::optional<std::string> text = ReadFileBytes(file_, error);
-    std::optional<std::map<std::string, Value, std::less<>>> values;
-    if (text) values = Parse(*text, error);
+    if (!text) {
+        // Not broken, only out of reach: moving it aside or saving over it could lose it all.
+        keepFileAsIs_ = true;
+        Log::Error("The prefs store " + file_.string() + " cannot be read (" + error +
+                   "); the game goes on from defaults and saves nothing over it until it can be read");
+        TellOpenProblem(OpenProblem::Unreadable, file_.string() + ": " + error);
+        return;
+    }
+    std::vector<std::string> leftOut;
+    std::optional<std::map<std::string, Value, std::less<>>> values = Parse(*text, error, leftOut);
     if (!values) {
-        KeepAside(error);
+        if (MoveAside(error)) TellOpenProblem(OpenProblem::SetAside, error);
         return;
     }
     values_ = std::move(*values);
+    if (!leftOut.empty()) {
+        std::string keys;
+        for (const std::string& key : leftOut) keys += (keys.empty() ? "" : ", ") + Quoted(key);
+        const std::string reason = "the value of " + keys + " is neither a text nor an integer";
+        CopyAside(*text, reason);
+        TellOpenProblem(OpenProblem::SetAside, reason);
+    }
 }
 
-std::optional<std::map<std::string, Prefs::Value, std::less<>>> Prefs::Parse(const std::string& text,
-                                                                             std::string& error) {
+std::optional<std::map<std::string, Prefs::Value, std::less<>>> Prefs::Parse(
+    const std::string& text, std::string& error, std::vector<std::string>& leftOut) {
     nlohmann::json json;
     try {
         json = nlohmann::json::parse(text);
@@ -140,14 +161,13 @@ std::optional<std::map<std::string, Prefs::Value, std::less<>>> Prefs::Parse(con
         } else if (std::optional<int> number = AsInt(value)) {
             values.emplace(key, *number);
         } else {
-            error = "the value of key " + Quoted(key) + " is neither a text nor an integer";
-            return std::nullopt;
+            leftOut.push_back(key);
         }
     }
     return values;
 }
 
-void Prefs::KeepAside(const std::string& reason) {
+std::filesystem::path Prefs::FreeAsideName() const {
     std::filesystem::path aside = file_;
     aside += ".broken-" + TimeStamp();
     std::error_code ec;
@@ -155,20 +175,54 @@ void Prefs::KeepAside(const std::string& reason) {
         aside = file_;
         aside += ".broken-" + TimeStamp() + "-" + std::to_string(n);
     }
+    return aside;
+}
+
+bool Prefs::MoveAside(const std::string& reason) {
+    const std::filesystem::path aside = FreeAsideName();
+    std::error_code ec;
     std::filesystem::rename(file_, aside, ec);
     if (ec) {
         // Saving over the unreadable file would destroy what may still be recovered from it.
         Log::Error("The prefs store " + file_.string() + " cannot be read (" + reason +
                    ") nor moved aside (" + ec.message() + "); starting from defaults without saving");
         file_.clear();
-        return;
+        TellOpenProblem(OpenProblem::Unreadable, reason + "; " + ec.message());
+        return false;
     }
     Log::Error("The prefs store " + file_.string() + " cannot be read (" + reason + "); kept aside as " +
                aside.string() + "; starting from defaults");
+    return true;
+}
+
+void Prefs::CopyAside(const std::string& text, const std::string& reason) {
+    const std::filesystem::path aside = FreeAsideName();
+    std::string error;
+    if (!WriteFileDurably(aside, text, error)) {
+        // The odd values would be lost at the next save; keep the file as it is for this run.
+        keepFileAsIs_ = true;
+        Log::Error("The prefs store " + file_.string() + ": " + reason + ", and no copy can be kept (" +
+                   error +
+                   "); those keys read as their defaults and nothing is saved over the file this run");
+        return;
+    }
+    Log::Error("The prefs store " + file_.string() + ": " + reason + "; those keys read as their defaults, " +
+               "the file as it was is kept as " + aside.string());
+}
+
+void Prefs::SetOpenProblemHandler(OpenProblemHandler onProblem) {
+    onOpenProblem_ = std::move(onProblem);
+    if (onOpenProblem_ && openProblem_) onOpenProblem_(openProblem_->first, openProblem_->second);
+}
+
+void Prefs::TellOpenProblem(OpenProblem problem, std::string reason) {
+    openProblem_.emplace(problem, std::move(reason));
+    if (onOpenProblem_) onOpenProblem_(openProblem_->first, openProblem_->second);
 }
 
 bool Prefs::Save() {
     if (file_.empty()) return true;
+    if (keepFileAsIs_) return false;  // the player was told when the store was opened
     nlohmann::json json = nlohmann::json::object();
     for (const auto& [key, value] : values_) {
         std::visit([&json, &name = key](const auto& v) { json[name] = v; }, value);

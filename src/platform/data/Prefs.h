@@ -13,8 +13,11 @@
 namespace plat {
 
 // The persistent key-value store of texts and integers. Every write is on disk when the call returns,
-// and a kill at any moment leaves either the old or the new store. A store file that cannot be read is
-// kept aside under another name and the run goes on from defaults. Used from the game thread only.
+// and a kill at any moment leaves either the old or the new store. A store file that is not JSON is kept
+// aside under another name and the run goes on from defaults; a value the store cannot hold is left out
+// (its key reads as the default) and the file as it was is kept aside too, while every other key loads.
+// A file the game may not read (permissions) is left alone: the run goes on in memory and saves nothing
+// over it. Used from the game thread only.
 class Prefs {
   public:
     static constexpr const char* kFileName = "prefs.json";
@@ -50,21 +53,40 @@ class Prefs {
         onSaveFailure_ = std::move(onFailure);
     }
 
+    // What a player must be told about the store as it was opened: progress set aside, or a store that
+    // cannot be read at all (and so is not saved this run).
+    enum class OpenProblem { SetAside, Unreadable };
+    using OpenProblemHandler = std::function<void(OpenProblem problem, const std::string& reason)>;
+    // Also called at once for the problem of the store already open, which usually opens before any
+    // screen could tell it.
+    void SetOpenProblemHandler(OpenProblemHandler onProblem);
+
   private:
     using Value = std::variant<std::string, int>;
 
     void EnsureOpen();
-    // Parses the store file; on failure returns nullopt and sets `error`.
+    // Parses the store file; on failure returns nullopt and sets `error`. Keys whose values the store
+    // cannot hold are left out and named in `leftOut`.
     static std::optional<std::map<std::string, Value, std::less<>>> Parse(const std::string& text,
-                                                                          std::string& error);
-    void KeepAside(const std::string& reason);
+                                                                          std::string& error,
+                                                                          std::vector<std::string>& leftOut);
+    // Moves the store file aside (its content unusable); false when it cannot be moved.
+    bool MoveAside(const std::string& reason);
+    // Keeps a copy of `text`, the file as it was, beside the store.
+    void CopyAside(const std::string& text, const std::string& reason);
+    std::filesystem::path FreeAsideName() const;
+    void TellOpenProblem(OpenProblem problem, std::string reason);
     bool Save();
 
     bool opened_ = false;
     std::filesystem::path file_;  // empty: in memory
     std::map<std::string, Value, std::less<>> values_;
     bool saveFailing_ = false;
+    // The file holds what this run could not read or keep a copy of: it is never saved over.
+    bool keepFileAsIs_ = false;
     std::function<void(const std::string&)> onSaveFailure_;
+    std::optional<std::pair<OpenProblem, std::string>> openProblem_;
+    OpenProblemHandler onOpenProblem_;
 };
 
 }  // namespace plat

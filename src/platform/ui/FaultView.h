@@ -20,8 +20,10 @@ class FaultView {
     // Below the card's root: the label of the reasons and the button that closes the card.
     static constexpr const char* kReasonsPath = "Card/Detail";
     static constexpr const char* kCloseButtonPath = "Card/CloseBtn";
-    // More reasons than this are summed up in one last line; the log has them all.
+    // More reasons than this, or than the label's rect holds, are summed up in one last line; a longer
+    // reason is cut. The log has them all, whole.
     static constexpr std::size_t kMaxShownReasons = 6;
+    static constexpr std::size_t kMaxReasonBytes = 240;
 
     explicit FaultView(Engine& engine);
     ~FaultView();

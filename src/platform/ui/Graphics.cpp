@@ -42,6 +42,18 @@ Vec2 SquareEdgePoint(float angle) {
     float t = 0.5f / std::max(std::fabs(c), std::fabs(s));
     return {0.5f + c * t, 0.5f + s * t};
 }
+// Control characters (the carriage return a CRLF file leaves behind among them) have no glyph; the font
+// would draw a box for each.
+void AssignDrawable(std::string& out, std::string_view text) {
+    out.clear();
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t at = i;
+        const char32_t cp = NextCodePoint(text, i);
+        if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) continue;
+        out.append(text.substr(at, i - at));
+    }
+}
+
 }  // namespace
 
 // ---- Graphic
@@ -201,9 +213,9 @@ void Label::LayOut() const {
             }
         }
         LabelLine& laid = lines_[lineCount++];
-        laid.text.assign(line);
+        AssignDrawable(laid.text, line);
         laid.position = {};
-        laid.width = measure(line);
+        laid.width = measure(laid.text);
     };
     std::string_view all = text_;
     std::size_t paragraphStart = 0;

@@ -68,9 +68,17 @@ TEST_F(MenuTest, TheLoadingScreenOpensTheStoredSceneOrTheMenu) {
         const char* stored;  // null: no key
         const char* opens;
         bool logged;
+        int unlocked = 1;  // "UnlockLevel"
     };
-    for (const Case c : {Case{nullptr, "Main", false}, Case{"Tutorial", "Tutorial", false},
-                         Case{"Nowhere", "Main", true}, Case{"Loading", "Main", true}}) {
+    // Scenes of the other game, the app and the levels are there, but not the loading screen's to open.
+    for (const char* other : {"TestScene", "BeatloomGame", "1", "2", "3"})
+        engine().RegisterScene(other, [](plat::Scene&) {});
+    for (const Case c :
+         {Case{nullptr, "Main", false}, Case{"Tutorial", "Tutorial", false}, Case{"Game", "Game", false},
+          Case{"Nowhere", "Main", true}, Case{"Loading", "Main", true}, Case{"TestScene", "Main", true},
+          Case{"BeatloomGame", "Main", true}, Case{"3", "Main", true, 2}, Case{"03", "Main", true, 3},
+          Case{"2", "2", false, 2}, Case{"1", "1", false, -4}}) {
+        plat::Prefs::Get().SetInt("UnlockLevel", c.unlocked);
         if (c.stored) {
             plat::Prefs::Get().SetString("Scene", c.stored);
         } else {

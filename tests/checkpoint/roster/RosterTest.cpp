@@ -163,7 +163,7 @@ TEST(NeighborTable, FaultsNameTheFileAndTheEntryOrField) {
         {"{\"neighbors\": [" + entry +
              R"(, {"name": "乙", "id": "2", "apartment": "102室", "face": "F", "floor": "一",
             "doppels": [{"face": "D"}], "doppel_Photos": ["D", "A"]}]})",
-         "N.json: neighbors[1] (乙): \"floor\" must be a whole number"},
+         "N.json: neighbors[1] (乙): \"floor\" must be a whole number from 1 to 99"},
         {"{\"neighbors\": [" + entry + R"(, {"name": "乙", "id": "2", "apartment": "102室", "face": "F",
             "doppels": [], "doppel_Photos": ["D", "A"]}]})",
          "N.json: neighbors[1] (乙): \"doppels\" must be a list of at least 1 entries"},
@@ -172,6 +172,7 @@ TEST(NeighborTable, FaultsNameTheFileAndTheEntryOrField) {
          "N.json: neighbors[1] (乙).doppels[0]: \"showID\" must be true or false"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
         const NeighborTable table = ParseNeighbors(c.text, "N.json");
         EXPECT_EQ(table.error, c.error);
         EXPECT_TRUE(table.infos.empty());
@@ -183,6 +184,59 @@ TEST(NeighborTable, FaultsNameTheFileAndTheEntryOrField) {
     EXPECT_EQ(doppel.name_Doppel, "甲") << "a variant without a wrong name uses the right one";
     EXPECT_EQ(doppel.apartment, "101室");
     EXPECT_EQ(good.infos[0].neighbor.date, "01/1960");
+}
+
+// Values the desk cannot show: a floor of 2^40 once read as floor 0, four residents spilled out of a
+// page of the floor register and a name a megabyte long took a gigabyte.
+TEST(NeighborTable, FieldsAreRefusedBeyondWhatTheDeskCanShow) {
+    auto neighbor = [](const std::string& name, const std::string& extra) {
+        return R"({"name": ")" + name + R"(", "id": "1", "apartment": "101室", "face": "F", )" + extra +
+               R"("doppels": [{"face": "D"}], "doppel_Photos": ["D", "A"]})";
+    };
+    auto table = [&](const std::vector<std::string>& entries) {
+        std::string text = "{\"neighbors\": [";
+        for (std::size_t i = 0; i < entries.size(); ++i) text += (i ? "," : "") + entries[i];
+        return text + "]}";
+    };
+    const std::string fine = neighbor("甲", "");
+    const std::string huge(1 << 20, 'x');
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {table({fine, neighbor("乙", R"("floor": 1099511627776, )")}),
+         "N.json: neighbors[1] (乙): \"floor\" must be a whole number from 1 to 99"},
+        {table({fine, neighbor("乙", R"("floor": 0, )")}),
+         "N.json: neighbors[1] (乙): \"floor\" must be a whole number from 1 to 99"},
+        {table({fine, neighbor("乙", R"("floor": -3, )")}),
+         "N.json: neighbors[1] (乙): \"floor\" must be a whole number from 1 to 99"},
+        {table({fine, neighbor("乙", R"("floor": 100, )")}),
+         "N.json: neighbors[1] (乙): \"floor\" must be a whole number from 1 to 99"},
+        {table({fine, fine, fine, neighbor("丁", "")}),
+         "N.json: neighbors[3] (丁): floor 1 already has 3 residents, as many as a page of the floor "
+         "register "
+         "shows"},
+        {table({fine, neighbor("一二三四五六七八九", "")}),
+         "N.json: neighbors[1] (一二三四五六七八…): \"name\" must be at most 8 characters long"},
+        {table({fine, neighbor(huge, "")}),
+         "N.json: neighbors[1] (xxxxxxxx…): \"name\" must be at most 8 characters long"},
+        {table({fine, neighbor("乙", R"("reason": ")" + huge + R"(", )")}),
+         "N.json: neighbors[1] (乙): \"reason\" must be at most 24 characters long"},
+        {table({fine, R"({"name": "乙", "id": "123456789012345678901", "apartment": "101室", "face": "F",
+            "doppels": [{"face": "D"}], "doppel_Photos": ["D", "A"]})"}),
+         "N.json: neighbors[1] (乙): \"id\" must be at most 20 characters long"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        const NeighborTable read = ParseNeighbors(c.text, "N.json");
+        EXPECT_EQ(read.error, c.error);
+        EXPECT_TRUE(read.infos.empty());
+    }
+    const NeighborTable full =
+        ParseNeighbors(table({fine, fine, fine, neighbor("一二三四五六七八", R"("floor": 99, )")}), "N.json");
+    ASSERT_EQ(full.error, "");
+    EXPECT_EQ(full.infos[3].floor, 99);
 }
 
 TEST_F(RosterTest, ABrokenTableIsShownToThePlayerAndTheDayDoesNotOpen) {

@@ -269,6 +269,11 @@ TEST(RowErrorsTest, FailuresNameTheCellAndField) {
     RowCsvItems role{"L",    "Drum",  "./Drum", "./drum", "any text", "false", "false",
                      "NULL", "1-2-3", "0-0",    "false",  "false",    "0.1"};
     RowCsvItems theme{"T", "Theme", "maybe", "L", "D", "1-1", "0-0", "6", "6", "White", "White"};
+    auto WithCell = [](RowCsvItems row, std::size_t index, std::string cell) {
+        row[2] = "false";
+        row[index] = std::move(cell);
+        return row;
+    };
     struct Case {
         std::string failure;
         std::string expected;
@@ -282,6 +287,12 @@ TEST(RowErrorsTest, FailuresNameTheCellAndField) {
               "12 cells, but a role row needs 13"},
              {FailureOf([] { RhythmTheme::CreateFromCSV(RowCsvItems(10, "x")); }),
               "10 cells, but a theme row needs 11"},
+             // A loop longer than any sound once overflowed the clock's count of samples.
+             {FailureOf([&] { RhythmTheme::CreateFromCSV(WithCell(theme, 7, "600.5")); }),
+              "cell 8 (LightRhythmGap) \"600.5\": a loop length must be at most 600 seconds"},
+             {FailureOf([&] { RhythmTheme::CreateFromCSV(WithCell(theme, 8, "1e30")); }),
+              "cell 9 (DarkRhythmGap) \"1e30\": a loop length must be at most 600 seconds"},
+             {FailureOf([&] { RhythmTheme::CreateFromCSV(WithCell(theme, 8, "600")); }), "no failure"},
          }) {
         EXPECT_EQ(c.failure, c.expected);
     }

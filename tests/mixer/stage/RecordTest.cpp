@@ -127,5 +127,34 @@ TEST_F(RecordTest, AThemeChangeEndsTheRecordingAtOnce) {
     EXPECT_EQ(std::int64_t(ReadFlac(Recording().File()).size()), stopped - started);
 }
 
+// The theme's name comes from the theme table: whatever it holds, the recording lands in the folder
+// the list of mixes reads, beside the ones before it.
+TEST(RecordFileTest, AThemeNameNeverTakesTheRecordingOutOfTheMusicFolder) {
+    const plat::testing::ScratchDir dir;
+    const std::filesystem::path folder = dir / "Music" / "Doorbeat";
+    std::filesystem::create_directories(folder);
+    const struct {
+        const char* theme;
+        const char* color;
+        const char* file;
+    } cases[] = {
+        {"Ocean", "Light", "Ocean-Light-2026-01-02-1030.flac"},
+        {"../../escape", "Light", "_._escape-Light-2026-01-02-1030.flac"},
+        {"a/b", "Dark", "a_b-Dark-2026-01-02-1030.flac"},
+        {"Ocean", "../Light", "Ocean-._Light-2026-01-02-1030.flac"},
+        {"", "", "--2026-01-02-1030.flac"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.theme);
+        const std::filesystem::path file =
+            RecordSystem::FreeMixFile(folder, c.theme, c.color, "2026-01-02-1030");
+        EXPECT_EQ(file.parent_path(), folder);
+        EXPECT_EQ(file.filename(), c.file);
+    }
+    plat::testing::PutFile(folder, "Ocean-Light-2026-01-02-1030.flac", "");
+    EXPECT_EQ(RecordSystem::FreeMixFile(folder, "Ocean", "Light", "2026-01-02-1030").filename(),
+              "Ocean-Light-2026-01-02-1030-2.flac");
+}
+
 }  // namespace
 }  // namespace Beatloom::testing

@@ -83,6 +83,19 @@ TEST(AudioClipWav, RejectsMalformedFilesNamingThem) {
     empty.samples.clear();
     WavSpec halfFrame = good;
     halfFrame.samples.push_back(0.5f);
+    // A tiny declared rate once resampled a few kilobytes into gigabytes.
+    WavSpec oneHertz = good;
+    oneHertz.sampleRate = 1;
+    WavSpec belowRealRates = good;
+    belowRealRates.sampleRate = plat::AudioClip::kMinSampleRate - 1;
+    WavSpec aboveRealRates = good;
+    aboveRealRates.sampleRate = plat::AudioClip::kMaxSampleRate + 1;
+    // One frame past the longest sound, at the lowest rate and narrowest samples: under 5 MB of file.
+    WavSpec tooLong =
+        Spec(1, 1, 8, plat::AudioClip::kMinSampleRate,
+             std::vector<float>(std::size_t(plat::AudioClip::kMinSampleRate) * plat::AudioClip::kMaxSeconds +
+                                    plat::AudioClip::kMinSampleRate,
+                                0.0f));
 
     const struct {
         const char* label;
@@ -99,6 +112,10 @@ TEST(AudioClipWav, RejectsMalformedFilesNamingThem) {
         {"12-bit", MakeWav(twelveBits), "sample size 12"},
         {"no frames", MakeWav(empty), "no audio frames"},
         {"partial frame", MakeWav(halfFrame), "whole number"},
+        {"1 Hz", MakeWav(oneHertz), "sample rate 1 Hz outside"},
+        {"below real rates", MakeWav(belowRealRates), "sample rate 7999 Hz outside"},
+        {"above real rates", MakeWav(aboveRealRates), "sample rate 384001 Hz outside"},
+        {"too long", MakeWav(tooLong), "lasts 601 s, longer than 600 s"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -106,6 +123,17 @@ TEST(AudioClipWav, RejectsMalformedFilesNamingThem) {
         EXPECT_FALSE(plat::AudioClip::FromWavBytes(c.bytes, "Themes/a/b.wav", 48000, &error));
         EXPECT_EQ(error.rfind("Themes/a/b.wav: ", 0), 0u) << error;
         EXPECT_NE(error.find(c.fragment), std::string::npos) << error;
+    }
+}
+
+TEST(AudioClipWav, AcceptsTheLowestAndHighestRealRates) {
+    for (const int rate : {plat::AudioClip::kMinSampleRate, plat::AudioClip::kMaxSampleRate}) {
+        SCOPED_TRACE(rate);
+        const auto bytes = MakeWav(Spec(1, 1, 16, rate, std::vector<float>(std::size_t(rate) / 100, 0.25f)));
+        std::string error;
+        const auto clip = plat::AudioClip::FromWavBytes(bytes, "edge.wav", 48000, &error);
+        ASSERT_TRUE(clip) << error;
+        EXPECT_EQ(clip->frames, 480);  // a hundredth of a second at the output rate
     }
 }
 

@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <thread>
 
 #include "platform/core/Log.h"
+#include "platform/data/FileUtil.h"
 #include "platform/data/Prefs.h"
 #include "support/ScratchDir.h"
 
@@ -82,6 +84,46 @@ TEST(PrefsKillTest, KilledAtAnyMomentLeavesTheLastOrTheOneBeforeLastWrite) {
         ASSERT_TRUE(stored == lastReported || stored == lastReported + 1)
             << "stored write " << stored << ", last reported " << lastReported;
     }
+    Log::SetStderrEnabled(true);
+}
+
+// Two writers of one store (a copy of the game that took no lock) each write through a temporary file
+// of their own: every save of both works and the store is always one of them, never empty or broken.
+TEST(PrefsKillTest, TwoWritersOfOneStoreNeverFailOrLeaveItBroken) {
+    Log::SetStderrEnabled(false);
+    testing::ScratchDir dir;
+    constexpr int kSaves = 400;
+    pid_t writers[2];
+    for (int w = 0; w < 2; ++w) {
+        writers[w] = ::fork();
+        ASSERT_GE(writers[w], 0);
+        if (writers[w] == 0) {
+            Prefs prefs;
+            prefs.Open(dir.Path());
+            for (int save = 0; save < kSaves; ++save) {
+                if (!prefs.SetInt("writer" + std::to_string(w), save)) ::_exit(1);
+            }
+            ::_exit(0);
+        }
+    }
+    // Meanwhile the store, read as a third copy would read it at its start, is whole at every moment.
+    int reads = 0;
+    for (int exited = 0; exited < 2;) {
+        std::string error;
+        if (auto text = ReadFileBytes(dir / "prefs.json", error)) {
+            ++reads;
+            EXPECT_TRUE(nlohmann::json::accept(*text)) << "read " << reads << ": '" << *text << "'";
+        }
+        for (pid_t& writer : writers) {
+            int status = 0;
+            if (writer > 0 && ::waitpid(writer, &status, WNOHANG) == writer) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+                writer = 0;
+                ++exited;
+            }
+        }
+    }
+    EXPECT_GT(reads, 0);
     Log::SetStderrEnabled(true);
 }
 

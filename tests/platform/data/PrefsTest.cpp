@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "platform/core/Log.h"
@@ -80,24 +82,24 @@ TEST_F(PrefsTest, OpenCreatesTheFolderAndIgnoresAnUnfinishedSave) {
     ASSERT_TRUE(prefs.SetInt("coins", 3));
     EXPECT_EQ(nlohmann::json::parse(ReadAll(dir / "prefs.json")), nlohmann::json({{"coins", 3}}));
 
-    dir_.Write("nested/data/prefs.json.tmp", "{\"coins\": 9");  // a save killed halfway
+    // Saves killed halfway, under an older version's name and of a process that has ended; the one of a
+    // running process may be in the middle of its save and stays.
+    dir_.Write("nested/data/prefs.json.tmp", "{\"coins\": 9");
+    dir_.Write("nested/data/prefs.json.tmp-999999999-3", "{\"coins\": 8");
+    const std::string running = "prefs.json.tmp-" + std::to_string(::getppid()) + "-1";
+    dir_.Write("nested/data/" + running, "{\"coins\": 7");
     prefs.Open(dir);
     EXPECT_EQ(prefs.GetInt("coins"), 3);
     EXPECT_FALSE(std::filesystem::exists(dir / "prefs.json.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "prefs.json.tmp-999999999-3"));
+    EXPECT_TRUE(std::filesystem::exists(dir / running));
     EXPECT_TRUE(log_.Lines().empty());
 }
 
 TEST_F(PrefsTest, UnreadableStoreIsKeptAsideAndTheRunStartsFromDefaults) {
     const std::pair<const char*, const char*> cases[] = {
-        {"broken JSON", "{\"coins\": 3,,}"},
-        {"truncated", "{\"coins\": 3, \"name\": \"ab"},
-        {"empty", ""},
-        {"not an object", "[1, 2]"},
-        {"fraction", "{\"coins\": 1.5}"},
-        {"boolean", "{\"sound\": true}"},
-        {"nested", "{\"a\": {\"b\": 1}}"},
-        {"out of int range", "{\"coins\": 4294967296}"},
-        {"number beyond any type", "{\"coins\": 1e999}"},
+        {"broken JSON", "{\"coins\": 3,,}"}, {"truncated", "{\"coins\": 3, \"name\": \"ab"},   {"empty", ""},
+        {"not an object", "[1, 2]"},         {"number beyond any type", "{\"coins\": 1e999}"},
     };
     for (const auto& [label, content] : cases) {
         SCOPED_TRACE(label);
@@ -127,6 +129,91 @@ TEST_F(PrefsTest, UnreadableStoreIsKeptAsideAndTheRunStartsFromDefaults) {
     }
 }
 
+// One value the store cannot hold costs that key alone: every other key loads, the key reads as its
+// default, the file as it was is kept aside and the player is told.
+TEST_F(PrefsTest, AValueTheStoreCannotHoldFallsBackForItsKeyAloneAndTheFileIsKeptAside) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"fraction", "0.5"},
+        {"null", "null"},
+        {"boolean", "true"},
+        {"huge", "1e30"},
+        {"list", "[]"},
+        {"object", "{}"},
+        {"out of int range", "4294967296"},
+    };
+    for (const auto& [label, odd] : cases) {
+        SCOPED_TRACE(label);
+        for (const auto& broken : BrokenCopies(dir_.Path())) std::filesystem::remove(broken);
+        log_.Clear();
+        const std::string content = std::string("{\"Photos\": 3, \"FirstTime\": 0, \"UnlockLevel\": 4, ") +
+                                    "\"PhotoProgress\": " + odd + ", \"lang\": \"en\"}";
+        dir_.Write("prefs.json", content);
+
+        Prefs prefs;
+        std::vector<std::pair<Prefs::OpenProblem, std::string>> told;
+        prefs.Open(dir_.Path());
+        prefs.SetOpenProblemHandler([&](Prefs::OpenProblem problem, const std::string& reason) {
+            told.emplace_back(problem, reason);
+        });
+        EXPECT_EQ(prefs.GetInt("Photos"), 3);
+        EXPECT_EQ(prefs.GetInt("FirstTime", 1), 0);
+        EXPECT_EQ(prefs.GetInt("UnlockLevel"), 4);
+        EXPECT_EQ(prefs.GetString("lang"), "en");
+        EXPECT_EQ(prefs.GetInt("PhotoProgress", 7), 7);
+        EXPECT_FALSE(prefs.HasKey("PhotoProgress"));
+
+        const std::vector<std::filesystem::path> aside = BrokenCopies(dir_.Path());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(ReadAll(aside[0]), content);
+        ASSERT_EQ(log_.Lines().size(), 1u);
+        EXPECT_EQ(log_.Lines()[0].level, LogLevel::Error);
+        EXPECT_TRUE(log_.ContainsText("\"PhotoProgress\" is neither a text nor an integer"));
+        EXPECT_TRUE(log_.ContainsText(aside[0].string()));
+        ASSERT_EQ(told.size(), 1u) << "told at once to a handler set after the store opened";
+        EXPECT_EQ(told[0].first, Prefs::OpenProblem::SetAside);
+
+        EXPECT_TRUE(prefs.SetInt("coins", 1));
+        Prefs reopened;
+        reopened.Open(dir_.Path());
+        EXPECT_EQ(reopened.GetInt("Photos"), 3);
+        EXPECT_EQ(reopened.GetInt("coins"), 1);
+    }
+}
+
+// A store the game may not read is not broken: it stays where it is, untouched, and this run saves
+// nothing over it.
+TEST_F(PrefsTest, AStoreThatCannotBeReadIsNeitherSetAsideNorOverwritten) {
+    std::vector<std::pair<Prefs::OpenProblem, std::string>> told;
+    auto expectLeftAlone = [&](const std::filesystem::path& file) {
+        Prefs prefs;
+        prefs.SetOpenProblemHandler([&](Prefs::OpenProblem problem, const std::string& reason) {
+            told.emplace_back(problem, reason);
+        });
+        prefs.Open(dir_.Path());
+        EXPECT_TRUE(prefs.All().empty());
+        EXPECT_FALSE(prefs.SetInt("Photos", 0));
+        EXPECT_EQ(prefs.GetInt("Photos", -1), 0) << "kept in memory";
+        EXPECT_TRUE(BrokenCopies(dir_.Path()).empty());
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].first, Prefs::OpenProblem::Unreadable);
+        EXPECT_TRUE(log_.ContainsText("The prefs store " + file.string() + " cannot be read ("));
+        EXPECT_TRUE(log_.ContainsText("saves nothing over it until it can be read"));
+    };
+    // A folder in the store's place cannot be read even by root.
+    dir_.Write("prefs.json/inside", "x");
+    expectLeftAlone(dir_ / "prefs.json");
+    EXPECT_EQ(ReadAll(dir_ / "prefs.json/inside"), "x");
+    std::filesystem::remove_all(dir_ / "prefs.json");
+    if (::geteuid() != 0) {  // permissions do not stop root
+        told.clear();
+        const std::filesystem::path file = dir_.Write("prefs.json", "{\"Photos\": 5}");
+        std::filesystem::permissions(file, std::filesystem::perms::none);
+        expectLeftAlone(file);
+        std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+        EXPECT_EQ(ReadAll(file), "{\"Photos\": 5}");
+    }
+}
+
 TEST_F(PrefsTest, RefusesTextThatIsNotUtf8) {
     Prefs prefs;
     prefs.Open(dir_.Path());
@@ -148,10 +235,11 @@ TEST_F(PrefsTest, FailedSavesAreReportedOncePerFailureAndKeptInMemory) {
         for (const LogLine& line : log_.Lines()) count += line.level == LogLevel::Error ? 1 : 0;
         return count;
     };
-    // A folder where the temporary file goes makes every save fail, even for root.
+    // A folder in the store's place makes every save fail, even for root.
     for (int failure = 1; failure <= 2; ++failure) {
         SCOPED_TRACE(failure);
-        dir_.Write("prefs.json.tmp/blocker", "");
+        std::filesystem::remove(dir_ / "prefs.json");
+        dir_.Write("prefs.json/blocker", "");
         EXPECT_FALSE(prefs.SetInt("coins", 2));
         EXPECT_FALSE(prefs.SetString("name", "x"));
         EXPECT_FALSE(prefs.DeleteKey("name"));
@@ -159,7 +247,7 @@ TEST_F(PrefsTest, FailedSavesAreReportedOncePerFailureAndKeptInMemory) {
         EXPECT_EQ(errors(), failure) << "one line per failure, not per save";
         EXPECT_EQ(told.size(), std::size_t(failure));
         EXPECT_TRUE(log_.ContainsText("Cannot save the prefs store " + (dir_ / "prefs.json").string()));
-        std::filesystem::remove_all(dir_ / "prefs.json.tmp");
+        std::filesystem::remove_all(dir_ / "prefs.json");
         EXPECT_TRUE(prefs.SetInt("other", 0));
         EXPECT_TRUE(log_.Contains(LogLevel::Info,
                                   "The prefs store " + (dir_ / "prefs.json").string() + " is saved again"));

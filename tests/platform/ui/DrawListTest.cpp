@@ -186,6 +186,31 @@ TEST_F(UiFixture, LabelWrapsAndAlignsLinesMeasuredByTheFontService) {
     EXPECT_EQ(list.texts[0].fontPixels, 20);
 }
 
+// The text keeps what it was given; the lines drawn hold no control character, which the font would
+// draw as a box.
+TEST_F(UiFixture, LabelDrawsNoControlCharactersButKeepsThemInItsText) {
+    Label* label = MakeRect("Text", nullptr, {0, 0}, {400, 100})->GameObject().AddComponent<Label>();
+    label->SetFontSize(20);
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"Exit\r", {"Exit"}},
+        {"Start\r\nAgain\r", {"Start", "Again"}},
+        {"tab\there\x7f", {"tabhere"}},
+        {"c1 \xc2\x85"
+         "control",
+         {"c1 control"}},
+        {"中文\x01标签", {"中文标签"}},
+    };
+    for (const auto& [text, lines] : cases) {
+        SCOPED_TRACE(text);
+        label->SetText(text);
+        EXPECT_EQ(label->Text(), text);
+        std::vector<std::string> drawn;
+        for (const LabelLine& l : label->Lines()) drawn.push_back(l.text);
+        EXPECT_EQ(drawn, lines);
+        EXPECT_FLOAT_EQ(label->Lines()[0].width, FontService::Get().MeasureLine(lines[0], 20).x);
+    }
+}
+
 TEST_F(UiFixture, LabelNeverStartsALineWithClosingOrEndsOneWithOpeningPunctuation) {
     Label* label = MakeRect("Text", nullptr, {0, 0}, {100, 100})->GameObject().AddComponent<Label>();
     label->SetFontSize(20);  // a wide character is 20, a narrow one 10

@@ -141,6 +141,11 @@ int ScriptDriver::Run(std::istream& script, std::string_view scriptName, std::os
         std::string error = Execute(line);
         if (error.empty() && backend_.CaptureFailed())
             error = "the sound capture '" + backend_.Options().wavFile.string() + "' could not be written";
+        if (error.empty() && engine_.ExitRequested()) {
+            out_.flush();
+            err << scriptName << ':' << number << ": the game ended the run (see the log above)\n";
+            return engine_.ExitCode();
+        }
         if (!error.empty()) {
             out_.flush();
             err << scriptName << ':' << number << ": " << error << '\n';

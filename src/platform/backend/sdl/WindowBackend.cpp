@@ -162,7 +162,7 @@ class WindowLoop {
         // launch's way to its first interactive screen can be read off the log.
         std::string lastDrawnScene;
         bool firstFrame = true;
-        while (running_) {
+        while (running_ && !engine_.ExitRequested()) {
             ReadEvents();
             UpdateScreenSize();
             const Uint64 now = SDL_GetPerformanceCounter();
@@ -290,6 +290,10 @@ bool DisplayNamed() {
 
 }  // namespace
 
+void ShowStartFailure(const std::string& title, const std::string& text) {
+    if (DisplayNamed()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
+}
+
 int RunWindow(Engine& engine, DesktopHost& host, const WindowOptions& options,
               const std::function<void(Engine&)>& launch) {
     // Without a display SDL's drivers complain on the terminal before they fail; ask first.
@@ -337,7 +341,7 @@ int RunWindow(Engine& engine, DesktopHost& host, const WindowOptions& options,
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();
-    return 0;
+    return engine.ExitCode();
 }
 
 }  // namespace plat

@@ -24,4 +24,8 @@ struct WindowOptions {
 int RunWindow(Engine& engine, DesktopHost& host, const WindowOptions& options,
               const std::function<void(Engine&)>& launch);
 
+// Tells a player who started the game from a desktop, where nobody reads the terminal, why it cannot
+// start: a message box over the desktop, when there is a display to show one on.
+void ShowStartFailure(const std::string& title, const std::string& text);
+
 }  // namespace plat

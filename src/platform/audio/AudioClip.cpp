@@ -325,7 +325,7 @@ std::shared_ptr<AudioClip> AudioClip::Load(std::string_view resourcePath) {
     // The rate is part of the key: a clip decoded for another output rate would play at the wrong pitch.
     return resources.GetOrLoad<AudioClip>(
         path + "@" + std::to_string(rate), [&]() -> std::shared_ptr<AudioClip> {
-            const std::optional<std::filesystem::path> file = resources.ResolveFile(path, {".wav"});
+            const std::optional<std::filesystem::path> file = resources.ResolveFile(path, {".wav", ".ogg"});
             if (!file) {
                 Log::Error("AudioClip: sound not found: " + path);
                 return nullptr;

@@ -22,6 +22,8 @@ struct DesktopHostSettings {
     // A phone's host shows a tip as a short toast; the desktop shows the layout `tipLayout` (its label
     // at kTipLabel) the same way.
     std::string tipLayout = "Shell/HostTip";
+    // Off where the window cannot be closed by the game (a browser page).
+    bool canExit = true;
 };
 
 // The channel service on a desktop: answers from its settings, logs the calls that would reach a phone's
@@ -44,6 +46,7 @@ class DesktopHost : public ChannelHost {
     // Runs when the game asks the host to quit; without one the request is only logged.
     void SetExitHandler(std::function<void()> onExit) { onExit_ = std::move(onExit); }
 
+    bool CanExit() const override { return settings_.canExit; }
     std::string CallString(std::string_view method) override;
     bool CallBool(std::string_view method) override;
     int CallInt(std::string_view method) override;

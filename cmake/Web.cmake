@@ -8,9 +8,10 @@ endif()
 if(NOT IS_DIRECTORY "${DOORBEAT_WEB_CONTENT}/Themes")
   message(FATAL_ERROR "DOORBEAT_WEB_CONTENT ('${DOORBEAT_WEB_CONTENT}') holds no baked content; build the native 'content' target first")
 endif()
-find_file(DOORBEAT_CJK_SOURCE_FONT wqy-microhei.ttc PATHS /usr/share/fonts/truetype/wqy NO_DEFAULT_PATH)
-find_program(DOORBEAT_PYFTSUBSET pyftsubset)
-find_program(DOORBEAT_OGGENC oggenc)
+# Tools and the source font are the build machine's, outside the emscripten sysroot the finders keep to.
+find_file(DOORBEAT_CJK_SOURCE_FONT wqy-microhei.ttc PATHS /usr/share/fonts/truetype/wqy NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+find_program(DOORBEAT_PYFTSUBSET pyftsubset NO_CMAKE_FIND_ROOT_PATH)
+find_program(DOORBEAT_OGGENC oggenc NO_CMAKE_FIND_ROOT_PATH)
 if(NOT DOORBEAT_CJK_SOURCE_FONT OR NOT DOORBEAT_PYFTSUBSET OR NOT DOORBEAT_OGGENC)
   message(FATAL_ERROR "The browser build needs fonts-wqy-microhei, fonttools and vorbis-tools (scripts/web.sh installs them)")
 endif()
@@ -64,12 +65,13 @@ function(doorbeat_web_page target)
     -lidbfs.js -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sENVIRONMENT=web
     -sEXPORTED_RUNTIME_METHODS=['FS','ENV','ccall','HEAP8']
     # SDL's browser audio resumes the page's audio context on the first touch through these.
-    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext','$dynCall']")
+    # (read from a file: a '$' would not survive Ninja and the shell).
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web}/library-functions.json)
   # The page's icons: the game's own, as SVG and as the bitmaps a phone's home screen asks for.
   set(icon ${CMAKE_SOURCE_DIR}/packaging/net.doorbeat.Doorbeat.svg)
   configure_file(${web}/manifest.webmanifest ${CMAKE_BINARY_DIR}/manifest.webmanifest COPYONLY)
   configure_file(${icon} ${CMAKE_BINARY_DIR}/icon.svg COPYONLY)
-  find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+  find_program(RSVG_CONVERT rsvg-convert REQUIRED NO_CMAKE_FIND_ROOT_PATH)
   set(icons)
   foreach(size 192 512)
     add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/icon-${size}.png

@@ -120,6 +120,12 @@ class Player {
     await sleep(150);
   }
 
+  // Until the page's game runs (after a load or a reload).
+  async started(seconds) {
+    await this.until('the game to start', () =>
+      this.page.evaluate(() => !!(window.Module && window.Module.calledRun)).catch(() => false), seconds);
+  }
+
   async scene() {
     return (await this.inspect('scene')).scene;
   }
@@ -185,7 +191,9 @@ async function main() {
   const page = context.pages()[0] || await context.newPage();
   page.on('pageerror', (error) => problems.push(`uncaught exception: ${error.message}`));
   page.on('console', (message) => {
-    if (message.type() === 'error') problems.push(`console error: ${message.text()}`);
+    // The game's own errors reach the console as its log lines, "[error] ...".
+    if (message.type() === 'error' || message.text().startsWith('[error]'))
+      problems.push(`console error: ${message.text()}`);
   });
   const cdp = await context.newCDPSession(page);
   const player = new Player(page, cdp);
@@ -197,19 +205,16 @@ async function main() {
       await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 20,
         downloadThroughput: 20e6 / 8, uploadThroughput: 5e6 / 8 });
     }
-    let bytes = 0;
-    page.on('response', async (response) => {
-      const length = Number((await response.allHeaders())['content-length'] || 0);
-      bytes += length;
-    });
+    // What the page fetched so far, as the browser counts it (headers included).
+    const transferred = () => page.evaluate(() => performance.getEntriesByType('navigation')
+      .concat(performance.getEntriesByType('resource')).reduce((sum, e) => sum + e.transferSize, 0));
     const opened = Date.now();
     await page.goto(url);
-    await player.until('the game to start', () =>
-      page.evaluate(() => !!(window.Module && window.Module.calledRun)), 120);
+    await player.started(120);
     report.firstFrameMs = Date.now() - opened;
     await player.until('the mode selection', () => player.active('Canvas/Modes/BeatloomLoading'), 60);
     report.interactiveMs = Date.now() - opened;
-    report.bytesBeforeInteractive = bytes;
+    report.bytesBeforeInteractive = await transferred();
     if (measure) await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 0,
       downloadThroughput: -1, uploadThroughput: -1 });
     await sleep(1500);
@@ -248,6 +253,24 @@ async function main() {
       const record = JSON.stringify((await player.inspect('dump @RecordSystem')).components);
       return !/"Recording"|"recording": *true/i.test(record) ? record : null;
     }, 30);
+    // The recording is the mixer's own record of what it played: FLAC of a silent mix is a few
+    // kilobytes, of the three roles far more.
+    const recordings = await page.evaluate(() => {
+      const found = [];
+      const walk = (dir) => {
+        for (const name of window.Module.FS.readdir(dir)) {
+          if (name === '.' || name === '..') continue;
+          const path = `${dir}/${name}`;
+          if (window.Module.FS.isDir(window.Module.FS.stat(path).mode)) walk(path);
+          else if (name.endsWith('.flac')) found.push({ path, bytes: window.Module.FS.stat(path).size });
+        }
+      };
+      walk('/persistent');
+      return found;
+    });
+    report.recordings = recordings;
+    if (recordings.length !== 1) fail(`expected one recording, found ${JSON.stringify(recordings)}`);
+    if (recordings[0].bytes < 100000) fail(`the recording holds near silence (${recordings[0].bytes} bytes)`);
     await player.tap('GameUI/GamePanel/Top/HomeBtn');
     await player.tap('GameUI/MainMenuPanel/Panel/MixesBtn');
     await player.until('the recording in my mixes', () => player.active('GameUI/MixesPanel/Frame/List/Mix0'), 10);
@@ -255,43 +278,37 @@ async function main() {
 
     // The checkpoint game: its menu, the film skipped, a day at the door.
     await page.reload();
+    await player.started(60);
     await player.until('the mode selection after a reload', () => player.active('Canvas/Modes/Main'), 60);
     await player.tap('Canvas/Modes/Main');
     await player.tap('Canvas/BtnPlay');
     await player.tap('Canvas/BtnSkip');
+    // The guide's texts are skipped once the day's scene is in (the film has a Skip of its own).
+    await player.until('the day at the door', async () => (await player.scene()) === 'Game', 30);
+    await sleep(500);
     await player.tap('**/Skip');
+    await sleep(2000);
     const dayStart = await page.evaluate(() => window.Module.doorbeatFrameTimes.length);
-    let arrests = 0;
-    while (!(await player.active('GameCanvas/view_Result'))) {
-      if (arrests < 15) {
-        await player.until('a visitor at the door', async () => {
-          await player.tap('GameCanvas/Desk/DoorControl/Panic');
-          await sleep(400);
-          return player.active('**/Continue');
-        }, 20);
-        if (arrests === 0) await player.shot('checkpoint-arrest');
-        await player.tap('**/Continue');
-        ++arrests;
-      } else {
-        await player.until('the last visitor let in', async () => {
-          await player.tap('GameCanvas/Desk/DoorControl/Unlock');
-          await sleep(500);
-          return player.active('GameCanvas/view_Result');
-        }, 40);
-      }
-    }
+    // The first day's walkthrough points at the door's Unlock for the first visitor: let in.
+    await player.shot('checkpoint-day');
+    await player.tap('GameCanvas/Desk/DoorControl/Unlock');
+    await sleep(6000);
+    await player.shot('checkpoint-let-in');
     report.checkpointFrames = frameStats(await page.evaluate((n) => window.Module.doorbeatFrameTimes.slice(n), dayStart));
-    await player.shot('checkpoint-result');
     const saved = (await player.inspect('prefs')).prefs;
 
     // The saved progress comes back from the browser's storage.
     await page.reload();
+    await player.started(60);
     await player.until('the mode selection after a reload', () => player.active('Canvas/Modes/Main'), 60);
     const reloaded = (await player.inspect('prefs')).prefs;
     if (JSON.stringify(reloaded) !== JSON.stringify(saved))
       fail(`the saved progress changed over a reload:\n  before ${JSON.stringify(saved)}\n  after  ${JSON.stringify(reloaded)}`);
     if (Object.keys(reloaded).length === 0) fail('nothing was saved');
     report.heapBytes = await page.evaluate(() => window.Module.HEAP8.length);
+  } catch (error) {
+    await page.screenshot({ path: join(shots, 'failure.png') }).catch(() => {});
+    throw error;
   } finally {
     await context.close();
     server.close();

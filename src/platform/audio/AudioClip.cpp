@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "platform/audio/Mixer.h"
+#include "platform/audio/SoundFile.h"
 #include "platform/core/Log.h"
 #include "platform/data/Resources.h"
 
@@ -331,7 +332,9 @@ std::shared_ptr<AudioClip> AudioClip::Load(std::string_view resourcePath) {
                 return nullptr;
             }
             std::string error;
-            std::shared_ptr<AudioClip> clip = FromFile(*file, rate, &error);
+            // The browser build ships its sounds as Ogg Vorbis, which libsndfile decodes.
+            std::shared_ptr<AudioClip> clip = file->extension() == ".ogg" ? LoadSoundFile(*file, rate, &error)
+                                                                          : FromFile(*file, rate, &error);
             if (!clip) {
                 Log::Error("AudioClip: " + error);
                 return nullptr;

@@ -309,6 +309,7 @@ int NoDisplay(const char* why) {
     return 1;
 }
 
+#ifndef __EMSCRIPTEN__
 bool DisplayNamed() {
     for (const char* variable : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
         const char* value = std::getenv(variable);
@@ -316,6 +317,7 @@ bool DisplayNamed() {
     }
     return false;
 }
+#endif
 
 }  // namespace
 

@@ -8,6 +8,8 @@ Module['preRun'].push(function () {
   FS.mkdir(dataDir);
   FS.mount(IDBFS, {}, dataDir);
   ENV['DOORBEAT_DATA_DIR'] = dataDir;
+  // Recorded mixes are kept in the browser's storage too.
+  ENV['XDG_MUSIC_DIR'] = dataDir + '/Music';
   ENV['DOORBEAT_RESOURCES'] = '/game';
   addRunDependency('doorbeat-storage');
   FS.syncfs(true, function (error) {

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game and its tests need, if any is missing.
+# Installs the Debian packages the game and its tests need, if any is missing; with --web, those of the
+# browser build and its test.
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,10 @@ packages=(
   clang libfuzzer-14-dev
   libsndfile1-dev
 )
+# --web: what the browser build and its test need besides (scripts/web.sh passes it).
+if [ "${1:-}" = "--web" ]; then
+  packages=(emscripten fonttools vorbis-tools librsvg2-bin dpkg-dev chromium nodejs)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -63,8 +63,9 @@ bool OpenPrefs(const AppOptions& options, bool headless, std::optional<plat::Dat
     return true;
 }
 
-std::shared_ptr<plat::DesktopHost> MakeHost(const AppOptions& options) {
+std::shared_ptr<plat::DesktopHost> MakeHost(const AppOptions& options, bool canExit = true) {
     plat::DesktopHostSettings settings;
+    settings.canExit = canExit;
     if (options.channel) settings.channel = *options.channel;
     settings.simulateVideos = options.simulateVideos;
     settings.reward = options.reward;
@@ -136,14 +137,27 @@ int RunDemo(AppOptions options, std::ostream& out, std::ostream& err) {
 }
 
 int RunInWindow(const AppOptions& options) {
-    plat::Engine engine;
-    auto host = MakeHost(options);
-    plat::RegisterPlatform(engine);
-    RegisterGames(engine);
+    auto engine = std::make_shared<plat::Engine>();
+    auto host = MakeHost(options, plat::WindowCanClose());
+    plat::RegisterPlatform(*engine);
+    RegisterGames(*engine);
     plat::WindowOptions window;
     window.size = options.size.value_or(kWindowSize);
     window.processStart = options.processStart;
-    return plat::RunWindow(engine, *host, window, LaunchGame);
+    // Made on first use: its log capture would otherwise keep every line of a long session.
+    struct Inspection {
+        std::ostringstream out;
+        std::unique_ptr<plat::ScriptDriver> driver;
+    };
+    window.inspect = [inspection = std::make_shared<Inspection>(), engine, host](std::string_view command) {
+        if (!inspection->driver)
+            inspection->driver = std::make_unique<plat::ScriptDriver>(*engine, *host, inspection->out);
+        inspection->out.str({});
+        const std::string error = inspection->driver->Execute(command);
+        if (!error.empty()) return plat::JsonLine({{"error", error}}) + "\n";
+        return inspection->out.str();
+    };
+    return plat::RunWindow(std::move(engine), std::move(host), window, LaunchGame);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/data/Prefs.h"
 #include "platform/data/Resources.h"
+#include "platform/host/ChannelHost.h"
 #include "platform/ui/ClickBinding.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
@@ -51,6 +52,7 @@ void ButtonMgr::Start() {
     const bool reward = btnName == BTN::REWARD && channelService.getReward();
     GameObject().SetActive(false);
     if (!IsShown(btnName, channel, reward)) return;
+    if (btnName == BTN::EXIT && !plat::ChannelHost::Get().CanExit()) return;
     GameObject().SetActive(true);
     if (btnName == BTN::AGE) ShowAge();
 }

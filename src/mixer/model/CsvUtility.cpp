@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/core/StdCompat.h"
 #include "platform/core/Utf8.h"
 
 namespace Beatloom {
@@ -148,7 +149,7 @@ float CsvUtility::ParseFloat(std::string_view cell) {
     float value = 0;
     if (startsWell) {
         const char* end = magnitude.data() + magnitude.size();
-        auto [stop, error] = std::from_chars(magnitude.data(), end, value);
+        auto [stop, error] = plat::FromChars(magnitude.data(), end, value);
         if (error == std::errc() && stop == end && std::isfinite(value)) return negative ? -value : value;
         if (error == std::errc::result_out_of_range) throw FormatException("number out of range");
     }

@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "platform/audio/Mixer.h"
+#include "platform/audio/SoundFile.h"
 #include "platform/core/Log.h"
 #include "platform/data/Resources.h"
 
@@ -354,13 +355,15 @@ std::shared_ptr<AudioClip> AudioClip::Load(std::string_view resourcePath) {
     // The rate is part of the key: a clip decoded for another output rate would play at the wrong pitch.
     return resources.GetOrLoad<AudioClip>(
         path + "@" + std::to_string(rate), [&]() -> std::shared_ptr<AudioClip> {
-            const std::optional<std::filesystem::path> file = resources.ResolveFile(path, {".wav"});
+            const std::optional<std::filesystem::path> file = resources.ResolveFile(path, {".wav", ".ogg"});
             if (!file) {
                 Log::Error("AudioClip: sound not found: " + path);
                 return nullptr;
             }
             std::string error;
-            std::shared_ptr<AudioClip> clip = FromFile(*file, rate, &error);
+            // The browser build ships its sounds as Ogg Vorbis, which libsndfile decodes.
+            std::shared_ptr<AudioClip> clip = file->extension() == ".ogg" ? LoadSoundFile(*file, rate, &error)
+                                                                          : FromFile(*file, rate, &error);
             if (!clip) {
                 Log::Error("AudioClip: " + error);
                 return nullptr;

@@ -8,6 +8,7 @@
 
 #include "platform/audio/Mixer.h"
 #include "platform/core/Log.h"
+#include "platform/data/FileUtil.h"
 
 namespace plat {
 
@@ -55,7 +56,11 @@ bool MixRecorder::Start(const std::filesystem::path& file, std::int64_t fromSamp
     const std::int64_t limit = std::numeric_limits<std::int64_t>::max() - fromSample;
     mixer_.RecordBetween(fromSample, fromSample + std::clamp<std::int64_t>(maxFrames, 0, limit), ringFrames);
     state_ = State::Recording;
-    writer_ = std::thread([this, sound] { WriteLoop(sound); });
+    if (kWriterThread) {
+        writer_ = std::thread([this, sound] { WriteLoop(sound); });
+    } else {
+        sliced_ = sound;
+    }
     return true;
 }
 
@@ -68,12 +73,16 @@ void MixRecorder::StopAt(std::int64_t endSample) {
 }
 
 void MixRecorder::WriteLoop(void* handle) {
+    while (!WriteAvailable(handle)) std::this_thread::sleep_for(idlePause_);
+}
+
+bool MixRecorder::WriteAvailable(void* handle) {
     auto* sound = static_cast<SNDFILE*>(handle);
-    std::vector<float> chunk(framesPerWrite_ * 2);
+    chunk_.resize(framesPerWrite_ * 2);
     for (;;) {
-        const std::size_t frames = mixer_.ReadRecorded(chunk.data(), framesPerWrite_);
+        const std::size_t frames = mixer_.ReadRecorded(chunk_.data(), framesPerWrite_);
         if (frames > 0) {
-            const sf_count_t wrote = sf_writef_float(sound, chunk.data(), sf_count_t(frames));
+            const sf_count_t wrote = sf_writef_float(sound, chunk_.data(), sf_count_t(frames));
             if (wrote < sf_count_t(frames)) {
                 writerError_ = sf_strerror(sound);
                 if (writerError_.empty()) writerError_ = "the file could not be written";
@@ -84,7 +93,7 @@ void MixRecorder::WriteLoop(void* handle) {
         }
         const std::int64_t expected = mixer_.RecordEnd() - from_;
         if (FramesWritten() + mixer_.RecordDropped() >= expected || abort_.load()) break;
-        std::this_thread::sleep_for(idlePause_);
+        return false;
     }
     if (writerError_.empty() && mixer_.RecordDropped() > 0)
         writerError_ = std::to_string(mixer_.RecordDropped()) + " frames were lost: the disk was too slow";
@@ -92,28 +101,34 @@ void MixRecorder::WriteLoop(void* handle) {
     mixer_.SetRecordEnd(0);
     if (sf_close(sound) != 0 && writerError_.empty()) writerError_ = "the file could not be completed";
     done_.store(true, std::memory_order_release);
+    return true;
 }
 
 void MixRecorder::Poll() {
     if (state_ != State::Recording) return;
+    // Without a writer thread each frame encodes what the mix recorded since the last one.
+    if (sliced_ && WriteAvailable(sliced_)) sliced_ = nullptr;
     // Once the mix has passed the end, what is left for the writer is a moment's work: wait for it, so
     // the file is complete on the frame after its last sample was mixed.
-    if (mixer_.MixedFrames() >= mixer_.RecordEnd())
+    if (!sliced_ && mixer_.MixedFrames() >= mixer_.RecordEnd())
         while (!done_.load(std::memory_order_acquire))
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (!done_.load(std::memory_order_acquire)) return;
-    writer_.join();
+    if (writer_.joinable()) writer_.join();
     error_ = writerError_;
+    // The finished file's entry is put on disk too (and, in a browser, into its lasting storage).
+    if (error_.empty()) SyncFolder(file_.has_parent_path() ? file_.parent_path() : ".", error_);
     state_ = error_.empty() ? State::Finished : State::Failed;
     if (!error_.empty()) Log::Error("Recording '" + file_.string() + "' stopped: " + error_);
 }
 
 void MixRecorder::Finish() {
-    if (!writer_.joinable()) return;
+    if (!writer_.joinable() && !sliced_) return;
     if (!done_.load()) {
         mixer_.SetRecordEnd(0);
         abort_.store(true);
     }
+    if (sliced_ && WriteAvailable(sliced_)) sliced_ = nullptr;
     while (!done_.load(std::memory_order_acquire)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     Poll();
     if (writer_.joinable()) writer_.join();

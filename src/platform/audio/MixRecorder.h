@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace plat {
 
@@ -58,12 +59,23 @@ class MixRecorder {
     void SetWriterPace(std::size_t framesPerWrite, std::chrono::milliseconds idlePause);
 
   private:
+    // A browser page without threads encodes on the game thread, a slice every frame.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    static constexpr bool kWriterThread = false;
+#else
+    static constexpr bool kWriterThread = true;
+#endif
+
     void WriteLoop(void* file);
+    // Encodes what the ring holds; true once the recording is over and the file closed.
+    bool WriteAvailable(void* file);
 
     Mixer& mixer_;
     double ringSeconds_;
     std::filesystem::path file_;
     std::thread writer_;
+    void* sliced_ = nullptr;  // the open file when encoding in slices
+    std::vector<float> chunk_;
     State state_ = State::Idle;
     std::int64_t from_ = 0;
     std::string error_;

@@ -18,26 +18,26 @@ void SuspendOn(Task::promise_type& p, Task::WaitKind kind) {
 }
 }  // namespace
 
-std::suspend_always Task::promise_type::await_transform(WaitFrame) {
+coro::suspend_always Task::promise_type::await_transform(WaitFrame) {
     SuspendOn(*this, WaitKind::Frame);
     return {};
 }
-std::suspend_always Task::promise_type::await_transform(WaitSeconds w) {
+coro::suspend_always Task::promise_type::await_transform(WaitSeconds w) {
     SuspendOn(*this, WaitKind::GameTime);
     until = Time::Now() + w.seconds;
     return {};
 }
-std::suspend_always Task::promise_type::await_transform(WaitRealSeconds w) {
+coro::suspend_always Task::promise_type::await_transform(WaitRealSeconds w) {
     SuspendOn(*this, WaitKind::RealTime);
     until = Time::RealNow() + w.seconds;
     return {};
 }
-std::suspend_always Task::promise_type::await_transform(WaitUntil w) {
+coro::suspend_always Task::promise_type::await_transform(WaitUntil w) {
     SuspendOn(*this, WaitKind::Condition);
     condition = std::move(w.condition);
     return {};
 }
-std::suspend_always Task::promise_type::await_transform(Task&& childTask) {
+coro::suspend_always Task::promise_type::await_transform(Task&& childTask) {
     SuspendOn(*this, WaitKind::Child);
     child = childTask.Release();
     return {};

@@ -1,5 +1,4 @@
 #pragma once
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Object.h"
+#include "platform/core/StdCompat.h"
 
 namespace plat {
 
@@ -32,7 +32,7 @@ struct WaitUntil {
 class Task {
   public:
     struct promise_type;
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     enum class WaitKind { None, Frame, GameTime, RealTime, Condition, Child };
 
@@ -45,16 +45,16 @@ class Task {
         std::exception_ptr error;
 
         Task get_return_object() { return Task(Handle::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
 
-        std::suspend_always await_transform(WaitFrame);
-        std::suspend_always await_transform(WaitSeconds w);
-        std::suspend_always await_transform(WaitRealSeconds w);
-        std::suspend_always await_transform(WaitUntil w);
-        std::suspend_always await_transform(Task&& child);
+        coro::suspend_always await_transform(WaitFrame);
+        coro::suspend_always await_transform(WaitSeconds w);
+        coro::suspend_always await_transform(WaitRealSeconds w);
+        coro::suspend_always await_transform(WaitUntil w);
+        coro::suspend_always await_transform(Task&& child);
     };
 
     Task() = default;

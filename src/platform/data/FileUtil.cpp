@@ -170,12 +170,24 @@ bool WriteFileDurably(const std::filesystem::path& file, std::string_view conten
     return SyncFolder(folder.empty() ? "." : folder, error);
 }
 
+namespace {
+std::function<void(const std::filesystem::path&)>& FolderSyncedHook() {
+    static std::function<void(const std::filesystem::path&)> hook;
+    return hook;
+}
+}  // namespace
+
+void SetFolderSyncedHook(std::function<void(const std::filesystem::path& folder)> hook) {
+    FolderSyncedHook() = std::move(hook);
+}
+
 bool SyncFolder(const std::filesystem::path& folder, std::string& error) {
     FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.fd < 0 || ::fsync(dir.fd) != 0) {
         error = ErrnoText("cannot sync folder " + folder.string());
         return false;
     }
+    if (FolderSyncedHook()) FolderSyncedHook()(folder);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,10 @@ bool WriteFileDurably(const std::filesystem::path& file, std::string_view conten
 
 // Puts the folder's entries (files created, renamed or removed in it) on disk.
 bool SyncFolder(const std::filesystem::path& folder, std::string& error);
+
+// Runs after every folder is synced: where the files live in memory (a browser page), the backend writes
+// them through to lasting storage here. One at a time; null removes it.
+void SetFolderSyncedHook(std::function<void(const std::filesystem::path& folder)> hook);
 
 // "line:column" (1-based, in characters) of the byte at `offset` of a text file's content, for parse
 // errors; a leading UTF-8 byte-order mark is not a character.

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/core/Log.h"
+#include "platform/core/StdCompat.h"
 #include "platform/data/FileUtil.h"
 
 namespace plat {
@@ -61,7 +62,7 @@ std::string_view Trim(std::string_view text) {
 // Reads one number from the front of `text` and drops it.
 std::optional<double> TakeNumber(std::string_view& text) {
     double value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    auto [end, ec] = FromChars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || !std::isfinite(value)) return std::nullopt;
     text.remove_prefix(static_cast<size_t>(end - text.data()));
     return value;

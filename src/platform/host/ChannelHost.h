@@ -22,6 +22,9 @@ class ChannelHost {
     virtual int CallInt(std::string_view method) = 0;
     virtual void Call(std::string_view method, std::vector<HostArg> args = {}) = 0;
 
+    // Whether the game may offer to quit: a page in a browser cannot close itself.
+    virtual bool CanExit() const { return true; }
+
     // The game's receiver of finished rewarded videos; replaces any earlier one.
     void SetRewardListener(std::function<void()> onRewardSuccess) {
         rewardListener_ = std::move(onRewardSuccess);

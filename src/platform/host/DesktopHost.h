@@ -24,6 +24,8 @@ struct DesktopHostSettings {
     std::string tipLayout = "Shell/HostTip";
     // Asked before the game quits (its two buttons at kQuitYesButton and kQuitNoButton).
     std::string quitLayout = "Shell/QuitConfirm";
+    // Off where the window cannot be closed by the game (a browser page).
+    bool canExit = true;
 };
 
 // The channel service on a desktop: answers from its settings, logs the calls that would reach a phone's
@@ -49,6 +51,7 @@ class DesktopHost : public ChannelHost {
     // Runs once the player has said yes to the game's request to quit; without one it is only logged.
     void SetExitHandler(std::function<void()> onExit) { onExit_ = std::move(onExit); }
 
+    bool CanExit() const override { return settings_.canExit; }
     std::string CallString(std::string_view method) override;
     bool CallBool(std::string_view method) override;
     int CallInt(std::string_view method) override;

@@ -80,6 +80,11 @@ bool Canvas::IsSeparate() const {
 
 void Canvas::SetScreenSize(Vec2 pixels) {
     Canvases().screen = pixels;
+    // On a portrait screen (a tall phone, a tablet) the reference space, scaled to fit, grows to fill it;
+    // a landscape screen shows the portrait game whole and centred.
+    const float k = ScaleFactor();
+    const bool portrait = pixels.y >= pixels.x;
+    Rect::SetRootSpace(portrait && k > 0 ? Vec2{pixels.x / k, pixels.y / k} : kReferenceSize);
 }
 Vec2 Canvas::ScreenSize() {
     return Canvases().screen;
@@ -93,7 +98,8 @@ float Canvas::ScaleFactor() {
 Affine2 Canvas::WorldToScreenMatrix() {
     float k = ScaleFactor();
     Vec2 s = Canvases().screen;
-    return {k, 0, 0, k, (s.x - kReferenceSize.x * k) * 0.5f, (s.y - kReferenceSize.y * k) * 0.5f};
+    const Vec2 space = Rect::RootSpace();
+    return {k, 0, 0, k, (s.x - space.x * k) * 0.5f, (s.y - space.y * k) * 0.5f};
 }
 
 Vec2 Canvas::WorldToScreen(Vec2 world) {

@@ -47,7 +47,9 @@ struct FlatTree {
 }  // namespace ui_detail
 
 // The root of a drawn interface tree. Every canvas is authored in the reference space (1080 x 1920,
-// y up) and shown on the window scaled uniformly to fit and centred (letterboxed). Canvases draw in
+// y up) and shown on the window scaled uniformly to fit and centred. On a portrait screen a root canvas
+// grows to fill it (Rect::RootSpace), so a tall phone or a tablet shows no bars and anchored controls
+// keep to its edges; a landscape screen letterboxes the game. Canvases draw in
 // ascending sort order (ties in creation order); within one, objects draw in hierarchy order with
 // later siblings on top. A canvas below another canvas draws inline with its parent tree unless it
 // overrides sorting.

@@ -36,9 +36,15 @@ bool Affine2::Inverse(Affine2& out) const {
 
 Rect::Rect() : revision_(++g_revision) {}
 
+void Rect::SetRootSpace(Vec2 size) {
+    if (size == rootSpace_) return;
+    rootSpace_ = size;
+    ++rootRevision_;
+}
+
 void Rect::SetSize(Vec2 size) {
     Rect* parent = ParentRect();
-    Vec2 parentSize = parent ? parent->Size() : Canvas::kReferenceSize;
+    Vec2 parentSize = parent ? parent->Size() : rootSpace_;
     SetSizeDelta({size.x - parentSize.x * (anchorMax_.x - anchorMin_.x),
                   size.y - parentSize.y * (anchorMax_.y - anchorMin_.y)});
 }
@@ -77,7 +83,7 @@ void Rect::Refresh() const {
 void Rect::Recompute(const Rect* parent) const {
     Compute(parent);
     seenParent_ = parent;
-    seenParentRevision_ = parent ? parent->revision_ : 0;
+    seenParentRevision_ = parent ? parent->revision_ : rootRevision_;
     seen_ = Current();
     seenFieldWrites_ = FieldWrites::Count();
     set_ = false;
@@ -89,7 +95,7 @@ void Rect::Compute(const Rect* parent) const {
     // The parent's rectangle in its local space; without a parent rect, the reference space itself.
     Vec2 parentMin =
         parent ? Vec2{-parent->pivot_.x * parent->size_.x, -parent->pivot_.y * parent->size_.y} : Vec2{0, 0};
-    Vec2 parentSize = parent ? parent->size_ : Canvas::kReferenceSize;
+    Vec2 parentSize = parent ? parent->size_ : rootSpace_;
     Vec2 span{anchorMax_.x - anchorMin_.x, anchorMax_.y - anchorMin_.y};
     size_ = {parentSize.x * span.x + sizeDelta_.x, parentSize.y * span.y + sizeDelta_.y};
     Vec2 anchorPoint{parentMin.x + parentSize.x * (anchorMin_.x + span.x * pivot_.x),

@@ -1,12 +1,12 @@
 #pragma once
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <type_traits>
 
 #include "platform/core/Component.h"
 #include "platform/core/FieldWrites.h"
 #include "platform/core/Math.h"
+#include "platform/core/StdCompat.h"
 
 namespace plat {
 
@@ -41,9 +41,10 @@ struct Bounds2 {
 // The rectangle of an interface object, placed inside its parent's rectangle by anchors (fractions of
 // the parent), a pivot (fraction of itself), an anchored position (pivot offset from the anchor point)
 // and a size delta (size beyond the anchors' span). Local space has its origin at the pivot. World space
-// is the canvas reference space (1080 x 1920, origin bottom-left, y up); a rect without a parent rect is
-// placed in that space directly. Placement is cached and recomputed only after something changed, so
-// an unchanged interface costs nothing per frame.
+// is the canvas reference space (1080 x 1920, origin bottom-left, y up), widened or heightened to the
+// screen's shape (RootSpace); a rect without a parent rect is placed in that space directly, so a root
+// stretched to its parent covers the whole screen of a tall phone or a tablet. Placement is cached and
+// recomputed only after something changed, so an unchanged interface costs nothing per frame.
 class Rect final : public Component {
   public:
     Rect();
@@ -99,12 +100,16 @@ class Rect final : public Component {
     Canvas* OwnCanvas() const { return canvas_.Get(); }
     const Handle<Graphic>& GraphicHandle() const { return graphic_; }
 
+    // The space root rects are placed in; the canvas sets it when the screen's shape changes.
+    static void SetRootSpace(Vec2 size);
+    static Vec2 RootSpace() { return rootSpace_; }
+
     // Recomputes the cached placement if this rect or any rect above it changed.
     void Refresh() const;
     // The same, when the caller has already refreshed `parent` (walks from the top down).
     void RefreshBelow(const Rect* parent) const {
-        if (!computed_ || parent != seenParent_ || (parent ? parent->revision_ : 0) != seenParentRevision_ ||
-            !Unchanged())
+        if (!computed_ || parent != seenParent_ ||
+            (parent ? parent->revision_ : rootRevision_) != seenParentRevision_ || !Unchanged())
             Recompute(parent);
     }
     // The cached maps and rectangle as of the last refresh, for walks that refresh top-down themselves.
@@ -144,7 +149,7 @@ class Rect final : public Component {
     bool AuthoredAsSeen() const {
         auto differ = [](auto a, auto b) {
             using Bits = std::conditional_t<sizeof(a) == 8, std::uint64_t, std::uint32_t>;
-            return std::uint64_t(std::bit_cast<Bits>(a) ^ std::bit_cast<Bits>(b));
+            return std::uint64_t(BitCast<Bits>(a) ^ BitCast<Bits>(b));
         };
         return (differ(anchorMin_, seen_.anchorMin) | differ(anchorMax_, seen_.anchorMax) |
                 differ(pivot_, seen_.pivot) | differ(anchoredPosition_, seen_.anchoredPosition) |
@@ -191,6 +196,9 @@ class Rect final : public Component {
 
     mutable Affine2 world_;
     mutable Vec2 localPosition_;
+
+    static inline Vec2 rootSpace_{1080, 1920};
+    static inline std::uint64_t rootRevision_ = 0;  // changes with rootSpace_
 };
 
 }  // namespace plat

@@ -2,6 +2,7 @@
 #include "platform/audio/MixRecorder.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <istream>
@@ -13,6 +14,7 @@
 #include "platform/backend/headless/ObjectPath.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Registry.h"
+#include "platform/core/StdCompat.h"
 #include "platform/data/Prefs.h"
 #include "platform/host/DesktopHost.h"
 #include "platform/ui/Canvas.h"
@@ -21,6 +23,10 @@
 
 namespace plat {
 namespace {
+
+// What a driver beside a running window cannot do: the window's loop steps, draws and reads the pointer.
+constexpr std::array<std::string_view, 10> kSteppingCommands = {
+    "start", "frames", "wait", "tap", "drag", "press", "move", "release", "key", "screenshot"};
 
 std::vector<std::string> SplitWords(std::string_view line) {
     std::vector<std::string> words;
@@ -33,7 +39,7 @@ std::vector<std::string> SplitWords(std::string_view line) {
 template <class N>
 std::optional<N> ParseNumber(const std::string& text) {
     N value{};
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    auto [end, ec] = FromChars(text.data(), text.data() + text.size(), value);
     if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
     if constexpr (std::is_floating_point_v<N>) {
         if (!std::isfinite(value)) return std::nullopt;
@@ -123,12 +129,15 @@ std::string JsonLine(const nlohmann::ordered_json& value) {
 }
 
 ScriptDriver::ScriptDriver(HeadlessBackend& backend, ChannelHost& host, GameLaunch launch, std::ostream& out)
-    : backend_(backend),
+    : backend_(&backend),
       engine_(backend.GetEngine()),
       host_(host),
       launch_(std::move(launch)),
       out_(out),
       outputFolder_(std::filesystem::current_path()) {}
+
+ScriptDriver::ScriptDriver(Engine& engine, ChannelHost& host, std::ostream& out)
+    : engine_(engine), host_(host), out_(out), outputFolder_(std::filesystem::current_path()) {}
 
 ScriptDriver::~ScriptDriver() = default;
 
@@ -139,8 +148,8 @@ int ScriptDriver::Run(std::istream& script, std::string_view scriptName, std::os
         // Editors on some systems start a UTF-8 file with a byte-order mark.
         if (number == 1 && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
         std::string error = Execute(line);
-        if (error.empty() && backend_.CaptureFailed())
-            error = "the sound capture '" + backend_.Options().wavFile.string() + "' could not be written";
+        if (error.empty() && backend_ && backend_->CaptureFailed())
+            error = "the sound capture '" + backend_->Options().wavFile.string() + "' could not be written";
         if (error.empty() && engine_.ExitRequested()) {
             out_.flush();
             err << scriptName << ':' << number << ": the game ended the run (see the log above)\n";
@@ -222,6 +231,9 @@ std::string ScriptDriver::Execute(std::string_view line) {
         if (command.name != words[0]) continue;
         if (args.size() < command.minArgs || args.size() > command.maxArgs)
             return "usage: " + Synopsis(command);
+        if (!backend_ && std::find(kSteppingCommands.begin(), kSteppingCommands.end(), command.name) !=
+                             kSteppingCommands.end())
+            return "'" + words[0] + "' steps the game or draws offscreen: only a headless run can";
         return command.run(*this, args);
     }
     return "unknown command '" + words[0] + "'";
@@ -229,9 +241,9 @@ std::string ScriptDriver::Execute(std::string_view line) {
 
 std::string ScriptDriver::Frames(const Args& args) {
     std::string error;
-    const auto frames = ParseFrameCount("frames", args[0], backend_.Options().frameSeconds, error);
+    const auto frames = ParseFrameCount("frames", args[0], backend_->Options().frameSeconds, error);
     if (!frames) return error;
-    backend_.StepFrames(*frames);
+    backend_->StepFrames(*frames);
     return {};
 }
 
@@ -241,7 +253,7 @@ std::string ScriptDriver::Wait(const Args& args) {
     if (*seconds > kMaxStepSeconds)
         return "wait " + args[0] + " is more than a day of game time (at most " +
                std::to_string(static_cast<long long>(kMaxStepSeconds)) + " seconds)";
-    backend_.StepSeconds(*seconds);
+    backend_->StepSeconds(*seconds);
     return {};
 }
 
@@ -282,7 +294,7 @@ std::string ScriptDriver::Start(const Args& args) {
     }
     started_ = true;
     // The frame at whose end the first scene switches in.
-    backend_.StepFrames(1);
+    backend_->StepFrames(1);
     return {};
 }
 
@@ -311,7 +323,7 @@ std::optional<Vec2> ScriptDriver::AimAt(const std::string& path, std::string& er
 
 void ScriptDriver::PointerTo(Vec2 position, bool down) {
     Input::SetMouse(position, down);
-    backend_.StepFrames(1);
+    backend_->StepFrames(1);
 }
 
 std::string ScriptDriver::Tap(const std::string& path) {
@@ -327,7 +339,7 @@ std::string ScriptDriver::Drag(const Args& args) {
     int steps = kDefaultDragSteps;
     std::string error;
     if (args.size() == 3) {
-        auto parsed = ParseFrameCount("drag steps", args[2], backend_.Options().frameSeconds, error);
+        auto parsed = ParseFrameCount("drag steps", args[2], backend_->Options().frameSeconds, error);
         if (!parsed) return error;
         if (*parsed < 1) return NotANumber("drag steps (a whole number >= 1)", args[2]);
         steps = *parsed;
@@ -365,7 +377,7 @@ std::string ScriptDriver::Key(const std::string& name) {
         return "unknown key '" + name + "'; known keys: " + known;
     }
     Input::PressKey(*key);
-    backend_.StepFrames(1);
+    backend_->StepFrames(1);
     Input::ReleaseKey(*key);
     return {};
 }
@@ -417,8 +429,8 @@ std::string ScriptDriver::DumpArchitectureMember(const std::string& typeName) {
 std::string ScriptDriver::Screenshot(const std::string& file) {
     std::filesystem::path target(file);
     if (target.is_relative()) target = outputFolder_ / target;
-    if (!backend_.Rendering()) return "screenshot needs --render";
-    if (!backend_.SaveScreenshot(target)) return "screenshot '" + target.string() + "' could not be written";
+    if (!backend_->Rendering()) return "screenshot needs --render";
+    if (!backend_->SaveScreenshot(target)) return "screenshot '" + target.string() + "' could not be written";
     return {};
 }
 

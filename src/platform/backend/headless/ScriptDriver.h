@@ -33,6 +33,9 @@ class ScriptDriver {
     static constexpr int kDefaultDragSteps = 10;
 
     ScriptDriver(HeadlessBackend& backend, ChannelHost& host, GameLaunch launch, std::ostream& out);
+    // Beside a game running in a window: only the commands that read or ask (dump, exists, scene, prefs,
+    // log, reward, record); the others are refused.
+    ScriptDriver(Engine& engine, ChannelHost& host, std::ostream& out);
     ~ScriptDriver();
     ScriptDriver(const ScriptDriver&) = delete;
     ScriptDriver& operator=(const ScriptDriver&) = delete;
@@ -90,7 +93,7 @@ class ScriptDriver {
     void PointerTo(Vec2 position, bool down);
     void Print(const nlohmann::ordered_json& line);
 
-    HeadlessBackend& backend_;
+    HeadlessBackend* backend_ = nullptr;  // null beside a window
     Engine& engine_;
     ChannelHost& host_;
     GameLaunch launch_;

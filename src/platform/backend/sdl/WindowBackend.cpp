@@ -1,6 +1,10 @@
 #include "platform/backend/sdl/WindowBackend.h"
 
 #include <SDL2/SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+#endif
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -17,6 +21,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/data/FileUtil.h"
 #include "platform/host/DesktopHost.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/DrawList.h"
@@ -133,62 +138,77 @@ class AudioOutput {
 
 class WindowLoop {
   public:
-    WindowLoop(Engine& engine, DesktopHost& host, SDL_Window* window, SDL_Renderer* renderer,
-               const WindowOptions& options)
-        : engine_(engine), host_(host), window_(window), sdlRenderer_(renderer), options_(options) {
+    WindowLoop(std::shared_ptr<Engine> engine, std::shared_ptr<DesktopHost> host, SDL_Window* window,
+               SDL_Renderer* renderer, const WindowOptions& options)
+        : engine_(std::move(engine)),
+          host_(std::move(host)),
+          window_(window),
+          sdlRenderer_(renderer),
+          options_(options) {
         fonts_ = std::make_shared<FontLibrary>();
         FontService::Install(std::make_unique<TtfFontService>(fonts_));
         renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, fonts_);
         Input::Reset();
-        inputHook_ = engine_.AddHook(Engine::Phase::Input, [this] {
+        inputHook_ = engine_->AddHook(Engine::Phase::Input, [this] {
             Input::BeginFrame();
             audio_.BeginFrame();
         });
-        audioHook_ = engine_.AddHook(Engine::Phase::Audio, [this] { audio_.EndFrame(); });
-        host_.SetExitHandler([this] { running_ = false; });
+        audioHook_ = engine_->AddHook(Engine::Phase::Audio, [this] { audio_.EndFrame(); });
+        host_->SetExitHandler([this] { running_ = false; });
     }
     ~WindowLoop() {
-        host_.SetExitHandler(nullptr);
-        engine_.RemoveHook(inputHook_);
-        engine_.RemoveHook(audioHook_);
+        host_->SetExitHandler(nullptr);
+        engine_->RemoveHook(inputHook_);
+        engine_->RemoveHook(audioHook_);
     }
 
-    void Run(const std::function<void(Engine&)>& launch) {
+    void Start(const std::function<void(Engine&)>& launch) {
         UpdateScreenSize();
-        launch(engine_);
-        Uint64 last = SDL_GetPerformanceCounter();
-        const double ticks = double(SDL_GetPerformanceFrequency());
+        launch(*engine_);
+        last_ = SDL_GetPerformanceCounter();
+    }
+
+    // One frame: events, a step of the engine, and drawing unless the window already shows the frame.
+    // Returns whether the game goes on.
+    bool Frame() {
+        if (!running_ || engine_->ExitRequested()) return false;
+        ReadEvents();
+        UpdateScreenSize();
+        const Uint64 now = SDL_GetPerformanceCounter();
+        engine_->Step(double(now - last_) / ticks_);
+        last_ = now;
+        // A frame that would draw what the window already shows is not drawn again; pictures drawn
+        // from stand-ins are drawn once more, rasterised at their size.
+        CollectDrawItems(list_);
+        drewLast_ = !drawn_.Matches(list_) || renderer_->DrewStandIns();
+        if (drewLast_) {
+            renderer_->Draw(list_, screen_);
+            SDL_RenderPresent(sdlRenderer_);
+            drawn_.Record(list_);
+        }
         // The first frame of each scene is logged with the time since the process started, so the
         // launch's way to its first interactive screen can be read off the log.
-        std::string lastDrawnScene;
-        bool firstFrame = true;
-        while (running_ && !engine_.ExitRequested()) {
-            ReadEvents();
-            UpdateScreenSize();
-            const Uint64 now = SDL_GetPerformanceCounter();
-            engine_.Step(double(now - last) / ticks);
-            last = now;
-            // A frame that would draw what the window already shows is not drawn again; pictures drawn
-            // from stand-ins are drawn once more, rasterised at their size.
-            CollectDrawItems(list_);
-            const bool draw = !drawn_.Matches(list_) || renderer_->DrewStandIns();
-            if (draw) {
-                renderer_->Draw(list_, screen_);
-                SDL_RenderPresent(sdlRenderer_);
-                drawn_.Record(list_);
-            }
-            if (draw && (firstFrame || engine_.ActiveSceneName() != lastDrawnScene)) {
-                lastDrawnScene = engine_.ActiveSceneName();
-                const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                    std::chrono::steady_clock::now() - options_.processStart);
-                Log::Info(std::string(firstFrame ? "First frame drawn"
-                                                 : "First frame of scene '" + lastDrawnScene + "' drawn") +
-                          " " + std::to_string(ms.count()) + " ms after start");
-                firstFrame = false;
-            }
-            if (!vsync_ || !draw) PaceFrame(now, ticks);
+        if (drewLast_ && (firstFrame_ || engine_->ActiveSceneName() != lastDrawnScene_)) {
+            lastDrawnScene_ = engine_->ActiveSceneName();
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - options_.processStart);
+            Log::Info(std::string(firstFrame_ ? "First frame drawn"
+                                              : "First frame of scene '" + lastDrawnScene_ + "' drawn") +
+                      " " + std::to_string(ms.count()) + " ms after start");
+            firstFrame_ = false;
         }
-        audio_.FadeOut();
+        const bool goesOn = running_ && !engine_->ExitRequested();
+        if (!goesOn) audio_.FadeOut();
+        return goesOn;
+    }
+
+    // The desktop's loop; the browser calls Frame from its own.
+    void RunUntilClosed() {
+        while (true) {
+            const Uint64 start = SDL_GetPerformanceCounter();
+            if (!Frame()) break;
+            if (!vsync_ || !drewLast_) PaceFrame(start);
+        }
     }
 
     void SetVsync(bool on) { vsync_ = on; }
@@ -214,8 +234,13 @@ class WindowLoop {
                     running_ = false;
                     break;
                 case SDL_WINDOWEVENT:
-                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Mixer::Main().SetPaused(true);
-                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Mixer::Main().SetPaused(false);
+                    // A phone's browser hides the page when the player switches away; the mix waits.
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                        e.window.event == SDL_WINDOWEVENT_HIDDEN)
+                        Mixer::Main().SetPaused(true);
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                        e.window.event == SDL_WINDOWEVENT_SHOWN)
+                        Mixer::Main().SetPaused(false);
                     // The window may have lost what it showed.
                     if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                         e.window.event == SDL_WINDOWEVENT_SHOWN ||
@@ -246,13 +271,13 @@ class WindowLoop {
         drawn_.Forget();
     }
 
-    void PaceFrame(Uint64 frameStart, double ticks) {
-        const double spent = double(SDL_GetPerformanceCounter() - frameStart) / ticks;
+    void PaceFrame(Uint64 frameStart) {
+        const double spent = double(SDL_GetPerformanceCounter() - frameStart) / ticks_;
         if (spent < kFallbackFrameSeconds) SDL_Delay(Uint32((kFallbackFrameSeconds - spent) * 1000.0));
     }
 
-    Engine& engine_;
-    DesktopHost& host_;
+    std::shared_ptr<Engine> engine_;
+    std::shared_ptr<DesktopHost> host_;
     SDL_Window* window_;
     SDL_Renderer* sdlRenderer_;
     WindowOptions options_;
@@ -265,10 +290,36 @@ class WindowLoop {
     Vec2 screen_;
     int inputHook_ = 0;
     int audioHook_ = 0;
+    const double ticks_ = double(SDL_GetPerformanceFrequency());
+    Uint64 last_ = 0;
+    std::string lastDrawnScene_;
+    bool firstFrame_ = true;
+    bool drewLast_ = false;
     bool running_ = true;
     bool vsync_ = false;
     int windowedW_ = 0;
     int windowedH_ = 0;
+};
+
+// The window, its renderer and the loop drawing into them, closed in that order.
+struct WindowSession {
+    WindowSession(SDL_Window* window, SDL_Renderer* renderer, std::shared_ptr<Engine> engine,
+                  std::shared_ptr<DesktopHost> host, const WindowOptions& options)
+        : window(window),
+          renderer(renderer),
+          loop(std::make_unique<WindowLoop>(std::move(engine), std::move(host), window, renderer, options)) {}
+    ~WindowSession() {
+        loop.reset();  // its textures belong to the renderer
+        SDL_DestroyRenderer(renderer);
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+    WindowSession(const WindowSession&) = delete;
+    WindowSession& operator=(const WindowSession&) = delete;
+
+    SDL_Window* window;
+    SDL_Renderer* renderer;
+    std::unique_ptr<WindowLoop> loop;
 };
 
 // Said once, in place of whatever the video drivers would print on their way to failing.
@@ -280,6 +331,7 @@ int NoDisplay(const char* why) {
     return 1;
 }
 
+#ifndef __EMSCRIPTEN__
 bool DisplayNamed() {
     for (const char* variable : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
         const char* value = std::getenv(variable);
@@ -287,6 +339,7 @@ bool DisplayNamed() {
     }
     return false;
 }
+#endif
 
 }  // namespace
 
@@ -294,8 +347,40 @@ void ShowStartFailure(const std::string& title, const std::string& text) {
     if (DisplayNamed()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
 }
 
-int RunWindow(Engine& engine, DesktopHost& host, const WindowOptions& options,
+#ifdef __EMSCRIPTEN__
+namespace {
+std::function<std::string(std::string_view)>& PageInspector() {
+    static std::function<std::string(std::string_view)> inspect;
+    return inspect;
+}
+}  // namespace
+
+// Called by the page's script; the answer stays valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* doorbeat_inspect(const char* command) {
+    static std::string answer;
+    answer = PageInspector() ? PageInspector()(command) : "{\"error\": \"the game has not started\"}\n";
+    return answer.c_str();
+}
+#endif
+
+bool WindowCanClose() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    return true;
+#endif
+}
+
+int RunWindow(std::shared_ptr<Engine> engine, std::shared_ptr<DesktopHost> host, const WindowOptions& options,
               const std::function<void(Engine&)>& launch) {
+#ifdef __EMSCRIPTEN__
+    PageInspector() = options.inspect;
+    // Saves land in the page's memory; each synced folder goes on to the browser's lasting storage.
+    SetFolderSyncedHook([](const std::filesystem::path&) { EM_ASM({ Module['doorbeatPersist'](); }); });
+    // The page's canvas is the window, drawn with WebGL at the device's pixel ratio.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "opengles2", SDL_HINT_DEFAULT);
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+#else
     // Without a display SDL's drivers complain on the terminal before they fail; ask first.
     if (!DisplayNamed()) return NoDisplay(nullptr);
     // The game's own drawing is built for SDL's software renderer (pictures rasterised at their shown
@@ -304,6 +389,7 @@ int RunWindow(Engine& engine, DesktopHost& host, const WindowOptions& options,
     // driver renders in software itself, CPU too. SDL_RENDER_DRIVER (e.g. "opengl") still picks another.
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+#endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return NoDisplay(SDL_GetError());
     // With no display SDL falls back to drivers that show nothing; only an explicit choice keeps them.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -312,9 +398,17 @@ int RunWindow(Engine& engine, DesktopHost& host, const WindowOptions& options,
         SDL_Quit();
         return NoDisplay(nullptr);
     }
-    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, int(options.size.x), int(options.size.y),
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    Vec2 size = options.size;
+#ifdef __EMSCRIPTEN__
+    // The page sizes the canvas to the browser's viewport; the window takes that size.
+    double cssWidth = 0, cssHeight = 0;
+    if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) == EMSCRIPTEN_RESULT_SUCCESS &&
+        cssWidth >= 1 && cssHeight >= 1)
+        size = {float(cssWidth), float(cssHeight)};
+#endif
+    SDL_Window* window =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(size.x),
+                         int(size.y), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         const std::string why = SDL_GetError();
         SDL_Quit();
@@ -333,15 +427,23 @@ int RunWindow(Engine& engine, DesktopHost& host, const WindowOptions& options,
         SDL_Quit();
         return 1;
     }
-    {
-        WindowLoop loop(engine, host, window, renderer, options);
-        loop.SetVsync(vsync);
-        loop.Run(launch);
-    }
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
-    return engine.ExitCode();
+    const Engine& ran = *engine;
+    auto session =
+        std::make_unique<WindowSession>(window, renderer, std::move(engine), std::move(host), options);
+    session->loop->SetVsync(vsync);
+    session->loop->Start(launch);
+#ifdef __EMSCRIPTEN__
+    // The browser owns the loop: it calls a frame at every display refresh, for the page's whole life,
+    // so the session is never freed; a page that asks to close stops being called.
+    emscripten_set_main_loop_arg(
+        [](void* running) {
+            if (!static_cast<WindowSession*>(running)->loop->Frame()) emscripten_cancel_main_loop();
+        },
+        session.release(), 0, false);
+#else
+    session->loop->RunUntilClosed();
+#endif
+    return ran.ExitCode();
 }
 
 }  // namespace plat

@@ -1,7 +1,9 @@
 #pragma once
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/core/Math.h"
 
@@ -15,13 +17,21 @@ struct WindowOptions {
     std::string title = "Doorbeat";
     // When the process started, for the first-frame time written to the log.
     std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
+    // In a browser the page offers this to its automated test (Module.doorbeatInspect): one read-only
+    // command of the automation driver in, its output out.
+    std::function<std::string(std::string_view command)> inspect;
 };
 
-// Runs the game in a resizable window until it is closed (F11 toggles fullscreen): the mouse and
-// touches as the pointer, keys by SDL key name, the audio device pulling the main mixer (paused while
-// the window is not focused), and the interface drawn every frame. Returns the process exit code; 1
-// when no window can be opened.
-int RunWindow(Engine& engine, DesktopHost& host, const WindowOptions& options,
+// Whether the game can close its window: a browser page cannot close itself.
+bool WindowCanClose();
+
+// Runs the game in a resizable window (F11 toggles fullscreen): the mouse and touches as the pointer,
+// keys by SDL key name, the audio device pulling the main mixer (paused while the window is hidden or
+// not focused), and the interface drawn every frame. The loop starts the game, then runs one frame per
+// call: on the desktop this returns when the window is closed; in the browser, which calls the frames
+// itself, it returns at once and the loop keeps the engine and host for the page's life. Returns the
+// process exit code; 1 when no window can be opened.
+int RunWindow(std::shared_ptr<Engine> engine, std::shared_ptr<DesktopHost> host, const WindowOptions& options,
               const std::function<void(Engine&)>& launch);
 
 // Tells a player who started the game from a desktop, where nobody reads the terminal, why it cannot

@@ -1,0 +1,71 @@
+// Runs before the game starts in the page. Saved progress lives in the browser's IndexedDB: the data
+// folder is an IDBFS mount, read in before main() and written back after every save (the backend calls
+// Module.doorbeatPersist when a folder is synced). The page's URL sets the host's options. The page's
+// automated test reads the game through Module.doorbeatInspect and the frame times below.
+Module['preRun'] = Module['preRun'] || [];
+Module['preRun'].push(function () {
+  var dataDir = '/persistent';
+  FS.mkdir(dataDir);
+  FS.mount(IDBFS, {}, dataDir);
+  ENV['DOORBEAT_DATA_DIR'] = dataDir;
+  // Recorded mixes are kept in the browser's storage too.
+  ENV['XDG_MUSIC_DIR'] = dataDir + '/Music';
+  ENV['DOORBEAT_RESOURCES'] = '/game';
+  addRunDependency('doorbeat-storage');
+  FS.syncfs(true, function (error) {
+    if (error) console.warn('Saved progress could not be read from the browser storage: ' + error);
+    removeRunDependency('doorbeat-storage');
+  });
+});
+
+// One write-back at a time; a save during one is written by a second pass right after it.
+var doorbeatPersistState = { running: false, again: false };
+Module['doorbeatPersist'] = function () {
+  if (doorbeatPersistState.running) {
+    doorbeatPersistState.again = true;
+    return;
+  }
+  doorbeatPersistState.running = true;
+  FS.syncfs(false, function (error) {
+    doorbeatPersistState.running = false;
+    if (error) {
+      console.error('Saving to the browser storage failed: ' + error);
+      if (Module['doorbeatStorageFailed']) Module['doorbeatStorageFailed'](String(error));
+    }
+    if (doorbeatPersistState.again) {
+      doorbeatPersistState.again = false;
+      Module['doorbeatPersist']();
+    }
+  });
+};
+
+// URL parameters are outside input: only known names, with values of a safe form, become options; the
+// game checks them again as it does its command line.
+Module['arguments'] = (function () {
+  var args = [];
+  var query = new URLSearchParams(window.location.search);
+  var text = /^[\p{L}\p{N}_.\- ]{1,64}$/u;
+  var flag = function (v) { return v === '' || v === '1' || v === 'true'; };
+  if (query.has('channel') && text.test(query.get('channel'))) args.push('--channel', query.get('channel'));
+  if (query.has('age') && /^[0-9]{1,3}$/.test(query.get('age'))) args.push('--age', query.get('age'));
+  if (query.has('holder') && text.test(query.get('holder'))) args.push('--holder', query.get('holder'));
+  if (query.has('reward') && flag(query.get('reward'))) args.push('--reward');
+  if (query.has('simulate-videos') && flag(query.get('simulate-videos'))) args.push('--simulate-videos');
+  if (query.has('verbose') && flag(query.get('verbose'))) args.push('--verbose');
+  return args;
+})();
+
+// One command of the automation driver's reading kind (dump, exists, scene, prefs, log, record, reward);
+// returns its JSON lines, or a line {"error": why}.
+Module['doorbeatInspect'] = function (line) {
+  return Module['ccall']('doorbeat_inspect', 'string', ['string'], [line]);
+};
+
+// Main-thread time of each frame the browser ran, in milliseconds (the last few thousand).
+Module['doorbeatFrameTimes'] = [];
+Module['preMainLoop'] = function () { Module['doorbeatFrameStart'] = performance.now(); };
+Module['postMainLoop'] = function () {
+  var times = Module['doorbeatFrameTimes'];
+  times.push(performance.now() - Module['doorbeatFrameStart']);
+  if (times.length > 4000) times.splice(0, times.length - 4000);
+};

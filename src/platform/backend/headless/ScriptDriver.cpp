@@ -25,8 +25,8 @@ namespace plat {
 namespace {
 
 // What a driver beside a running window cannot do: the window's loop steps, draws and reads the pointer.
-constexpr std::array<std::string_view, 10> kSteppingCommands = {
-    "start", "frames", "wait", "tap", "drag", "press", "move", "release", "key", "screenshot"};
+constexpr std::array<std::string_view, 11> kSteppingCommands = {
+    "start", "frames", "wait", "tap", "drag", "press", "move", "release", "key", "type", "screenshot"};
 
 std::vector<std::string> SplitWords(std::string_view line) {
     std::vector<std::string> words;
@@ -365,7 +365,7 @@ std::string ScriptDriver::Pointer(std::string_view command, const Args& args, bo
 
 std::string ScriptDriver::Type(const std::string& text) {
     Input::TypeText(text);
-    backend_.StepFrames(1);
+    backend_->StepFrames(1);
     return {};
 }
 

@@ -1,7 +1,6 @@
 // Every screen of the start-up shell and the mixer, in both languages: a label the player reads either
 // comes from the label table or is filled in by the game, and an English screen shows no Chinese.
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,25 +19,13 @@
 #include "platform/ui/Graphics.h"
 #include "shell/Localization.h"
 #include "support/HeadlessFixture.h"
+#include "support/MixFiles.h"
 
 namespace {
 
 using Beatloom::UI::GameUI;
 
-// A short tagged recording, as the record button writes one.
-void WriteMix(const std::filesystem::path& file, const char* theme, const char* color) {
-    SF_INFO info{};
-    info.samplerate = 48000;
-    info.channels = 2;
-    info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
-    SNDFILE* sound = sf_open(file.string().c_str(), SFM_WRITE, &info);
-    ASSERT_NE(sound, nullptr) << file;
-    sf_set_string(sound, SF_STR_ALBUM, theme);
-    sf_set_string(sound, SF_STR_COMMENT, color);
-    std::vector<float> samples(4800 * 2, 0.1f);
-    sf_writef_float(sound, samples.data(), 4800);
-    sf_close(sound);
-}
+using plat::testing::WriteMix;
 
 class MixerShellLanguage : public plat::testing::HeadlessFixture,
                            public ::testing::WithParamInterface<const char*> {
@@ -117,7 +104,7 @@ TEST_P(MixerShellLanguage, EveryScreenReadsInTheLanguage) {
 
     std::filesystem::create_directories(mixes_);
     for (int i = 0; i < 9; ++i)
-        WriteMix(mixes_ / ("mix" + std::to_string(i) + ".flac"), i % 2 ? "海底派对" : "超级咕噜宝",
+        WriteMix(mixes_ / ("mix" + std::to_string(i) + ".flac"), i % 2 ? "海底派对" : "超级咕噜宝", 0.1,
                  i % 3 ? "Light" : "Dark");
     Beatloom::UI::MixesPanel* mixes = GameUI::Instance()->ShowPanel<Beatloom::UI::MixesPanel>();
     StepSeconds(0.5);

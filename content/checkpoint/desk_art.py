@@ -108,6 +108,17 @@ def wall_note():
     return svg(300, 212, "".join(b))
 
 
+def folded_note():
+    """A revealed panel folded back up to the reward button's place: the sheet's top edge, its title
+    written on it, and the fold showing along the bottom (no film badge: it is already paid for)."""
+    b = [rect(8, 10, 230, 78, SHADOW, rx=10)]
+    b.append(rect(4, 4, 230, 78, PAPER, rx=10, stroke=INK, sw=4))
+    b.append(path("M14 66 L226 66", stroke=PAPER_LINE, sw=3))
+    b.append(path("M200 72 L220 60", stroke=INK, sw=3))
+    b.append(circle(120, 4, 7, RED, stroke=INK, sw=2))
+    return svg(240, 92, "".join(b))
+
+
 # --- views -------------------------------------------------------------------------------------
 
 def floor_view():
@@ -144,9 +155,15 @@ def phone_view():
     b.append(path("M150 900 L230 470 Q240 430 290 430 L540 430 Q590 430 600 470 L680 900 Z", fill=BAKELITE,
                   stroke=INK, sw=8))
     b.append(circle(414, 680, 170, BAKELITE_LIGHT, stroke=INK, sw=6))
+    # The finger holes show the paper ring under the dial. Its digits are labels, placed at these
+    # centres by resources/Checkpoint/Layouts/PhoneView.json, so they stay sharp at any size.
     for i in range(10):
         a = math.radians(200 - i * 26)
         b.append(circle(414 + 118 * math.cos(a), 680 - 118 * math.sin(a), 28, PAPER, stroke=INK, sw=4))
+    # The finger stop, just past the hole of 1.
+    a = math.radians(200 - 10 * 26 + 4)
+    b.append(path(f"M{414 + 150 * math.cos(a):.0f} {680 - 150 * math.sin(a):.0f} "
+                  f"L{414 + 186 * math.cos(a):.0f} {680 - 186 * math.sin(a):.0f}", stroke=METAL_LIGHT, sw=12))
     b.append(circle(414, 680, 56, PAPER_SHADE, stroke=INK, sw=4))
     b.append(path("M110 400 Q120 250 414 250 Q708 250 718 400 L640 420 Q620 330 414 330 Q208 330 188 420 Z",
                   fill=BAKELITE, stroke=INK, sw=8))
@@ -235,6 +252,7 @@ def main():
     reward_note("GoalNote", RED_DARK)
     reward_note("CountNote", METAL_DARK)
     write("WallNote", wall_note())
+    write("FoldedNote", folded_note())
     write("FloorView", floor_view())
     write("ResidentRow", resident_row())
     page_button("PagePrev", FOLDER_DARK, True)

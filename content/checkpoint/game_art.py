@@ -391,6 +391,10 @@ def dimmer():
     return svg(64, 64, rect(0, 0, 64, 64, "#070A12", extra=' fill-opacity="0.72"'))
 
 
+MEDAL_RAYS = 164  # the rays' tips (their round caps included) lie inside this radius
+MEDAL_SIZE = 2 * MEDAL_RAYS
+
+
 def result_panel():
     b = [rect(20, 30, 900, 1320, "#00000070", rx=36)]
     b.append(rect(4, 4, 900, 1320, PAPER, rx=36, stroke=INK, sw=8))
@@ -398,15 +402,21 @@ def result_panel():
     b.append(rect(4, 140, 900, 34, "#2F3B55"))
     for y in (330, 450, 570):
         b.append(path(f"M70 {y} L840 {y}", stroke=PAPER_LINE, sw=4))
-    b.append(circle(454, 780, 150, "#C9A24B", stroke=INK))
-    b.append(circle(454, 780, 124, "none", stroke="#FFF1C4", sw=5))
-    for a in range(0, 360, 30):
-        x1 = 454 + 150 * math.cos(math.radians(a))
-        y1 = 780 + 150 * math.sin(math.radians(a))
-        x2 = 454 + 176 * math.cos(math.radians(a + 15))
-        y2 = 780 + 176 * math.sin(math.radians(a + 15))
-        b.append(path(f"M{x1:.0f} {y1:.0f} L{x2:.0f} {y2:.0f}", stroke="#C9A24B", sw=10))
     return svg(924, 1360, "".join(b))
+
+
+def result_medal():
+    # Its own picture, not part of the panel's, so the layout knows how far the rays reach and keeps
+    # the grade's caption clear of them.
+    c, r = MEDAL_SIZE / 2, MEDAL_RAYS - 18
+    b = [circle(c, c, r, "#C9A24B", stroke=INK)]
+    b.append(circle(c, c, r - 24, "none", stroke="#FFF1C4", sw=5))
+    for a in range(0, 360, 30):
+        x1, y1 = c + r * math.cos(math.radians(a)), c + r * math.sin(math.radians(a))
+        x2 = c + (MEDAL_RAYS - 6) * math.cos(math.radians(a + 15))
+        y2 = c + (MEDAL_RAYS - 6) * math.sin(math.radians(a + 15))
+        b.append(path(f"M{x1:.0f} {y1:.0f} L{x2:.0f} {y2:.0f}", stroke="#C9A24B", sw=10))
+    return svg(MEDAL_SIZE, MEDAL_SIZE, "".join(b))
 
 
 def progress(name, fill):
@@ -460,6 +470,7 @@ def main():
     write("Close", close_button())
     write("Dimmer", dimmer())
     write("ResultPanel", result_panel())
+    write("ResultMedal", result_medal())
     progress("ProgressTrack", "#3A4356")
     progress("ProgressFill", "#C9A24B")
     plate(300, 90, "Plate")

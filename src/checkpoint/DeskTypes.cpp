@@ -4,6 +4,7 @@
 #include "checkpoint/desk/ChallengeTitle.h"
 #include "checkpoint/desk/DayCountItem.h"
 #include "checkpoint/desk/FloorInfoItem.h"
+#include "checkpoint/desk/FoldingNote.h"
 #include "checkpoint/desk/Highlight.h"
 #include "checkpoint/desk/PhotoCompare.h"
 #include "checkpoint/guide/GuideMask.h"
@@ -14,6 +15,7 @@ void RegisterDeskTypes() {
     ResidentItem::RegisterType();
     FloorInfoItem::RegisterType();
     DayCountItem::RegisterType();
+    FoldingNote::RegisterType();
     AnswersCard::RegisterType();
     PhotoCompare::RegisterType();
     ChallengeTitle::RegisterType();

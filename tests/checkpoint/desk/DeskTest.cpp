@@ -2,6 +2,9 @@
 // answers, the album progress at the day's end, the album and the floor register, and the cases the
 // game's design leaves open (taps during a spoken line, a second "Resume").
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "checkpoint/desk/DeskFixture.h"
 #include "checkpoint/desk/DeskViews.h"
@@ -10,6 +13,8 @@
 #include "checkpoint/services/DataMgr.h"
 #include "platform/anim/Animator.h"
 #include "platform/data/Resources.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/Rect.h"
 
 namespace {
 
@@ -528,6 +533,68 @@ TEST_F(DeskTest, TheRewardNotesRevealTheirPanelsOnlyWhenTheVideoIsWatched) {
     Step();
     EXPECT_TRUE(Desk().goalpanel->ActiveSelf());
     EXPECT_FALSE(Desk().goalbutton->ActiveSelf());
+}
+
+// Whether the bounds of two rects, taken in one space, share any area.
+bool Overlap(const plat::Bounds2& a, const plat::Bounds2& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+TEST_F(DeskTest, ARevealedNoteFoldsBackToWhereItsOfferWasAndOpensAgainWithoutAnotherVideo) {
+    OpenDayToFirstVisitor();
+    const plat::Rect& space = *plat::Rect::Of(Desk().GameObject());
+    for (const auto& [offerPath, notePath] :
+         {std::pair{"GameCanvas/Wall/goalbutton", "GameCanvas/Wall/goalpanel"},
+          std::pair{"GameCanvas/Wall/wrbutton", "GameCanvas/Wall/wrcount"}}) {
+        SCOPED_TRACE(notePath);
+        const std::string note = std::string(notePath) + "/Note", tab = std::string(notePath) + "/Tab";
+        const plat::Bounds2 offer = plat::Rect::Of(*engine().Find(offerPath))->BoundsIn(space);
+        TapOn(offerPath);
+        host_->ReportRewardSuccess();
+        Step();
+        const int videos = host_->CountOf("openVideo");
+        ASSERT_TRUE(Active(note)) << "a note opens to be read";
+        EXPECT_FALSE(Active(tab));
+        TapOn(note);
+        Step();
+        EXPECT_FALSE(Active(note));
+        ASSERT_TRUE(Active(tab));
+        // Folded, it covers no more of the booth than the offer did, which leaves the window clear.
+        const plat::Bounds2 folded = plat::Rect::Of(*engine().Find(tab))->BoundsIn(space);
+        EXPECT_GE(folded.min.x, offer.min.x - 0.5f);
+        EXPECT_LE(folded.max.x, offer.max.x + 0.5f);
+        EXPECT_GE(folded.min.y, offer.min.y - 0.5f);
+        EXPECT_LE(folded.max.y, offer.max.y + 0.5f);
+        TapOn(tab);
+        Step();
+        EXPECT_TRUE(Active(note));
+        EXPECT_FALSE(Active(tab));
+        EXPECT_EQ(host_->CountOf("openVideo"), videos) << "an opened note is not paid for twice";
+    }
+}
+
+TEST_F(DeskTest, NoTextOfTheResultCrossesTheMedalsRaysAndTheGradeSitsInIt) {
+    OpenDayToFirstVisitor();
+    Desk().SetResult("1", "2", "3", "A");
+    Step();
+    plat::SceneObject* panel = engine().Find("GameCanvas/view_Result/Panel");
+    ASSERT_NE(panel, nullptr);
+    const plat::Rect& space = *plat::Rect::Of(*panel);
+    // The medal's picture is as large as its rays reach.
+    const plat::Bounds2 medal = plat::Rect::Of(*panel->FindDeep("Medal"))->BoundsIn(space);
+    std::vector<plat::Label*> labels;
+    panel->GetComponentsInChildren(labels);
+    ASSERT_GT(labels.size(), 5u);
+    for (const plat::Label* label : labels) {
+        const plat::Bounds2 text = plat::Rect::Of(label->GameObject())->BoundsIn(space);
+        if (label->GameObject().Name() == "score_Text") {
+            const plat::Vec2 middle{(text.min.x + text.max.x) / 2, (text.min.y + text.max.y) / 2};
+            EXPECT_TRUE(middle.x > medal.min.x && middle.x < medal.max.x && middle.y > medal.min.y &&
+                        middle.y < medal.max.y);
+        } else {
+            EXPECT_FALSE(Overlap(text, medal)) << label->GameObject().Path() << " crosses the rays";
+        }
+    }
 }
 
 }  // namespace

@@ -207,6 +207,7 @@ LoopSheet ReadLoopSheet(const std::filesystem::path& file) {
         sheet.bars = json.at("bars").get<int>();
         sheet.beatsPerBar = json.value("beats_per_bar", 4);
         sheet.stepsPerBeat = json.value("steps_per_beat", 4);
+        sheet.playsAlone = json.value("plays_alone", false);
         if (sheet.tempo <= 0 || sheet.bars <= 0 || sheet.beatsPerBar <= 0 || sheet.stepsPerBeat <= 0) {
             throw std::runtime_error("tempo, bars, beats_per_bar and steps_per_beat must be positive");
         }
@@ -236,7 +237,13 @@ LoopSheet ReadLoopSheet(const std::filesystem::path& file) {
             role.sound = roleJson.at("sound").get<std::string>();
             if (!IsSafeRelative(role.sound)) throw std::runtime_error("sound path must stay below Themes/");
             role.levelDb = roleJson.value("level_db", -12.0);
-            if (role.levelDb > -9.0) throw std::runtime_error("level_db above -9 leaves too little headroom");
+            if (role.levelDb > sheet.MaxLevelDb()) {
+                throw std::runtime_error(sheet.playsAlone
+                                             ? "level_db above -1 leaves no headroom"
+                                             : "level_db above -9 leaves too little headroom for the loops "
+                                               "that sum with it (a sheet heard on its own may declare "
+                                               "\"plays_alone\": true)");
+            }
             if (roleJson.contains("layers")) {
                 for (const auto& layerJson : roleJson.at("layers")) {
                     role.layers.push_back(ReadLayer(layerJson, grid, harmony));

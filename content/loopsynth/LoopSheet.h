@@ -39,7 +39,11 @@ struct LoopSheet {
     int beatsPerBar = 4;
     int stepsPerBeat = 4;
     int loopSamples = 0;
+    // A theme's loops sum on the stage, so each keeps 9 dB of headroom; a piece that is heard on its
+    // own (the door game's music) may declare so and use the headroom itself.
+    bool playsAlone = false;
     std::vector<Role> roles;
+    double MaxLevelDb() const { return playsAlone ? -1.0 : -9.0; }
 };
 
 // Reads a loop sheet; throws std::runtime_error naming the file, role and field on any fault.

@@ -123,7 +123,8 @@ TEST_F(CheckpointDay, AWholeDayEndsOnTheResultScreenWithTheGradeOfThePlayedDecis
     std::sort(sorted.begin(), sorted.end());
     EXPECT_GT(sorted.back(), 2.0 * sorted[sorted.size() / 2])
         << "the siren and effects stand above the music";
-    EXPECT_LT(peak, 1.0f) << "nothing clips";
+    // The recording holds at full scale, so a clipped mix reads as a hair under 1, not over it.
+    EXPECT_LT(peak, 0.99f) << "nothing clips";
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Checks the checkpoint game's content: the neighbour table against the faces it names and the day
-// the game is set on (February 1955), and the baked sounds for format, level, length and seams.
+// the game is set on (February 1955), and the baked sounds for format, loudness, length and seams.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ContentFiles.h"
+#include "Loudness.h"
 
 namespace {
 
@@ -155,14 +156,26 @@ struct SoundCase {
     const char* path;
     bool loop;
     double minSeconds, maxSeconds;
+    double loudnessDb;  // as heard at the default volumes, by the meter the sounds are levelled with
 };
 
+// The music plays at the player's music volume, 2 tenths unless changed (DataMgr), and effects at
+// their full 10 tenths.
+const double kMusicPlaybackDb = 20.0 * std::log10(0.2);
+
+// The mix of the door game: every effect equally loud, the siren over them as the alarm it is, the
+// murmur of the queue and the music under the clicks yet audible.
 constexpr SoundCase kSounds[] = {
-    {"Checkpoint/Sounds/Select", false, 0.03, 0.3}, {"Checkpoint/Sounds/Window", false, 0.2, 1.2},
-    {"Checkpoint/Sounds/Door", false, 0.4, 2.0},    {"Checkpoint/Sounds/Folder", false, 0.15, 1.0},
-    {"Checkpoint/Sounds/Badge", false, 0.4, 2.5},   {"Checkpoint/Sounds/Countdown", false, 0.05, 0.9},
-    {"Checkpoint/Sounds/Siren", true, 1.0, 6.0},    {"Checkpoint/Sounds/Voice", true, 2.0, 8.0},
-    {"Checkpoint/Music/Menu", true, 8.0, 60.0},     {"Checkpoint/Music/Background", true, 8.0, 60.0},
+    {"Checkpoint/Sounds/Select", false, 0.03, 0.3, -21},
+    {"Checkpoint/Sounds/Window", false, 0.2, 1.2, -21},
+    {"Checkpoint/Sounds/Door", false, 0.4, 2.0, -21},
+    {"Checkpoint/Sounds/Folder", false, 0.15, 1.0, -21},
+    {"Checkpoint/Sounds/Badge", false, 0.4, 2.5, -21},
+    {"Checkpoint/Sounds/Countdown", false, 0.05, 0.9, -21},
+    {"Checkpoint/Sounds/Siren", true, 1.0, 6.0, -14},
+    {"Checkpoint/Sounds/Voice", true, 2.0, 8.0, -24},
+    {"Checkpoint/Music/Menu", true, 8.0, 60.0, -30},
+    {"Checkpoint/Music/Background", true, 8.0, 60.0, -30},
 };
 
 Wav Load(const std::string& path) {
@@ -170,8 +183,7 @@ Wav Load(const std::string& path) {
     return file ? ReadWav(*file) : Wav();
 }
 
-TEST(CheckpointContent, SoundsArePcmWithHeadroomAndCleanEdges) {
-    int quietestEffect = 32767;
+TEST(CheckpointContent, SoundsArePcmWithHeadroomCleanEdgesAndTheirLoudness) {
     for (const SoundCase& sound : kSounds) {
         SCOPED_TRACE(sound.path);
         Wav wav = Load(sound.path);
@@ -182,11 +194,10 @@ TEST(CheckpointContent, SoundsArePcmWithHeadroomAndCleanEdges) {
         EXPECT_LE(seconds, sound.maxSeconds);
 
         const auto& s = wav.samples;
-        int peak = Peak(s);
-        EXPECT_LE(peak, FullScaleAt(-1.0)) << "peaks above -1 dBFS";
-        double energy = 0;
-        for (int16_t v : s) energy += static_cast<double>(v) * v;
-        EXPECT_GE(std::sqrt(energy / s.size()), FullScaleAt(-40.0)) << "nearly silent";
+        EXPECT_LE(Peak(s), FullScaleAt(-1.0)) << "peaks above -1 dBFS";
+        double heard = loopsynth::LoudnessDb(s, 32768.0);
+        if (std::string(sound.path).starts_with("Checkpoint/Music/")) heard += kMusicPlaybackDb;
+        EXPECT_NEAR(heard, sound.loudnessDb, 1.0) << "loudness as heard, in dBFS";
         if (sound.loop) {
             // Rendered circularly, so the seam is as smooth as the samples around it.
             EXPECT_LE(SeamStep(s), LargestStepNearSeam(s, 64)) << "the loop clicks at its seam";
@@ -194,14 +205,8 @@ TEST(CheckpointContent, SoundsArePcmWithHeadroomAndCleanEdges) {
             // A one-shot starts and ends at rest, or it clicks when it starts or stops.
             EXPECT_LE(std::abs(s.front()), FullScaleAt(-60.0));
             EXPECT_LE(std::abs(s.back()), FullScaleAt(-60.0));
-            quietestEffect = std::min(quietestEffect, peak);
         }
     }
-    // The game's music sits under every effect and leaves headroom for them.
-    int music = Peak(Load("Checkpoint/Music/Background").samples);
-    EXPECT_LE(music, FullScaleAt(-9.0));
-    EXPECT_LE(music, quietestEffect / std::sqrt(2.0))
-        << "the game music is not 3 dB under the quietest effect";
 }
 
 // The siren alternates two pitches: the zero-crossing rate of its first and second half-period differ.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Dsp.h"
+#include "Loudness.h"
 #include "Wav.h"
 
 namespace cuesynth {
@@ -49,9 +50,10 @@ void FadeEdges(Buffer& out, double headSeconds, double tailSeconds) {
     for (size_t i = 0; i < tail; ++i) out[out.size() - 1 - i] *= static_cast<double>(i) / tail;
 }
 
-// Scales to a peak of `peakDb` dBFS. A loop first loses any offset (a one-shot keeps its faded edges
+// Scales to a loudness of `loudnessDb` (see LoudnessDb), so every cue of a kind sounds as loud as
+// its siblings whatever its shape. A loop first loses any offset (a one-shot keeps its faded edges
 // at exactly zero instead, so it starts and stops without a click).
-void Normalize(Buffer& out, double peakDb, bool removeOffset = false) {
+void Level(Buffer& out, double loudnessDb, bool removeOffset = false) {
     if (removeOffset) {
         double mean = 0;
         for (double s : out) mean += s;
@@ -61,7 +63,10 @@ void Normalize(Buffer& out, double peakDb, bool removeOffset = false) {
     double peak = 0;
     for (double s : out) peak = std::max(peak, std::abs(s));
     if (peak <= 0) throw std::runtime_error("renders silence");
-    double gain = DbToGain(peakDb) / peak;
+    double gain = DbToGain(loudnessDb - loopsynth::LoudnessDb(out));
+    if (peak * gain > DbToGain(-1.0)) {
+        throw std::runtime_error("peaks above -1 dBFS at loudness " + std::to_string(loudnessDb));
+    }
     for (double& s : out) s *= gain;
 }
 
@@ -109,6 +114,13 @@ Buffer Ring(double seconds, double frequency, std::initializer_list<std::pair<do
     return out;
 }
 
+// The mix of the game, as loudness (see LoudnessDb): every effect alike, a dB under -20 so a click
+// landing on a peak of the music and the siren still stays clear of full scale; the siren 7 dB over
+// the effects, an alarm without drowning them; the queue's murmur under them.
+constexpr double kEffectLoudnessDb = -21;
+constexpr double kSirenLoudnessDb = -14;
+constexpr double kVoiceLoudnessDb = -24;
+
 // --- effects -----------------------------------------------------------------------------------
 
 // A soft, dry button click: a tiny noise tick over a short wooden knock.
@@ -121,7 +133,7 @@ Buffer Select(Random& random) {
             0.01, random, [](double) { return 4200.0; }, 1.2, [](double t) { return std::exp(-t / 0.0015); }),
         0, 0.9);
     FadeEdges(out, 0.0005, 0.02);
-    Normalize(out, -6);
+    Level(out, kEffectLoudnessDb);
     return out;
 }
 
@@ -145,7 +157,7 @@ Buffer Window(Random& random) {
     Mix(out, Thump(0.25, 140, 0.5, 0.05), stop, 1.1);
     Mix(out, Ring(0.25, 1900, {{1.0, 0.04}, {2.4, 0.02}}), stop, 0.25);
     FadeEdges(out, 0.01, 0.05);
-    Normalize(out, -5);
+    Level(out, kEffectLoudnessDb);
     return out;
 }
 
@@ -176,7 +188,7 @@ Buffer Door(Random& random) {
         shut, 1.4);
     Mix(out, Ring(0.3, 1450, {{1.0, 0.06}, {2.1, 0.03}}), shut + Samples(0.01), 0.2);
     FadeEdges(out, 0.001, 0.08);
-    Normalize(out, -4);
+    Level(out, kEffectLoudnessDb);
     return out;
 }
 
@@ -196,7 +208,7 @@ Buffer Folder(Random& random) {
             0.06, random, [](double) { return 1400.0; }, 0.7, [](double t) { return std::exp(-t / 0.01); }),
         Samples(0.29), 0.6);
     FadeEdges(out, 0.002, 0.04);
-    Normalize(out, -7);
+    Level(out, kEffectLoudnessDb);
     return out;
 }
 
@@ -212,7 +224,7 @@ Buffer Badge(Random& random) {
     Mix(out, Ring(1.4, 1046.5, {{1.0, 0.55}, {2.0, 0.25}, {3.01, 0.1}}), chime, 0.55);
     Mix(out, Ring(1.3, 1318.5, {{1.0, 0.5}, {2.0, 0.22}, {3.01, 0.09}}), chime + Samples(0.09), 0.5);
     FadeEdges(out, 0.001, 0.15);
-    Normalize(out, -5);
+    Level(out, kEffectLoudnessDb);
     return out;
 }
 
@@ -229,7 +241,7 @@ Buffer Countdown(Random& random) {
         0, 1.0);
     Mix(out, Thump(0.05, 300, 0.2, 0.01), Samples(0.15), 0.35);
     FadeEdges(out, 0.0005, 0.03);
-    Normalize(out, -7);
+    Level(out, kEffectLoudnessDb);
     return out;
 }
 
@@ -262,7 +274,7 @@ Buffer Siren(Random&) {
     Biquad tone;
     tone.Set(Biquad::Kind::LowPass, 3200, 0.7);
     FilterLoop(out, tone);
-    Normalize(out, -8, true);
+    Level(out, kSirenLoudnessDb, true);
     return out;
 }
 
@@ -325,7 +337,7 @@ Buffer Voice(Random& random) {
     rumble.Set(Biquad::Kind::HighPass, 110, 0.7);
     FilterLoop(out, glass);
     FilterLoop(out, rumble);
-    Normalize(out, -10, true);
+    Level(out, kVoiceLoudnessDb, true);
     return out;
 }
 

@@ -2,7 +2,6 @@
 #include "platform/audio/MixRecorder.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <istream>
@@ -25,8 +24,6 @@ namespace plat {
 namespace {
 
 // What a driver beside a running window cannot do: the window's loop steps, draws and reads the pointer.
-constexpr std::array<std::string_view, 11> kSteppingCommands = {
-    "start", "frames", "wait", "tap", "drag", "press", "move", "release", "key", "type", "screenshot"};
 
 std::vector<std::string> SplitWords(std::string_view line) {
     std::vector<std::string> words;
@@ -167,39 +164,43 @@ int ScriptDriver::Run(std::istream& script, std::string_view scriptName, std::os
 std::span<const ScriptDriver::Command> ScriptDriver::Commands() {
     using D = ScriptDriver;
     static const Command commands[] = {
-        {"start", "[SCENE]", "launch as a player would, or open SCENE alone", 0, 1,
+        {"start", "[SCENE]", "launch as a player would, or open SCENE alone", 0, 1, Reach::Steps,
          [](D& d, const Args& a) { return d.Start(a); }},
-        {"frames", "N", "step N frames", 1, 1, [](D& d, const Args& a) { return d.Frames(a); }},
-        {"wait", "SECONDS", "step the whole frames closest to SECONDS", 1, 1,
+        {"frames", "N", "step N frames", 1, 1, Reach::Steps, [](D& d, const Args& a) { return d.Frames(a); }},
+        {"wait", "SECONDS", "step the whole frames closest to SECONDS", 1, 1, Reach::Steps,
          [](D& d, const Args& a) { return d.Wait(a); }},
-        {"tap", "PATH", "press and release at the centre of the object", 1, 1,
+        {"tap", "PATH", "press and release at the centre of the object", 1, 1, Reach::Steps,
          [](D& d, const Args& a) { return d.Tap(a[0]); }},
-        {"drag", "FROM TO [STEPS]", "drag from one object to another", 2, 3,
+        {"drag", "FROM TO [STEPS]", "drag from one object to another", 2, 3, Reach::Steps,
          [](D& d, const Args& a) { return d.Drag(a); }},
-        {"press", "X Y", "press the pointer at window pixels (y up)", 2, 2,
+        {"press", "X Y", "press the pointer at window pixels (y up)", 2, 2, Reach::Steps,
          [](D& d, const Args& a) { return d.Pointer("press", a, true); }},
-        {"move", "X Y", "move the pointer, held down", 2, 2,
+        {"move", "X Y", "move the pointer, held down", 2, 2, Reach::Steps,
          [](D& d, const Args& a) { return d.Pointer("move", a, true); }},
-        {"release", "X Y", "release the pointer", 2, 2,
+        {"release", "X Y", "release the pointer", 2, 2, Reach::Steps,
          [](D& d, const Args& a) { return d.Pointer("release", a, false); }},
-        {"key", "NAME", "press and release a key", 1, 1, [](D& d, const Args& a) { return d.Key(a[0]); }},
-        {"type", "TEXT", "type text into the open text field (one frame)", 1, 1,
+        {"key", "NAME", "press and release a key", 1, 1, Reach::Steps,
+         [](D& d, const Args& a) { return d.Key(a[0]); }},
+        {"type", "TEXT", "type text into the open text field (one frame)", 1, 1, Reach::Steps,
          [](D& d, const Args& a) { return d.Type(a[0]); }},
         {"dump", "PATH | @TYPE", "print an object's rect and fields, or a model's or system's", 1, 1,
+         Reach::ReadsOnly,
          [](D& d, const Args& a) {
              return a[0][0] == '@' ? d.DumpArchitectureMember(a[0].substr(1)) : d.Dump(a[0]);
          }},
-        {"exists", "PATH", "print whether PATH names an object", 1, 1,
+        {"exists", "PATH", "print whether PATH names an object", 1, 1, Reach::ReadsOnly,
          [](D& d, const Args& a) { return d.Exists(a[0]); }},
-        {"scene", "", "print the active scene", 0, 0, [](D& d, const Args&) { return d.PrintScene(); }},
-        {"prefs", "", "print the saved values", 0, 0, [](D& d, const Args&) { return d.PrintPrefs(); }},
-        {"log", "", "print the lines logged since the last log", 0, 0,
+        {"scene", "", "print the active scene", 0, 0, Reach::ReadsOnly,
+         [](D& d, const Args&) { return d.PrintScene(); }},
+        {"prefs", "", "print the saved values", 0, 0, Reach::ReadsOnly,
+         [](D& d, const Args&) { return d.PrintPrefs(); }},
+        {"log", "", "print the lines logged since the last log", 0, 0, Reach::ReadsOnly,
          [](D& d, const Args&) { return d.PrintLog(); }},
-        {"reward", "", "the host reports a finished rewarded video", 0, 0,
+        {"reward", "", "the host reports a finished rewarded video", 0, 0, Reach::ReadsOnly,
          [](D& d, const Args&) { return d.Reward(); }},
-        {"screenshot", "FILE", "write the screen as PNG (needs --render)", 1, 1,
+        {"screenshot", "FILE", "write the screen as PNG (needs --render)", 1, 1, Reach::Steps,
          [](D& d, const Args& a) { return d.Screenshot(a[0]); }},
-        {"record", "start | stop", "record the mix as the record button does", 1, 1,
+        {"record", "start | stop", "record the mix as the record button does", 1, 1, Reach::ReadsOnly,
          [](D& d, const Args& a) { return d.Record(a[0]); }},
     };
     return commands;
@@ -231,8 +232,7 @@ std::string ScriptDriver::Execute(std::string_view line) {
         if (command.name != words[0]) continue;
         if (args.size() < command.minArgs || args.size() > command.maxArgs)
             return "usage: " + Synopsis(command);
-        if (!backend_ && std::find(kSteppingCommands.begin(), kSteppingCommands.end(), command.name) !=
-                             kSteppingCommands.end())
+        if (!backend_ && command.reach == Reach::Steps)
             return "'" + words[0] + "' steps the game or draws offscreen: only a headless run can";
         return command.run(*this, args);
     }

@@ -58,12 +58,16 @@ class ScriptDriver {
   private:
     using Args = std::vector<std::string>;
     // A command is one entry of the table: adding a command adds an entry and nothing else.
+    // What a command needs: stepping the game (or drawing offscreen) takes a headless run; reading
+    // commands also serve a driver beside a window.
+    enum class Reach { Steps, ReadsOnly };
     struct Command {
         std::string_view name;
         std::string_view arguments;  // as the usage shows them, e.g. "FROM TO [STEPS]"
         std::string_view summary;
         std::size_t minArgs;
         std::size_t maxArgs;
+        Reach reach;
         std::string (*run)(ScriptDriver& driver, const Args& args);
     };
     static std::span<const Command> Commands();

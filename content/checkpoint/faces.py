@@ -815,6 +815,10 @@ NEIGHBOURS = [
             dict(change=dict(no_ear=(1,)), tell="少了右耳；证件已过期", date="11/1954", name_Doppel="汪德明",
                  id_Doppel="1101-3472-85"),
         ],
+        "night_doppels": [
+            dict(change=dict(moles=(("brow", "right"),)), tell="右眉梢上多了一颗小痣", name_Doppel="王德民", id_Doppel="1101-3472-59"),
+            dict(change=dict(), tell="证件上个月就过期了", date="01/1955", name_Doppel="王德鸣", id_Doppel="1101-3742-58"),
+        ],
     },
     {
         "name": "李秀英", "id": "1101-5820-13", "apartment": "102室", "floor": 1, "date": "03/1957",
@@ -826,6 +830,10 @@ NEIGHBOURS = [
                  id_Doppel="1101-5802-13"),
             dict(change=dict(moles=(("eye", "right"),)), tell="眼下的痣换到了右边；申请书上的房间号不对",
                  apartment="103室", name_Doppel="李琇英", id_Doppel="1101-5820-31"),
+        ],
+        "night_doppels": [
+            dict(change=dict(eye_gap=52), tell="两只眼睛分得太开", name_Doppel="李秀影", id_Doppel="1101-5820-18"),
+            dict(change=dict(), tell="申请书上写的是二楼的房间", apartment="202室", name_Doppel="李绣英", id_Doppel="1101-5280-13"),
         ],
     },
     {
@@ -839,6 +847,10 @@ NEIGHBOURS = [
             dict(change=dict(iris="blue", glasses="square"), tell="蓝眼睛，眼镜是方框的；证件已过期", date="06/1954",
                  name_Doppel="章国栋", id_Doppel="1101-2096-47"),
         ],
+        "night_doppels": [
+            dict(change=dict(frame="#B7893A"), tell="眼镜框是金色的", name_Doppel="张国冻", id_Doppel="1101-2096-41"),
+            dict(change=dict(), tell="证件上个月就过期了", date="01/1955", name_Doppel="张果栋", id_Doppel="1101-2906-44"),
+        ],
     },
     {
         "name": "陈淑芬", "id": "1102-4413-07", "apartment": "201室", "floor": 2, "date": "05/1959",
@@ -849,6 +861,10 @@ NEIGHBOURS = [
             dict(change=dict(no_earring=(-1,)), tell="左耳没有耳环", name_Doppel="陈淑芳", id_Doppel="1102-4431-07"),
             dict(change=dict(mouth="wide", hairpin="sky"), tell="笑容咧到耳根，发簪颜色不对", name_Doppel="程淑芬",
                  id_Doppel="1102-4413-70", todays=True),
+        ],
+        "night_doppels": [
+            dict(change=dict(earrings="ochre"), tell="耳环是黄色的", name_Doppel="陈叔芬", id_Doppel="1102-4413-01"),
+            dict(change=dict(), tell="申请书上写的是三楼的房间", apartment="301室", name_Doppel="陈淑分", id_Doppel="1102-4143-07"),
         ],
     },
     {
@@ -862,6 +878,10 @@ NEIGHBOURS = [
             dict(change=dict(collar="stand"), tell="衣领不对（立领而不是翻领）；申请书上的房间号不存在",
                  apartment="212室", name_Doppel="柳志强", id_Doppel="1102-7735-26"),
         ],
+        "night_doppels": [
+            dict(change=dict(stubble=False), tell="下巴上没有胡茬", name_Doppel="刘志墙", id_Doppel="1102-7735-68"),
+            dict(change=dict(), tell="证件上个月就过期了", date="01/1955", name_Doppel="刘至强", id_Doppel="1102-7375-62"),
+        ],
     },
     {
         "name": "赵文博", "id": "1102-1588-39", "apartment": "203室", "floor": 2, "date": "09/1960",
@@ -874,6 +894,10 @@ NEIGHBOURS = [
             dict(change=dict(pupil=0.35, iris="grey"), tell="灰色眼睛，瞳孔极小；证件已过期", date="01/1955",
                  name_Doppel="赵闻博", id_Doppel="1102-1588-93"),
         ],
+        "night_doppels": [
+            dict(change=dict(glasses="round"), tell="眼镜是圆框的", name_Doppel="赵文搏", id_Doppel="1102-1588-36"),
+            dict(change=dict(), tell="申请书上写的是一楼的房间", apartment="103室", name_Doppel="赵纹博", id_Doppel="1102-1858-93"),
+        ],
     },
     {
         "name": "孙玉珍", "id": "1103-6024-81", "apartment": "301室", "floor": 3, "date": "07/1958",
@@ -885,6 +909,10 @@ NEIGHBOURS = [
             dict(change=dict(iris="amber", moles=(("chin", "left"),)), tell="眼睛是黄色的，下巴上多了一颗痣", name_Doppel="孙雨珍",
                  id_Doppel="1103-6024-18"),
         ],
+        "night_doppels": [
+            dict(change=dict(ribbon="sky"), tell="头绳是蓝色的", name_Doppel="孙玉真", id_Doppel="1103-6024-87"),
+            dict(change=dict(), tell="证件上个月就过期了", date="01/1955", name_Doppel="孙钰珍", id_Doppel="1103-6204-81"),
+        ],
     },
     {
         "name": "周振华", "id": "1103-3351-26", "apartment": "302室", "floor": 3, "date": "02/1961",
@@ -895,6 +923,10 @@ NEIGHBOURS = [
             dict(change=dict(no_ear=(-1,)), tell="少了左耳", name_Doppel="周镇华", id_Doppel="1103-3315-26"),
             dict(change=dict(moles=(("chin", "left"),), hat_colour="navy"), tell="下巴上的痣换了边，帽子颜色不对；申请书上的房间号不对",
                  apartment="303室", name_Doppel="邹振华", id_Doppel="1103-3351-62"),
+        ],
+        "night_doppels": [
+            dict(change=dict(brows="soft"), tell="眉头没有皱起来", name_Doppel="周振画", id_Doppel="1103-3351-20"),
+            dict(change=dict(), tell="申请书上写的是四楼的房间", apartment="402室", name_Doppel="周振桦", id_Doppel="1103-3531-26"),
         ],
     },
     {
@@ -909,6 +941,10 @@ NEIGHBOURS = [
             dict(change=dict(moles=(("lip", "right"),), iris="red"), tell="嘴边的痣换到了右边，眼睛发红；证件已过期",
                  date="12/1954", name_Doppel="伍美玲", id_Doppel="1103-9207-58"),
         ],
+        "night_doppels": [
+            dict(change=dict(no_earring=(1,)), tell="右耳没有耳环", name_Doppel="吴美铃", id_Doppel="1103-9207-51"),
+            dict(change=dict(), tell="证件上个月就过期了", date="01/1955", name_Doppel="吴美伶", id_Doppel="1103-9027-55"),
+        ],
     },
     {
         "name": "郑秋生", "id": "1104-0136-90", "apartment": "401室", "floor": 4, "date": "06/1962",
@@ -920,6 +956,10 @@ NEIGHBOURS = [
                  todays=True),
             dict(change=dict(pointed_ears=True), tell="耳朵是尖的；申请理由古怪", name_Doppel="郑球生", id_Doppel="1104-0136-09",
                  reason="我一直都住在这里"),
+        ],
+        "night_doppels": [
+            dict(change=dict(mouth="smile"), tell="嘴是闭着的", name_Doppel="郑秋升", id_Doppel="1104-0136-96"),
+            dict(change=dict(), tell="申请书上写的是二楼的房间", apartment="201室", name_Doppel="郑湫生", id_Doppel="1104-0316-90"),
         ],
     },
     {
@@ -934,6 +974,10 @@ NEIGHBOURS = [
             dict(change=dict(moles=(("cheek", "left"),)), tell="脸颊上的痣换到了左边；证件已过期", date="09/1953",
                  name_Doppel="贺桂兰", id_Doppel="1104-5549-37"),
         ],
+        "night_doppels": [
+            dict(change=dict(hat_colour="sky"), tell="头巾是蓝色的", name_Doppel="何桂岚", id_Doppel="1104-5549-79"),
+            dict(change=dict(), tell="证件上个月就过期了", date="01/1955", name_Doppel="何柱兰", id_Doppel="1104-5459-73"),
+        ],
     },
     {
         "name": "林海涛", "id": "1104-8862-14", "apartment": "403室", "floor": 4, "date": "01/1958",
@@ -946,8 +990,75 @@ NEIGHBOURS = [
             dict(change=dict(part="left", mouth="wide"), tell="头发梳向另一边，笑容咧得太宽；申请书上的房间号不对",
                  apartment="404室", name_Doppel="林海桃", id_Doppel="1104-8862-41"),
         ],
+        "night_doppels": [
+            dict(change=dict(moles=(("cheek", "right"),)), tell="脸颊上多了一颗痣", name_Doppel="林海韬", id_Doppel="1104-8862-19"),
+            dict(change=dict(), tell="申请书上写的是三楼的房间", apartment="302室", name_Doppel="林每涛", id_Doppel="1104-8682-14"),
+        ],
     },
 ]
+
+# Where each kind of change shows on the face, as circles (centre x, centre y, radius in the picture's
+# pixels), so the review of a night can ring the tell a player missed.
+def tell_marks(face, change):
+    hd = Head(face["shape"])
+    g = dict(face)
+    g.update(change)
+    gap = g.get("eye_gap", 44)
+    circles = []
+
+    def add(x, y, r):
+        if (x, y, r) not in circles:
+            circles.append((x, y, r))
+
+    def ear(side):
+        return CX + side * (hd.half_width_at(hd.ear_y) + 8)
+
+    for key, value in change.items():
+        if key in ("iris", "pupil", "eyes", "eye_size", "eye_gap", "glasses", "frame"):
+            for side in (-1, 1):
+                add(CX + side * gap, hd.eye_y, 40)
+        elif key == "brows":
+            for side in (-1, 1):
+                add(CX + side * gap, hd.brow_y, 36)
+        elif key in ("part", "hair", "hairpin"):
+            add(CX, hd.top + 20, 96)
+        elif key in ("hat", "hat_colour"):
+            add(CX, hd.top + 10, 110)
+        elif key == "no_ear":
+            for side in value:
+                add(ear(side), hd.ear_y, 44)
+        elif key == "pointed_ears":
+            for side in (-1, 1):
+                add(ear(side), hd.ear_y - 16, 48)
+        elif key in ("earrings", "no_earring"):
+            sides = value if key == "no_earring" else (-1, 1)
+            for side in sides:
+                add(CX + side * (hd.half_width_at(hd.ear_y) + 6), hd.ear_y + 40, 32)
+        elif key in ("ribbon", "no_ribbon"):
+            sides = value if key == "no_ribbon" else (-1, 1)
+            for side in sides:
+                add(CX + side * (hd.w / 2 + 14), hd.jaw_y - 18 + 5 * 28, 34)
+        elif key == "mouth":
+            add(CX, hd.mouth_y + 6, max(48, hd.half_width_at(hd.mouth_y) - 4) if value == "wide" else 48)
+        elif key == "moustache":
+            add(CX, hd.mouth_y - 12, 50)
+        elif key in ("stubble", "wrinkles"):
+            add(CX, hd.mouth_y + 24, 70)
+        elif key == "freckles":
+            for side in (-1, 1):
+                add(CX + side * 54, hd.nose_y - 2, 36)
+        elif key == "moles":
+            for spot, side in value:
+                mx, my = {"cheek": (CX + 58, hd.nose_y + 6), "eye": (CX + 30, hd.eye_y + 28),
+                          "lip": (CX + 30, hd.mouth_y - 12), "chin": (CX + 18, hd.bottom - 26),
+                          "brow": (CX + 70, hd.brow_y - 8)}[spot]
+                add(2 * CX - mx if side == "left" else mx, my, 28)
+        elif key in ("collar", "collar_colour", "tie", "cloth"):
+            add(CX, 420, 86)
+        else:
+            sys.exit(f"no place on the face for the change {key!r}")
+    return [[round(x / W, 3), round(y / H, 3), round(r / W, 3)] for x, y, r in circles]
+
 
 OVERRIDES = ("name_Doppel", "id_Doppel", "date", "apartment", "reason", "todays", "showID", "showRequest")
 
@@ -966,6 +1077,13 @@ ENGLISH_NAMES = [
     ("Zheng Qiusheng", ("Zheng Qiushen", "Zheng Qiousheng")),
     ("He Guilan", ("He Guilang", "Ho Guilan")),
     ("Lin Haitao", ("Lin Haitau", "Ling Haitao")),
+]
+# The night doubles' English names, misspelt the same way.
+NIGHT_ENGLISH_NAMES = [
+    ("Wang Demin", "Wang Demming"), ("Li Xiuyng", "Li Shiuying"), ("Zhang Guodung", "Zhang Guadong"),
+    ("Chen Shufun", "Chen Shuffen"), ("Liu Zhiqian", "Liu Zhiquiang"), ("Zhao Wenpo", "Zhao Wenboh"),
+    ("Sun Yuzen", "Sun Yuzhin"), ("Zhou Zhenhia", "Zhou Zenhua"), ("Wu Meiting", "Wu Mailing"),
+    ("Zheng Qiuseng", "Zeng Qiusheng"), ("He Guilian", "He Zhulan"), ("Lin Haitai", "Lin Meitao"),
 ]
 ENGLISH_REASONS = {
     "下班回家": "Home from work",
@@ -1018,7 +1136,7 @@ def faces():
     for i, nb in enumerate(NEIGHBOURS):
         folder = f"N{i:02d}"
         yield f"{folder}/Real", render(nb["face"])
-        for k, dp in enumerate(nb["doppels"]):
+        for k, dp in enumerate(nb["doppels"] + nb["night_doppels"]):
             g = dict(nb["face"])
             g.update(dp["change"])
             yield f"{folder}/Doppel{k}", render(g)
@@ -1038,17 +1156,25 @@ def table():
                      reason_en=ENGLISH_REASONS[nb["reason"]])
         entry["face"] = f"{folder}/Real"
         entry["doppels"] = []
-        for k, dp in enumerate(nb["doppels"]):
+        entry["night_doppels"] = []
+        # The day's doubles, then the subtler ones that only the nights send, their faces numbered on.
+        night_names_en = NIGHT_ENGLISH_NAMES[i]
+        variants = [("doppels", dp, doppel_names_en[k]) for k, dp in enumerate(nb["doppels"])]
+        variants += [("night_doppels", dp, night_names_en[k]) for k, dp in enumerate(nb["night_doppels"])]
+        for k, (kind, dp, english_name) in enumerate(variants):
             d = {"face": f"{folder}/Doppel{k}", "tell": dp["tell"]}
+            marks = tell_marks(nb["face"], dp["change"])
+            if marks:
+                d["marks"] = marks
             for key in OVERRIDES:
                 if key in dp:
                     d[key] = dp[key]
-            d["name_Doppel_en"] = doppel_names_en[k]
+            d["name_Doppel_en"] = english_name
             if "apartment" in dp:
                 d["apartment_en"] = english_apartment(dp["apartment"])
             if "reason" in dp:
                 d["reason_en"] = ENGLISH_REASONS[dp["reason"]]
-            entry["doppels"].append(d)
+            entry[kind].append(d)
         entry["doppel_Photos"] = [f"{folder}/Doppel0", f"{folder}/Album"]
         out.append(entry)
     return {"neighbors": out}
@@ -1072,7 +1198,7 @@ def neighbour_rows(first=0, count=None):
     """One row per neighbour: registered photo, doppelgangers, album photo."""
     rows = []
     for i, nb in list(enumerate(NEIGHBOURS))[first:first + (count or len(NEIGHBOURS))]:
-        names = ["Real"] + [f"Doppel{k}" for k in range(len(nb["doppels"]))] + ["Album"]
+        names = ["Real"] + [f"Doppel{k}" for k in range(len(nb["doppels"]) + len(nb["night_doppels"]))] + ["Album"]
         rows.append([ART_OUT / f"N{i:02d}" / f"{name}.svg" for name in names])
     return rows
 

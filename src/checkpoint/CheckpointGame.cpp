@@ -20,8 +20,10 @@ namespace {
 constexpr const char* kScenes = "Checkpoint/Scenes";
 constexpr const char* kDayLayout = "Checkpoint/Scenes/Game";
 
-void BuildDay(std::optional<std::uint64_t> seed) {
+// `level` 0 is a normal day; a challenge night plays by its line of the night table.
+void BuildDay(std::optional<std::uint64_t> seed, int level) {
     CharacterMgr::SetDaySeed(seed);
+    CharacterMgr::SetNight(level, CheckpointGame::kLevelCount);
     plat::Layout::BuildScene(kDayLayout);
 }
 
@@ -38,11 +40,11 @@ plat::GameEntry CheckpointGame::Register(plat::Engine& engine) {
     plat::Layout::RegisterScenes(engine, kScenes, {SceneFlow::kGame});
     // A day opened from the menu draws afresh, so the seed a challenge day left behind does not follow
     // it there.
-    engine.RegisterScene(SceneFlow::kGame, [](plat::Scene&) { BuildDay(std::nullopt); });
-    // Challenge days are named by their number, as the level buttons load them.
+    engine.RegisterScene(SceneFlow::kGame, [](plat::Scene&) { BuildDay(std::nullopt, 0); });
+    // Challenge nights are named by their number, as the level buttons load them.
     for (int level = 1; level <= kLevelCount; ++level) {
         engine.RegisterScene(std::to_string(level),
-                             [seed = kLevelSeeds[level - 1]](plat::Scene&) { BuildDay(seed); });
+                             [level, seed = kLevelSeeds[level - 1]](plat::Scene&) { BuildDay(seed, level); });
     }
     return {"checkpoint", "Checkpoint", SceneFlow::kMain};
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "checkpoint/day/Mistake.h"
 #include "platform/data/Sprite.h"
 
 namespace plat {
@@ -91,3 +92,8 @@ struct DeskPausedEvent {};
 
 // Album progress or earned photos changed: the game scene's album refreshes.
 struct AlbumChangedEvent {};
+
+// A wrong decision was put on the day's record (DayModel::mistakes), for the review of the day.
+struct MistakeRecordedEvent {
+    const Mistake& mistake;
+};

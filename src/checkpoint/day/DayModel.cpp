@@ -23,12 +23,30 @@ std::int32_t DayModel::AddAlbumPoints(std::int32_t progress, int points) {
 
 void DayModel::StartDay() {
     capture_Count = escape_Count = wrong_Count = passes_Count = 0;
+    mistakes.clear();
+    visitor = {};
+}
+
+void DayModel::VisitorCame(VisitorRecord record) {
+    visitor = std::move(record);
+    visitor.papersShown = false;
+}
+
+void DayModel::PapersShown(ShownPapers papers) {
+    visitor.papersShown = true;
+    visitor.papers = std::move(papers);
+}
+
+void DayModel::Record(Mistake::Kind kind) {
+    mistakes.push_back({kind, visitor});
+    Send(MistakeRecordedEvent{mistakes.back()});
 }
 
 void DayModel::Arrested(bool really) {
     if (!guiding) {
         if (really) {
             ++wrong_Count;
+            Record(Mistake::Kind::NeighbourArrested);
         } else {
             ++capture_Count;
         }
@@ -40,6 +58,7 @@ void DayModel::Arrested(bool really) {
 void DayModel::WentIn(bool really) {
     if (really) return;
     ++escape_Count;
+    Record(Mistake::Kind::DoubleLetIn);
     Send(EscapeCountedEvent{escape_Count});
 }
 

@@ -2,7 +2,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "checkpoint/day/Mistake.h"
 #include "platform/arch/EventBus.h"
 #include "platform/core/Object.h"
 
@@ -42,8 +44,18 @@ class DayModel {
     // Album points after adding a day's: they stop at the largest stored number rather than wrap.
     static std::int32_t AddAlbumPoints(std::int32_t progress, int points);
 
-    // A new day: the counters start at 0.
+    // The day's wrong decisions, in the order they were made: every double let in (as counted in
+    // `escape_Count`) and every neighbour arrested (as counted in `wrong_Count`).
+    std::vector<Mistake> mistakes;
+    // The visitor the day is about now, as the roster made him and as his papers read at the window.
+    VisitorRecord visitor;
+
+    // A new day: the counters start at 0 and no mistake is on record.
     void StartDay();
+    // A visitor was made; his papers are not shown yet.
+    void VisitorCame(VisitorRecord record);
+    // The visitor at the window shows his papers.
+    void PapersShown(ShownPapers papers);
     // The visitor at the window is arrested: counted unless the walkthrough runs.
     void Arrested(bool really);
     // The visitor finished his walk in: a double counts as an escape, during the walkthrough too.
@@ -65,6 +77,8 @@ class DayModel {
     }
 
   private:
+    void Record(Mistake::Kind kind);
+
     plat::EventBus events_;
 };
 

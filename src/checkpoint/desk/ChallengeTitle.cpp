@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "checkpoint/roster/CharacterMgr.h"
 #include "checkpoint/services/GameText.h"
 #include "checkpoint/services/SceneFlow.h"
 #include "platform/core/Registry.h"
@@ -14,6 +15,10 @@ void ChallengeTitle::Start() {
     const bool challenge = SceneFlow::IsChallengeDay(day);
     ShowIf(plate, challenge);
     ShowIf(banner, challenge);
+    const CharacterMgr* roster = CharacterMgr::Instance.Get();
+    const bool told = challenge && roster && roster->night;
+    if (told) SetText(storyText, GameText::Translated(roster->night->note));
+    ShowIf(story, told);
     if (!challenge) return;
     const std::string title = GameText::Label("door.challenge.title") + " " + day;
     SetText(plateText, title);
@@ -32,5 +37,7 @@ void ChallengeTitle::RegisterType() {
         .Field("plate", &ChallengeTitle::plate)
         .Field("plateText", &ChallengeTitle::plateText)
         .Field("banner", &ChallengeTitle::banner)
-        .Field("bannerText", &ChallengeTitle::bannerText);
+        .Field("bannerText", &ChallengeTitle::bannerText)
+        .Field("story", &ChallengeTitle::story)
+        .Field("storyText", &ChallengeTitle::storyText);
 }

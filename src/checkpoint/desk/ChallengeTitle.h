@@ -7,8 +7,9 @@ namespace plat {
 class Label;
 }
 
-// Tells a challenge day for one: its title and number on a wall plate all day, and on a banner for the
-// first seconds of the day. On any other day both stay hidden.
+// Tells a challenge night for one: its title and number on a wall plate all night, and on a banner for
+// the first seconds; and the night's story on a note over the window, which folds away to a tab. On any
+// other day all of it stays hidden.
 class ChallengeTitle : public plat::Component {
   public:
     static constexpr float kBannerSeconds = 3.0f;
@@ -17,6 +18,8 @@ class ChallengeTitle : public plat::Component {
     plat::Handle<plat::Label> plateText;
     plat::Handle<plat::SceneObject> banner;
     plat::Handle<plat::Label> bannerText;
+    plat::Handle<plat::SceneObject> story;
+    plat::Handle<plat::Label> storyText;
 
     void Start() override;
     static void RegisterType();

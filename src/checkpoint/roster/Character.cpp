@@ -27,6 +27,13 @@ void Character::Apply(const VisitorTemplate& from, int neighborNumber, bool onTo
     showRequest = from.showRequest;
     neighbor = neighborNumber;
     tell = from.tell;
+    VisitorRecord record;
+    record.really = really;
+    record.neighbor = neighbor;
+    record.face = from.face;
+    record.tell = from.tell;
+    record.marks = from.marks;
+    DayModel::current.VisitorCame(std::move(record));
     if (plat::SceneObject* body = GameObject().Find(kBodyChild)) {
         if (auto* face = body->GetComponent<plat::Picture>()) face->SetSprite(photo_Small);
     }
@@ -70,8 +77,14 @@ void Character::PreparePapers() {
         }
     }
     const std::string& shownName = doppelName ? name_Doppel : name;
-    DayModel::current.Send(PapersPreparedEvent{really, photo_Small, shownName, doppelId ? id_Doppel : id,
-                                               date, photo_Long, shownName, apartment, reason});
+    const std::string& shownId = doppelId ? id_Doppel : id;
+    papers_.idName = papers_.requestName = shownName;
+    papers_.idNumber = shownId;
+    papers_.date = date;
+    papers_.apartment = apartment;
+    papers_.reason = reason;
+    DayModel::current.Send(PapersPreparedEvent{really, photo_Small, shownName, shownId, date, photo_Long,
+                                               shownName, apartment, reason});
 }
 
 void Character::HandOver() {
@@ -83,6 +96,9 @@ void Character::HandOver() {
         showRequest = g <= 4;
         showID = g >= 5 || plat::Random::Range(0, 10) <= 4;
     }
+    papers_.showedID = showID;
+    papers_.showedRequest = showRequest;
+    DayModel::current.PapersShown(papers_);
     DayModel::current.Send(PapersHandedOverEvent{showID, showRequest});
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "checkpoint/day/Mistake.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/SingleInstance.h"
@@ -56,4 +57,7 @@ class Character : public plat::Component, public plat::SingleInstance<Character>
   private:
     void PreparePapers();
     void HandOver();
+
+    // His papers as he shows them, for the day's record.
+    ShownPapers papers_;
 };

@@ -80,6 +80,24 @@ class EntryReader {
         if (!inRange) return Fail(key, "must be a whole number from " + range);
         out = it->get<int>();
     }
+    // Rings on the face: a list of [x, y, radius], each a fraction of the picture from 0 to 1.
+    void Marks(const char* key, std::vector<FaceMark>& out) {
+        if (!Ok()) return;
+        auto it = entry_.find(key);
+        if (it == entry_.end()) return;
+        const char* why = "must be a list of [x, y, radius], each a number from 0 to 1";
+        if (!it->is_array()) return Fail(key, why);
+        for (const json& ring : *it) {
+            if (!ring.is_array() || ring.size() != 3) return Fail(key, why);
+            float values[3];
+            for (std::size_t i = 0; i < 3; ++i) {
+                if (!ring[i].is_number() || ring[i].get<double>() < 0.0 || ring[i].get<double>() > 1.0)
+                    return Fail(key, why);
+                values[i] = ring[i].get<float>();
+            }
+            out.push_back({values[0], values[1], values[2]});
+        }
+    }
     // A list that must hold at least `least` items.
     const json* List(const char* key, std::size_t least) {
         if (!Ok()) return nullptr;
@@ -153,6 +171,7 @@ void ReadDoppel(const json& entry, const std::string& place, const VisitorTempla
     read.Flag("todays", out.todays);
     read.Flag("showID", out.showID);
     read.Flag("showRequest", out.showRequest);
+    read.Marks("marks", out.marks);
 }
 
 void ReadNeighbor(const json& entry, const std::string& place, CharacterInfo& out, std::string& error) {
@@ -182,6 +201,17 @@ void ReadNeighbor(const json& entry, const std::string& place, CharacterInfo& ou
         ReadDoppel((*doppels)[i], place + ".doppels[" + std::to_string(i) + "]", real, out.doppels.back(),
                    error);
     }
+    if (auto nights = entry.find("night_doppels"); error.empty() && nights != entry.end()) {
+        if (!nights->is_array()) {
+            error = place + ": \"night_doppels\" must be a list";
+            return;
+        }
+        for (std::size_t i = 0; i < nights->size() && error.empty(); ++i) {
+            out.nightDoppels.emplace_back();
+            ReadDoppel((*nights)[i], place + ".night_doppels[" + std::to_string(i) + "]", real,
+                       out.nightDoppels.back(), error);
+        }
+    }
     for (std::size_t i = 0; i < photos->size() && error.empty(); ++i) {
         const json& photo = (*photos)[i];
         if (!photo.is_string() || photo.get_ref<const std::string&>().empty() ||
@@ -203,10 +233,13 @@ std::string MissingPicture(const std::vector<CharacterInfo>& infos) {
         const std::string place = "neighbors[" + std::to_string(n) + "] (" + info.name + ")";
         if (missing(info.neighbor.face))
             return place + ": the face \"" + info.neighbor.face + "\" is not packaged";
-        for (std::size_t v = 0; v < info.doppels.size(); ++v) {
-            if (missing(info.doppels[v].face))
-                return place + ".doppels[" + std::to_string(v) + "]: the face \"" + info.doppels[v].face +
-                       "\" is not packaged";
+        for (const auto& [list, doppels] :
+             {std::pair{".doppels[", &info.doppels}, std::pair{".night_doppels[", &info.nightDoppels}}) {
+            for (std::size_t v = 0; v < doppels->size(); ++v) {
+                if (missing((*doppels)[v].face))
+                    return place + list + std::to_string(v) + "]: the face \"" + (*doppels)[v].face +
+                           "\" is not packaged";
+            }
         }
         for (const std::string& photo : info.doppel_Photos) {
             if (missing(photo)) return place + ": the photo \"" + photo + "\" is not packaged";
@@ -242,6 +275,7 @@ void TakeEnglish(std::vector<CharacterInfo>& infos) {
     for (CharacterInfo& info : infos) {
         info.neighbor.TakeEnglish();
         for (VisitorTemplate& doppel : info.doppels) doppel.TakeEnglish();
+        for (VisitorTemplate& doppel : info.nightDoppels) doppel.TakeEnglish();
     }
 }
 

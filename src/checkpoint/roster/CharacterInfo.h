@@ -3,6 +3,8 @@
 #include <string_view>
 #include <vector>
 
+#include "checkpoint/day/Mistake.h"
+
 // What a visitor copy is made from: the values its Character takes. A neighbour's real template and
 // each of his doppelganger variants are one of these; pictures are resource paths.
 struct VisitorTemplate {
@@ -18,8 +20,10 @@ struct VisitorTemplate {
     std::string id_Doppel;
     bool showID = true;
     bool showRequest = true;
-    // What gives a doppelganger away against the registered photo (for authors and dumps).
+    // What gives a doppelganger away against the registered photo (for authors, dumps and the review),
+    // and where it shows on his face.
     std::string tell;
+    std::vector<FaceMark> marks;
     // The papers in English, where the table gives them; a double's English name is wrong the way his
     // Chinese one is.
     std::string name_en;
@@ -37,6 +41,8 @@ struct CharacterInfo {
     VisitorTemplate neighbor;
     std::string neighbor_Photo;
     std::vector<VisitorTemplate> doppels;
+    // Subtler doubles (one small tell) that only the nights asking for them send; a normal day never does.
+    std::vector<VisitorTemplate> nightDoppels;
     std::vector<std::string> doppel_Photos;
     int floor = 1;
 };

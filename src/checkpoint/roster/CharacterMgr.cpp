@@ -24,6 +24,7 @@ void CharacterMgr::Awake() {
     // The language does not change during a day, so the day's papers are chosen once.
     if (GameText::English()) TakeEnglish(characterInfos);
     tableError = std::move(table.error);
+    if (tableError.empty()) LoadNight();
     if (!tableError.empty()) {
         plat::Log::Error("CharacterMgr: " + tableError);
         ShowIf(errorView, true);
@@ -32,6 +33,21 @@ void CharacterMgr::Awake() {
     DayModel& day = DayModel::current;
     day.Listen<VisitorWantedEvent>(*this, [this](const VisitorWantedEvent&) { Create_Character(); });
     day.Listen<RecognitionAskedEvent>(*this, [this](const RecognitionAskedEvent&) { recognition(); });
+}
+
+void CharacterMgr::LoadNight() {
+    night.reset();
+    if (nightLevel <= 0) return;
+    NightTable nights = LoadNights(kNights, nightCount);
+    if (!nights.error.empty()) {
+        tableError = std::move(nights.error);
+        return;
+    }
+    if (nightLevel > static_cast<int>(nights.nights.size())) {
+        tableError = std::string(kNights) + ".csv: level " + std::to_string(nightLevel) + " has no line";
+        return;
+    }
+    night = nights.nights[nightLevel - 1];
 }
 
 void CharacterMgr::Start() {
@@ -68,10 +84,23 @@ void CharacterMgr::Create_Neighborlist() {
 }
 
 int CharacterMgr::DrawVariant(int neighbor) const {
-    const auto& doppels = characterInfos[neighbor].doppels;
-    // Variants beyond the first come once the neighbour's album photo is earned.
-    const int kinds = neighbor < DataMgr::PhotoCount() ? static_cast<int>(doppels.size()) : 1;
-    return plat::Random::Range(0, kinds);
+    const CharacterInfo& info = characterInfos[neighbor];
+    const int dayKinds = static_cast<int>(info.doppels.size());
+    if (!night) {
+        // Variants beyond the first come once the neighbour's album photo is earned.
+        const int kinds = neighbor < DataMgr::PhotoCount() ? dayKinds : 1;
+        return plat::Random::Range(0, kinds);
+    }
+    // A night draws from the variants its table names, whatever the album holds, so a level brings the
+    // same visitors every time; the night's own are numbered after the day's.
+    std::vector<int> allowed;
+    if (night->Sends(false))
+        for (int v = 0; v < dayKinds; ++v) allowed.push_back(v);
+    if (night->Sends(true))
+        for (int v = 0; v < static_cast<int>(info.nightDoppels.size()); ++v) allowed.push_back(dayKinds + v);
+    // A neighbour without a variant of the night's kind sends his first double.
+    if (allowed.empty()) allowed.push_back(0);
+    return allowed[plat::Random::Range(0, static_cast<int>(allowed.size()))];
 }
 
 CharacterMgr::VisitorDraw CharacterMgr::DrawVisitor() const {
@@ -90,7 +119,10 @@ CharacterMgr::VisitorDraw CharacterMgr::DrawVisitor() const {
             draw.todays = false;
         } else {
             draw.variant = DrawVariant(draw.neighbor);
-            draw.todays = characterInfos[draw.neighbor].doppels[draw.variant].todays;
+            draw.todays = TemplateOf(draw)->todays;
+            // Harder nights send more doubles who claim a place on today's list.
+            if (night && night->claimsToday > 0 && !draw.todays)
+                draw.todays = plat::Random::Range(0, 10) < night->claimsToday;
         }
         return draw;
     }
@@ -106,7 +138,10 @@ const VisitorTemplate* CharacterMgr::TemplateOf(const VisitorDraw& draw) const {
     if (draw.neighbor < 0 || draw.neighbor >= static_cast<int>(characterInfos.size())) return nullptr;
     const CharacterInfo& info = characterInfos[draw.neighbor];
     if (draw.variant < 0) return &info.neighbor;
-    return draw.variant < static_cast<int>(info.doppels.size()) ? &info.doppels[draw.variant] : nullptr;
+    const auto day = static_cast<std::size_t>(draw.variant);
+    if (day < info.doppels.size()) return &info.doppels[day];
+    const std::size_t subtle = day - info.doppels.size();
+    return subtle < info.nightDoppels.size() ? &info.nightDoppels[subtle] : nullptr;
 }
 
 void CharacterMgr::Create_Character() {

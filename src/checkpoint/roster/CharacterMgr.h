@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "checkpoint/roster/CharacterInfo.h"
+#include "checkpoint/roster/NightTable.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/SingleInstance.h"
@@ -25,6 +26,14 @@ class CharacterMgr : public plat::Component, public plat::SingleInstance<Charact
     // on with the run's random stream. Set by whoever opens the game scene; it holds until changed.
     static void SetDaySeed(std::optional<std::uint64_t> seed) { daySeed = seed; }
     static inline std::optional<std::uint64_t> daySeed;
+    static constexpr const char* kNights = "Checkpoint/Data/Nights";
+    // The challenge night the day is (1 … `nightCount`), or 0 for a normal day; set with the seed.
+    static void SetNight(int level, int levels) {
+        nightLevel = level;
+        nightCount = levels;
+    }
+    static inline int nightLevel = 0;
+    static inline int nightCount = 0;
 
     std::vector<CharacterInfo> characterInfos;
     std::vector<int> todaylist;
@@ -35,6 +44,8 @@ class CharacterMgr : public plat::Component, public plat::SingleInstance<Charact
     plat::Handle<plat::SceneObject> errorView;
     plat::Handle<plat::Label> errorDetail;
     std::string tableError;
+    // The night's rules, when the day is a challenge night.
+    std::optional<Night> night;
 
     void Awake() override;
     void Start() override;
@@ -44,8 +55,8 @@ class CharacterMgr : public plat::Component, public plat::SingleInstance<Charact
     void Create_Character();
     void recognition();
 
-    // One visitor's draw: neighbour n in person (variant -1) or his doppelganger variant, and whether
-    // he is flagged on today's list.
+    // One visitor's draw: neighbour n in person (variant -1) or his doppelganger variant (the day's
+    // variants first, then the nights' own), and whether he is flagged on today's list.
     struct VisitorDraw {
         int neighbor = -1;
         int variant = -1;
@@ -59,5 +70,6 @@ class CharacterMgr : public plat::Component, public plat::SingleInstance<Charact
     static void RegisterType();
 
   private:
+    void LoadNight();
     int DrawVariant(int neighbor) const;
 };

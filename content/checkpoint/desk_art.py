@@ -239,6 +239,35 @@ def new_photo_card():
     return svg(600, 800, "".join(b))
 
 
+def review_sheet():
+    """The review of a night: a long sheet with a header band, two photo mounts side by side and ruled
+    rows for the papers below them."""
+    w, h = 960, 1640
+    b = [rect(18, 24, w - 10, h - 10, SHADOW, rx=28)]
+    b.append(rect(4, 4, w - 10, h - 10, PAPER, rx=28, stroke=INK, sw=8))
+    b.append(rect(4, 4, w - 10, 130, FOLDER, rx=28))
+    b.append(rect(4, 104, w - 10, 30, FOLDER))
+    for x in (40, 500):  # photo mounts (the faces are drawn over them)
+        b.append(rect(x, 220, 420, 520, PAPER_SHADE, rx=6, stroke=INK, sw=5))
+    for y in range(990, 1340, 70):  # rows of the papers
+        b.append(path(f"M40 {y} L{w - 50} {y}", stroke=PAPER_LINE, sw=3))
+    return svg(w, h, "".join(b))
+
+
+def review_ring():
+    """A red pen's ring around a tell, drawn twice round and not quite closed, as a hand would."""
+    b = [path("M100 12 C160 10 192 52 190 100 C188 152 146 190 96 188 C44 186 10 146 12 98 "
+              "C14 56 46 20 104 16", stroke=RED, sw=9),
+         path("M122 20 C170 34 186 70 184 104", stroke=RED, sw=5)]
+    return svg(200, 200, "".join(b))
+
+
+def review_underline():
+    """A red pen's ellipse around a wrong line of the papers."""
+    return svg(360, 70, path("M30 10 C120 2 300 2 346 26 C362 48 250 66 160 64 C70 62 8 52 10 32 "
+                             "C12 20 40 12 70 10", stroke=RED, sw=6))
+
+
 def main():
     OUT.mkdir(parents=True, exist_ok=True)
     write("FloorTool", floor_tool())
@@ -264,6 +293,9 @@ def main():
     write("QuestionRow", question_row())
     write("PauseView", pause_view())
     write("NewPhotoCard", new_photo_card())
+    write("ReviewSheet", review_sheet())
+    write("ReviewRing", review_ring())
+    write("ReviewUnderline", review_underline())
 
 
 if __name__ == "__main__":

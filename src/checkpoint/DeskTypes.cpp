@@ -6,6 +6,7 @@
 #include "checkpoint/desk/FloorInfoItem.h"
 #include "checkpoint/desk/FoldingNote.h"
 #include "checkpoint/desk/Highlight.h"
+#include "checkpoint/desk/NightReview.h"
 #include "checkpoint/desk/PhotoCompare.h"
 #include "checkpoint/guide/GuideMask.h"
 
@@ -19,4 +20,5 @@ void RegisterDeskTypes() {
     AnswersCard::RegisterType();
     PhotoCompare::RegisterType();
     ChallengeTitle::RegisterType();
+    NightReview::RegisterType();
 }

@@ -5,6 +5,9 @@
 // A ring on a face picture around what gives a double away: centre and radius as fractions of the
 // picture's width and height (x from the left, y from the top), the radius of its width.
 struct FaceMark {
+    // A face carries at most this many, as many as the review has rings for.
+    static constexpr int kMost = 4;
+
     float x = 0.5f;
     float y = 0.5f;
     float radius = 0.1f;

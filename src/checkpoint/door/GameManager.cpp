@@ -12,6 +12,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/Registry.h"
 #include "shell/Constant.h"
+#include "shell/LevelGrades.h"
 
 void GameManager::Awake() {
     ClaimInstance(SecondCopy::TakesOver);
@@ -85,6 +86,8 @@ void GameManager::Game_Over() {
         desk->SetResult(std::to_string(capture_Count), std::to_string(escape_Count),
                         std::to_string(wrong_Count), result.grade);
     }
+    // A challenge night keeps its best grade for the stars on its level button.
+    if (CharacterMgr::nightLevel > 0) LevelGrades::Keep(CharacterMgr::nightLevel, result.grade);
     PlayEffect(SoundClips::Badge);
     Constant::Instance().changeState(3);
 }

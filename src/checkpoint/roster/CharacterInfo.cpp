@@ -85,8 +85,9 @@ class EntryReader {
         if (!Ok()) return;
         auto it = entry_.find(key);
         if (it == entry_.end()) return;
-        const char* why = "must be a list of [x, y, radius], each a number from 0 to 1";
-        if (!it->is_array()) return Fail(key, why);
+        const std::string why = "must be a list of at most " + std::to_string(FaceMark::kMost) +
+                                " rings [x, y, radius], each a number from 0 to 1";
+        if (!it->is_array() || it->size() > static_cast<std::size_t>(FaceMark::kMost)) return Fail(key, why);
         for (const json& ring : *it) {
             if (!ring.is_array() || ring.size() != 3) return Fail(key, why);
             float values[3];

@@ -66,6 +66,50 @@ TEST(NightTable, FaultsNameTheFileTheLineAndTheColumn) {
     EXPECT_EQ(good.nights[1].claimsToday, 7);
 }
 
+TEST(NeighborTable, NightDoublesAndRingsAreReadAndCheckedLikeTheDays) {
+    auto table = [](const std::string& extra) {
+        const std::string entry =
+            R"({"name": "甲", "id": "1", "apartment": "101室", "face": "F", "doppels": [{"face": "D"}], )"
+            R"("doppel_Photos": ["D", "A"])" +
+            extra + "}";
+        return "{\"neighbors\": [" + entry + "," + entry + "]}";
+    };
+    const std::string rings = "must be a list of at most 4 rings [x, y, radius], each a number from 0 to 1";
+    struct Case {
+        std::string extra;
+        std::string error;
+    };
+    const Case cases[] = {
+        {R"(, "night_doppels": "D2")", "N.json: neighbors[0] (甲): \"night_doppels\" must be a list"},
+        {R"(, "night_doppels": [{"tell": "x"}])",
+         "N.json: neighbors[0] (甲).night_doppels[0]: \"face\" is missing"},
+        {R"(, "night_doppels": [{"face": "D2", "marks": [[0.5, 1.5, 0.1]]}])",
+         "N.json: neighbors[0] (甲).night_doppels[0]: \"marks\" " + rings},
+        {R"(, "night_doppels": [{"face": "D2", "marks": [[0.5, 0.5]]}])",
+         "N.json: neighbors[0] (甲).night_doppels[0]: \"marks\" " + rings},
+        {R"(, "night_doppels": [{"face": "D2", "marks": [[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0]]}])",
+         "N.json: neighbors[0] (甲).night_doppels[0]: \"marks\" " + rings},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        const NeighborTable read = ParseNeighbors(table(c.extra), "N.json");
+        EXPECT_EQ(read.error, c.error);
+        EXPECT_TRUE(read.infos.empty());
+    }
+    const NeighborTable good = ParseNeighbors(
+        table(R"(, "night_doppels": [{"face": "D2", "date": "01/1955", "marks": [[0.25, 0.5, 0.1]]}])"),
+        "N.json");
+    ASSERT_EQ(good.error, "");
+    ASSERT_EQ(good.infos[0].nightDoppels.size(), 1u);
+    const VisitorTemplate& subtle = good.infos[0].nightDoppels[0];
+    EXPECT_FALSE(subtle.really);
+    EXPECT_EQ(subtle.date, "01/1955");
+    EXPECT_EQ(subtle.apartment, "101室") << "the rest is his neighbour's";
+    ASSERT_EQ(subtle.marks.size(), 1u);
+    EXPECT_FLOAT_EQ(subtle.marks[0].x, 0.25f);
+    EXPECT_EQ(good.infos[0].doppels.size(), 1u) << "a normal day's doubles stay as they are";
+}
+
 class NightsTest : public DayFixture {
   protected:
     void TearDown() override {

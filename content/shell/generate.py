@@ -277,6 +277,18 @@ def lock():
                          f'<path d="M80 100 L80 114" {stroke(6)}/>')
 
 
+def star(filled):
+    """A level's star: a five-pointed star, gold when earned, an empty outline when not."""
+    import math
+    points = []
+    for k in range(10):
+        r = 44 if k % 2 == 0 else 19
+        a = math.pi / 2 + k * math.pi / 5
+        points.append(f"{50 + r * math.cos(a):.1f},{52 - r * math.sin(a):.1f}")
+    fill = LAMP if filled else MIST
+    return svg(100, 100, f'<polygon points="{" ".join(points)}" fill="{fill}" {stroke(5)}/>')
+
+
 PICTURES = {
     "ProjectData/Doorbeat/background": background,
     "ProjectData/Doorbeat/icon": icon,
@@ -296,6 +308,8 @@ PICTURES = {
     "My/Buttons/pill": pill,
     "My/Levels/level": level_button,
     "My/Levels/lock": lock,
+    "My/Levels/star_on": lambda: star(True),
+    "My/Levels/star_off": lambda: star(False),
     **{f"My/Textrues/{age}": (lambda a=age: age_badge(a)) for age in AGE_COLOURS},
 }
 

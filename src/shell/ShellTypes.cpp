@@ -3,6 +3,7 @@
 #include "shell/ButtonScaleEff.h"
 #include "shell/Constant.h"
 #include "shell/Health.h"
+#include "shell/LevelGrades.h"
 #include "shell/LevelSelectBtn.h"
 #include "shell/Localization.h"
 #include "shell/ModeSelect.h"
@@ -24,6 +25,7 @@ void RegisterShellTypes() {
     ModeGameHandle::RegisterType();
     ButtonMgr::RegisterType();
     LevelSelectBtn::RegisterType();
+    LevelStars::RegisterType();
     ButtonScaleEff::RegisterType();
     GameReward::RegisterType();
     RewardController::RegisterType();

@@ -73,6 +73,8 @@ TEST(NightReview, AHardNightsMistakesAreReviewedWithTheirTellsRinged) {
     EXPECT_EQ(DumpedComponent(run.Next("dump", "GameCanvas"), "GameCanvas").value("open", json::array()),
               json::array({"view_Result"}))
         << "back on the result screen";
+    EXPECT_EQ(run.Next("prefs").value("prefs", json::object()).value("BestGrade_5", ""), "E")
+        << "the level keeps its grade: ten doubles let in and a wrong arrest";
     for (const char* shot : {"night_expired_card.png", "night_review_date.png", "night_review_face.png"})
         EXPECT_TRUE(std::filesystem::exists(dir / shot)) << shot;
 }

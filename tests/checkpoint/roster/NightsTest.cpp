@@ -8,6 +8,7 @@
 #include "checkpoint/roster/NightTable.h"
 #include "checkpoint/services/DataMgr.h"
 #include "platform/core/Random.h"
+#include "shell/LevelGrades.h"
 
 namespace {
 
@@ -250,6 +251,22 @@ TEST_F(NightsTest, ALevelBringsTheSameVisitorsWhateverCameBeforeAndTellsItsStory
     Step(3);
     EXPECT_FALSE(CharacterMgr::Instance->night) << "a normal day is no night";
     EXPECT_FALSE(engine().Find("GameCanvas/Challenge/Story")->ActiveSelf());
+}
+
+TEST_F(NightsTest, AFinishedNightKeepsItsBestGradeAndANormalDayKeepsNone) {
+    OpenDay();
+    GameManager::Instance->Game_Over();
+    EXPECT_FALSE(plat::Prefs::Get().HasKey(LevelGrades::KeyOf(1))) << "a normal day is no level";
+
+    CharacterMgr::SetNight(3, CheckpointGame::kLevelCount);
+    OpenDay();
+    DayModel::current.escape_Count = 4;  // grade B
+    GameManager::Instance->Game_Over();
+    EXPECT_EQ(LevelGrades::Best(3), "B");
+    OpenDay();
+    DayModel::current.escape_Count = 6;  // grade D, worse
+    GameManager::Instance->Game_Over();
+    EXPECT_EQ(LevelGrades::Best(3), "B") << "the best stays";
 }
 
 }  // namespace

@@ -108,6 +108,15 @@ def wall_note():
     return svg(300, 212, "".join(b))
 
 
+def story_note():
+    """The night's story over the window: a pinned sheet left blank for the handwriting of the note."""
+    b = [rect(10, 12, 428, 306, SHADOW, rx=10)]
+    b.append(rect(4, 4, 428, 304, PAPER, rx=10, stroke=INK, sw=4))
+    b.append(path("M24 78 L412 78", stroke=PAPER_LINE, sw=3))  # under the title
+    b.append(circle(218, 10, 9, RED, stroke=INK, sw=2))
+    return svg(440, 320, "".join(b))
+
+
 def folded_note():
     """A revealed panel folded back up to the reward button's place: the sheet's top edge, its title
     written on it, and the fold showing along the bottom (no film badge: it is already paid for)."""
@@ -282,6 +291,7 @@ def main():
     reward_note("CountNote", METAL_DARK)
     write("WallNote", wall_note())
     write("FoldedNote", folded_note())
+    write("StoryNote", story_note())
     write("FloorView", floor_view())
     write("ResidentRow", resident_row())
     page_button("PagePrev", FOLDER_DARK, True)

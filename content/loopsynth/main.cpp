@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -13,6 +14,13 @@
 
 namespace loopsynth {
 namespace {
+
+void WriteText(const std::filesystem::path& file, const std::string& text) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary);
+    out << text;
+    if (!out.flush()) throw std::runtime_error(file.string() + ": cannot be written");
+}
 
 // The sum of every loop of a variant stays under this, so a full stage cannot clip.
 constexpr double kMixCeiling = 0.89;  // about -1 dBFS
@@ -67,6 +75,22 @@ int Run(const std::filesystem::path& sheetFile, const std::filesystem::path& out
         for (double& s : loops[r]) s *= trim;
         WriteWav(outputRoot / sheet.roles[r].OutputPath(sheet.variant), Quantize(loops[r]));
     }
+    // The bonus loops play over the band at its level; the game's limiter keeps the sum in range.
+    nlohmann::json combos = nlohmann::json::array();
+    for (std::size_t c = 0; c < sheet.combos.size(); ++c) {
+        const Combo& combo = sheet.combos[c];
+        std::vector<double> bonus = RenderRole(sheet, combo.bonus);
+        for (double& s : bonus) s *= trim;
+        const std::filesystem::path wav = combo.bonus.OutputPath(sheet.variant);
+        WriteWav(outputRoot / wav, Quantize(bonus));
+        combos.push_back({{"id", sheet.variant + "." + std::to_string(c + 1)},
+                          {"name", combo.name},
+                          {"roles", combo.roles},
+                          {"sound", "Themes/" + (wav.parent_path() / wav.stem()).generic_string()},
+                          // The scene's pictures, made by the art generator beside the variant's Sounds.
+                          {"frames", "Themes/" + sheet.variant + "/" + wav.stem().string()}});
+    }
+    if (!sheet.combos.empty()) WriteText(outputRoot / sheet.variant / "Combos.json", combos.dump(2) + "\n");
     std::printf("loopsynth: %s: %zu loops of %d samples, full mix peak %.1f dBFS\n", sheet.variant.c_str(),
                 loops.size(), sheet.loopSamples, 20.0 * std::log10(mixPeak * trim));
     return 0;

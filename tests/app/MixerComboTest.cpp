@@ -1,0 +1,81 @@
+// A secret combo found through the automation driver: its bonus loop heard on the band for exactly one
+// loop from the boundary after the whole loop that formed it, the find kept in the store, and the theme
+// list counting it after a restart.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "HeardMix.h"
+#include "ScriptLines.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Log.h"
+#include "support/ScratchDir.h"
+
+namespace {
+
+using doorbeat::testing::Capture;
+using doorbeat::testing::DumpedComponent;
+using doorbeat::testing::kRate;
+using doorbeat::testing::LoadMix;
+using doorbeat::testing::RunScriptLines;
+using doorbeat::testing::ScriptLines;
+using nlohmann::json;
+
+const std::filesystem::path kScript =
+    std::filesystem::path(__FILE__).parent_path() / "scripts/mixer_combo.txt";
+
+TEST(MixerCombo, AComboHeardForAWholeLoopPlaysItsBonusOnceAndIsKeptAcrossARestart) {
+    plat::Log::SetStderrEnabled(false);
+    plat::testing::ScratchDir dir;
+    const auto wav = dir / "run.wav";
+    const std::string data = (dir / "data").string();
+    ScriptLines run(RunScriptLines(
+        {"--headless", "--script", kScript.string(), "--wav", wav.string(), "--data-dir", data}));
+
+    EXPECT_EQ(run.Component("**/Background/Combos", "Label").value("text", ""), "秘密组合：已发现 0/8")
+        << "the theme list counts every theme's combos, the hidden one's too, and shows nothing of them";
+    const json clock = run.Component("@RhythmSystem", "RhythmSystem");
+    const std::int64_t loop = std::llround(clock.value("mCountdownGap", 0.0) * double(kRate));
+    const json playing = run.Next("dump", "GameUI/GamePanel/Bonus");
+    EXPECT_EQ(DumpedComponent(playing, "ComboBonus").value("mPlayingCombo", ""), "GardenLight.1");
+    const std::string bonusClip = DumpedComponent(playing, "AudioSource").value("clip", "");
+    EXPECT_EQ(bonusClip, "Themes/GardenLight/Sounds/Bonus");
+    EXPECT_EQ(run.Next("prefs")["prefs"].value("FoundCombos", ""), "GardenLight.1");
+    const json over = run.Next("dump", "GameUI/GamePanel/Bonus");
+    EXPECT_EQ(DumpedComponent(over, "ComboBonus").value("mPlayingCombo", "?"), "") << "back to the stage";
+    EXPECT_FALSE(DumpedComponent(over, "AudioSource").value("isPlaying", true));
+    EXPECT_TRUE(run.AtEnd());
+
+    // Heard: Vinyl alone for a loop, the trio for a loop, the trio with the bonus for exactly one loop,
+    // then the trio again (the combo held on plays its bonus once).
+    const Capture heard(plat::AudioClip::FromFile(wav));
+    const auto trio = LoadMix({"Themes/GardenLight/Sounds/Vinyl", "Themes/GardenLight/Sounds/Marimba",
+                               "Themes/GardenLight/Sounds/Ooh"});
+    const auto vinyl = LoadMix({"Themes/GardenLight/Sounds/Vinyl"});
+    const auto withBonus = LoadMix({"Themes/GardenLight/Sounds/Vinyl", "Themes/GardenLight/Sounds/Marimba",
+                                    "Themes/GardenLight/Sounds/Ooh", bonusClip});
+    ASSERT_EQ(trio.Length(), loop);
+    const std::int64_t start = heard.OnsetOf(vinyl, heard.NextSilence(0, kRate / 10));
+    const std::int64_t formed = start + loop;
+    ASSERT_EQ(heard.FollowUntilChange(vinyl, start, 0), formed) << "Vinyl alone, then the others join";
+    EXPECT_EQ(heard.FollowUntilChange(trio, formed, 0), formed + loop)
+        << "the whole loop that forms the combo";
+    EXPECT_EQ(heard.FollowUntilChange(withBonus, formed + loop, 0), formed + 2 * loop)
+        << "the bonus loop layered on the band from the boundary, for one loop";
+    EXPECT_GT(heard.FollowUntilChange(trio, formed + 2 * loop, 0), formed + 2 * loop + kRate / 2);
+
+    // A second launch on the same store: the find is kept.
+    const auto again =
+        dir.Write("again.txt",
+                  "start BeatloomLoading\nwait 3.2\ntap GameUI/MainMenuPanel/Panel/StartBtn\nwait 0.6\n"
+                  "dump **/Background/Combos\n");
+    ScriptLines restarted(RunScriptLines({"--headless", "--script", again.string(), "--data-dir", data}));
+    EXPECT_EQ(restarted.Component("**/Background/Combos", "Label").value("text", ""), "秘密组合：已发现 1/8");
+    plat::Log::SetStderrEnabled(true);
+}
+
+}  // namespace

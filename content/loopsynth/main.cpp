@@ -25,7 +25,11 @@ void WriteText(const std::filesystem::path& file, const std::string& text) {
 // The sum of every loop of a variant stays under this, so a full stage cannot clip.
 constexpr double kMixCeiling = 0.89;  // about -1 dBFS
 
-std::vector<double> RenderRole(const LoopSheet& sheet, const Role& role) {
+// A bonus plays once over the band rather than looping: its tails end with it instead of wrapping to
+// its start, and its last milliseconds fade to silence, so neither end clicks.
+constexpr double kOnceFadeSeconds = 0.01;
+
+std::vector<double> RenderRole(const LoopSheet& sheet, const Role& role, bool once = false) {
     std::vector<double> loop(sheet.loopSamples, 0.0);
     Random random(std::hash<std::string>{}(sheet.variant + "/" + role.name) | 1);
     for (const Layer& layer : role.layers) {
@@ -33,12 +37,18 @@ std::vector<double> RenderRole(const LoopSheet& sheet, const Role& role) {
             std::vector<double> sound = RenderEvent(layer, event, sheet.loopSamples, random);
             size_t start = static_cast<size_t>(event.start);
             // Tails that run past the end land at the loop's start: that is what plays after the seam.
-            for (size_t i = 0; i < sound.size(); ++i) loop[(start + i) % loop.size()] += sound[i];
+            for (size_t i = 0; i < sound.size(); ++i) {
+                if (once && start + i >= loop.size()) break;
+                loop[(start + i) % loop.size()] += sound[i];
+            }
         }
     }
+    // A loop's offset would sound as a step at its seam; a bonus starts and ends in silence instead.
     double mean = 0;
-    for (double s : loop) mean += s;
-    mean /= static_cast<double>(loop.size());
+    if (!once) {
+        for (double s : loop) mean += s;
+        mean /= static_cast<double>(loop.size());
+    }
     double peak = 0;
     for (double& s : loop) {
         s -= mean;
@@ -47,6 +57,11 @@ std::vector<double> RenderRole(const LoopSheet& sheet, const Role& role) {
     if (peak <= 0) throw std::runtime_error("role \"" + role.name + "\" renders silence");
     double gain = DbToGain(role.levelDb) / peak;
     for (double& s : loop) s *= gain;
+    if (once) {
+        const auto fade = std::min(loop.size(), static_cast<size_t>(kOnceFadeSeconds * 48000));
+        for (size_t i = 0; i < fade; ++i)
+            loop[loop.size() - 1 - i] *= static_cast<double>(i) / static_cast<double>(fade);
+    }
     return loop;
 }
 
@@ -79,7 +94,7 @@ int Run(const std::filesystem::path& sheetFile, const std::filesystem::path& out
     nlohmann::json combos = nlohmann::json::array();
     for (std::size_t c = 0; c < sheet.combos.size(); ++c) {
         const Combo& combo = sheet.combos[c];
-        std::vector<double> bonus = RenderRole(sheet, combo.bonus);
+        std::vector<double> bonus = RenderRole(sheet, combo.bonus, true);
         for (double& s : bonus) s *= trim;
         const std::filesystem::path wav = combo.bonus.OutputPath(sheet.variant);
         WriteWav(outputRoot / wav, Quantize(bonus));

@@ -93,4 +93,44 @@ TEST(MixerCombo, AComboHeardForAWholeLoopPlaysItsBonusOnceAndIsKeptAcrossARestar
     plat::Log::SetStderrEnabled(true);
 }
 
+// A loop with one of the combo's roles muted for a moment does not count; the next whole loop does.
+TEST(MixerCombo, AMuteDuringTheLoopKeepsTheComboHidden) {
+    plat::Log::SetStderrEnabled(false);
+    plat::testing::ScratchDir dir;
+    const auto script = dir.Write("muted.txt", R"(start BeatloomLoading
+wait 3.2
+tap GameUI/MainMenuPanel/Panel/StartBtn
+wait 0.6
+tap **/Grid/MiniThemeBtn[0]
+wait 1.0
+tap GameUI/ThemePanel/Panel/StartBtn
+wait 0.6
+tap **/Page_1/NextBtn
+wait 0.2
+tap **/Page_2/AgreeBtn
+wait 0.5
+drag **/Palette/*[3] **/Stage/Role1
+drag **/Palette/*[5] **/Stage/Role2
+drag **/Palette/*[7] **/Stage/Role3
+wait 10
+hold **/Stage/Role2 0.6
+hold **/Stage/Role2 0.6
+wait 7
+dump GameUI/GamePanel/Bonus
+prefs
+wait 8
+dump GameUI/GamePanel/Bonus
+prefs
+)");
+    ScriptLines run(
+        RunScriptLines({"--headless", "--script", script.string(), "--data-dir", (dir / "data").string()}));
+    plat::Log::SetStderrEnabled(true);
+    EXPECT_EQ(run.Component("GameUI/GamePanel/Bonus", "ComboBonus").value("mPlayingCombo", "?"), "")
+        << "the Marimba was muted for a moment of the loop";
+    EXPECT_FALSE(run.Next("prefs")["prefs"].contains("FoundCombos"));
+    EXPECT_EQ(run.Component("GameUI/GamePanel/Bonus", "ComboBonus").value("mPlayingCombo", ""),
+              "GardenLight.1");
+    EXPECT_EQ(run.Next("prefs")["prefs"].value("FoundCombos", ""), "GardenLight.1");
+}
+
 }  // namespace

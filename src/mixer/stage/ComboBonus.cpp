@@ -43,8 +43,14 @@ void ComboBonus::Awake() {
 void ComboBonus::Start() {
     BeatloomProj& proj = BeatloomProj::Interface();
     proj.RegisterEvent<PauseRhythmEvent>([this](const PauseRhythmEvent&) {
+            mStageChanged = true;
             if (mAudioSource) mAudioSource->Pause();
         })
+        .UnRegisterWhenDestroyed(*this);
+    // A role muted, or given back (it is still on stage while it says so: the next frame looks).
+    proj.RegisterEvent<StageMuteChangeEvent>([this](const StageMuteChangeEvent&) { mStageChanged = true; })
+        .UnRegisterWhenDestroyed(*this);
+    proj.RegisterEvent<ShowRhythmItemEvent>([this](const ShowRhythmItemEvent&) { mStageChanged = true; })
         .UnRegisterWhenDestroyed(*this);
     proj.RegisterEvent<ResumeRhythmEvent>([this](const ResumeRhythmEvent&) {
             if (mAudioSource) mAudioSource->Resume();
@@ -73,19 +79,25 @@ const std::vector<std::string>& ComboBonus::HeardRoles() {
 
 void ComboBonus::Update() {
     if (!mRhythmSystem) return;
-    const std::vector<std::string>& heard = HeardRoles();
-    if (!mPlayingCombo.empty() && heard.empty() && !mRhythmSystem->IsPaused()) StopBonus();
     if (!mPlayingCombo.empty()) ShowSceneFrame();
     // A zero the clock did not come to by counting down (its start, or a start after a stop) begins a
-    // loop; so does each zero this component saw coming.
-    if (mFreshLoop || mRhythmSystem->ZeroSample() != mLoopStart) {
-        mLoopStart = mRhythmSystem->ZeroSample();
-        mHeardThroughLoop = heard;
-        mFreshLoop = false;
-    } else {
-        std::erase_if(mHeardThroughLoop, [&](const std::string& name) {
-            return std::find(heard.begin(), heard.end(), name) == heard.end();
-        });
+    // loop; so does each zero this component saw coming. Between them only a change on the stage can
+    // take a role out of what the loop has heard, so the roles are looked at only then.
+    const bool fresh = mFreshLoop || mRhythmSystem->ZeroSample() != mLoopStart;
+    if (fresh || mStageChanged) {
+        const std::vector<std::string>& heard = HeardRoles();
+        if (fresh) {
+            mLoopStart = mRhythmSystem->ZeroSample();
+            mHeardThroughLoop = heard;
+            mFreshLoop = false;
+        } else {
+            std::erase_if(mHeardThroughLoop, [&](const std::string& name) {
+                return std::find(heard.begin(), heard.end(), name) == heard.end();
+            });
+        }
+        mStageChanged = false;
+        // The stage was cleared under the bonus.
+        if (!mPlayingCombo.empty() && heard.empty() && !mRhythmSystem->IsPaused()) StopBonus();
     }
     // The clock schedules a zero on the last frame before it: the bonus starts on that very sample.
     const std::int64_t zero = mRhythmSystem->NextZeroSample();

@@ -65,6 +65,8 @@ class ComboBonus : public plat::Component {
     std::vector<std::string> mHeardThroughLoop;
     // The loop just ended: the next frame starts the count of the next one.
     bool mFreshLoop = false;
+    // A role was muted, paused or given back since the stage was last looked at.
+    bool mStageChanged = false;
     // The combo the last whole loop formed, so that holding it on does not replay it.
     std::string mFormedCombo;
 };

@@ -8,7 +8,7 @@ the tables, the pictures and the loops cannot drift apart."""
 import json
 import math
 import shutil
-from pathlib import Path
+from pathlib import Path, PurePosixPath
 
 HERE = Path(__file__).resolve().parent
 REPO = HERE.parent.parent
@@ -679,6 +679,50 @@ def theme_icon(theme, mood):
     return svg
 
 
+BONUS_SIZE = 900
+BONUS_FRAMES = 6
+
+
+def bonus_scene(theme, mood, dancers, frame, frames=BONUS_FRAMES):
+    """A secret combo's reward: the combo's characters dancing in a lit card of the theme's colours."""
+    pal = PALETTES[(theme["id"], mood)]
+    ink, dark = pal["ink"], mood == "Dark"
+    halo = pal["accent"] if not dark else GLOW[theme["id"]]
+    phase = frame / frames
+    size = BONUS_SIZE
+    svg = Svg(size, size)
+    svg.add(rect(10, 10, size - 20, size - 20, 60, fill=svg.linear([(0, pal["top"], 1), (1, pal["bottom"], 1)]),
+                 stroke=ink, sw=STROKE * 2))
+    # Rays turning around the middle, one ray's width per cycle, so the loop of frames runs on without a seam.
+    for k in range(12):
+        a = (k + phase * 2) * math.pi / 6
+        x1, y1 = 450 + 520 * math.cos(a - 0.09), 430 + 520 * math.sin(a - 0.09)
+        x2, y2 = 450 + 520 * math.cos(a + 0.09), 430 + 520 * math.sin(a + 0.09)
+        svg.add(polygon([(450, 430), (x1, y1), (x2, y2)], fill=halo, opacity=0.16 if not dark else 0.12))
+    svg.add(circle(450, 430, 300, fill=svg.radial([(0, halo, 0.6), (1, halo, 0)])))
+    svg.add(path("M30 700 Q450 610 870 700 L870 850 Q870 880 840 880 L60 880 Q30 880 30 850 Z",
+                 fill=pal["ground"], stroke=ink))
+    # Confetti falling one step per frame and wrapping to the top.
+    for i in range(28):
+        x = 60 + (i * 263) % 780
+        y = 60 + ((i * 157) % 640 + phase * 640 / 2 * (1 + i % 2)) % 640
+        colour = [pal["accent"], pal["accent2"], "#FFFFFF", halo][i % 4]
+        turn = (i * 40 + phase * 360) % 360
+        svg.add(group([rect(-9, -5, 18, 10, 3, fill=colour, stroke=ink, sw=2)], f"translate({f(x)},{f(y)}) rotate({f(turn)})"))
+    # The dancers hop in turn, each half a cycle after the last, and sway.
+    count = len(dancers)
+    for n, (kind, index, glyph_name, colour) in enumerate(dancers):
+        x = 450 + (n - (count - 1) / 2) * 250 - 80
+        hop = 40 * max(0.0, math.sin(2 * math.pi * (phase + n / count)))
+        sway = 6 * math.sin(2 * math.pi * (phase + n / count))
+        parts = character(theme, mood, colour, kind, index, glyph_name, frame % ANIM_FRAMES[kind], ANIM_FRAMES[kind])
+        svg.add(group(parts, f"translate({f(x)},{f(300 - hop)}) scale(0.8) rotate({f(sway)},100,480)"))
+    svg.add(ellipse(450, 120, 200, 56, fill=pal["accent2"] if not dark else pal["accent"], stroke=ink, sw=STROKE))
+    for part in word_mark("BONUS", 450, 120, 60, "#FFFFFF", ink):
+        svg.add(part)
+    return svg
+
+
 # --- output ---------------------------------------------------------------------------------------
 
 def read_sheet(folder):
@@ -723,10 +767,12 @@ def build():
             # One theme names its pictogram pair _1/_2 so both lookups are in use; the rest use _0/_1.
             pair = ("_1", "_2") if theme["id"] == "Ocean" else ("_0", "_1")
             kind_count = {}
+            looks = {}
             for name, kind, glyph_name, flags in roles:
                 index = kind_count.get(kind, 0)
                 kind_count[kind] = index + 1
                 colour = KIND_COLOURS[mood][kind][index % len(KIND_COLOURS[mood][kind])]
+                looks[name] = (kind, index, glyph_name, colour)
                 if "P" in flags:
                     pictos = [(base / "Sprites" / "pictos" / f"{name}_0.svg"), (base / "Sprites" / "pictos" / f"{name}_1.svg")]
                 else:
@@ -757,6 +803,12 @@ def build():
                 role_rows.append(",".join([
                     folder, name, sprite, sounds[name], KIND_NOTE[kind], str("L" in flags).lower(),
                     str(animated).lower(), "NULL", "0-0", "0-0", str("R" in flags).lower(), "false", number(interval)]))
+            # A combo's scene is the set of pictures beside its bonus loop: "./Bonus" plays with Bonus/.
+            for combo in sheet.get("combos", []):
+                scene = PurePosixPath(combo["bonus"]["sound"]).name
+                dancers = [looks[name] for name in combo["roles"]]
+                for frame in range(BONUS_FRAMES):
+                    bonus_scene(theme, mood, dancers, frame).save(base / scene / f"frame_{frame:02d}.svg")
             cmd_name, cmd_glyph, cmd_text, cmd_note = COMMAND_ROLE[mood]
             pictogram(theme, mood, "effect", 0, cmd_glyph, False, command=True).save(base / "Sprites" / "picto" / f"{cmd_name}{pair[0]}.svg")
             pictogram(theme, mood, "effect", 0, cmd_glyph, True, command=True).save(base / "Sprites" / "picto" / f"{cmd_name}{pair[1]}.svg")

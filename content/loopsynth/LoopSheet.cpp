@@ -1,5 +1,6 @@
 #include "LoopSheet.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
@@ -230,10 +231,7 @@ LoopSheet ReadLoopSheet(const std::filesystem::path& file) {
         grid.stepSamples = static_cast<double>(sheet.loopSamples) / grid.totalSteps;
         grid.swing = json.value("swing", 0.0);
 
-        for (const auto& roleJson : json.at("roles")) {
-            Role role;
-            role.name = roleJson.at("name").get<std::string>();
-            where = file.string() + ": role \"" + role.name + "\"";
+        const auto readRole = [&](const nlohmann::json& roleJson, Role& role) {
             role.sound = roleJson.at("sound").get<std::string>();
             if (!IsSafeRelative(role.sound)) throw std::runtime_error("sound path must stay below Themes/");
             role.levelDb = roleJson.value("level_db", -12.0);
@@ -251,7 +249,37 @@ LoopSheet ReadLoopSheet(const std::filesystem::path& file) {
             } else {
                 role.layers.push_back(ReadLayer(roleJson, grid, harmony));
             }
+        };
+        for (const auto& roleJson : json.at("roles")) {
+            Role role;
+            role.name = roleJson.at("name").get<std::string>();
+            where = file.string() + ": role \"" + role.name + "\"";
+            readRole(roleJson, role);
             sheet.roles.push_back(std::move(role));
+        }
+        if (json.contains("combos")) {
+            for (std::size_t c = 0; c < json.at("combos").size(); ++c) {
+                const nlohmann::json& comboJson = json.at("combos").at(c);
+                where = file.string() + ": combos[" + std::to_string(c) + "]";
+                Combo combo;
+                combo.name = comboJson.at("name").get<std::string>();
+                if (combo.name.empty()) throw std::runtime_error("\"name\" is empty");
+                for (const auto& roleName : comboJson.at("roles")) {
+                    const std::string name = roleName.get<std::string>();
+                    const bool known = std::any_of(sheet.roles.begin(), sheet.roles.end(),
+                                                   [&](const Role& role) { return role.name == name; });
+                    if (!known) throw std::runtime_error("\"roles\": no role \"" + name + "\" in this sheet");
+                    if (std::find(combo.roles.begin(), combo.roles.end(), name) != combo.roles.end())
+                        throw std::runtime_error("\"roles\": \"" + name + "\" is named twice");
+                    combo.roles.push_back(name);
+                }
+                if (combo.roles.size() < 2)
+                    throw std::runtime_error("\"roles\": a combo needs two roles or more");
+                where += " \"bonus\"";
+                combo.bonus.name = "Bonus";
+                readRole(comboJson.at("bonus"), combo.bonus);
+                sheet.combos.push_back(std::move(combo));
+            }
         }
         where = file.string();
         if (sheet.roles.empty()) throw std::runtime_error("sheet has no roles");

@@ -32,6 +32,13 @@ struct Role {
     std::filesystem::path OutputPath(const std::string& variant) const;
 };
 
+// Roles that, heard together for a whole loop, play a bonus loop layered on the band.
+struct Combo {
+    std::string name;                // the text the game shows once the combo is found
+    std::vector<std::string> roles;  // names of the sheet's roles
+    Role bonus;                      // rendered to the variant's Sounds/Bonus, exactly one loop long
+};
+
 struct LoopSheet {
     std::string variant;
     double tempo = 120;
@@ -43,6 +50,7 @@ struct LoopSheet {
     // own (the door game's music) may declare so and use the headroom itself.
     bool playsAlone = false;
     std::vector<Role> roles;
+    std::vector<Combo> combos;
     double MaxLevelDb() const { return playsAlone ? -1.0 : -9.0; }
 };
 

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -14,10 +15,21 @@
 namespace loopsynth {
 namespace {
 
+void WriteText(const std::filesystem::path& file, const std::string& text) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary);
+    out << text;
+    if (!out.flush()) throw std::runtime_error(file.string() + ": cannot be written");
+}
+
 // The sum of every loop of a variant stays under this, so a full stage cannot clip.
 constexpr double kMixCeiling = 0.89;  // about -1 dBFS
 
-std::vector<double> RenderRole(const LoopSheet& sheet, const Role& role) {
+// A bonus plays once over the band rather than looping: its tails end with it instead of wrapping to
+// its start, and its last milliseconds fade to silence, so neither end clicks.
+constexpr double kOnceFadeSeconds = 0.01;
+
+std::vector<double> RenderRole(const LoopSheet& sheet, const Role& role, bool once = false) {
     std::vector<double> loop(sheet.loopSamples, 0.0);
     Random random(std::hash<std::string>{}(sheet.variant + "/" + role.name) | 1);
     for (const Layer& layer : role.layers) {
@@ -25,12 +37,18 @@ std::vector<double> RenderRole(const LoopSheet& sheet, const Role& role) {
             std::vector<double> sound = RenderEvent(layer, event, sheet.loopSamples, random);
             size_t start = static_cast<size_t>(event.start);
             // Tails that run past the end land at the loop's start: that is what plays after the seam.
-            for (size_t i = 0; i < sound.size(); ++i) loop[(start + i) % loop.size()] += sound[i];
+            for (size_t i = 0; i < sound.size(); ++i) {
+                if (once && start + i >= loop.size()) break;
+                loop[(start + i) % loop.size()] += sound[i];
+            }
         }
     }
+    // A loop's offset would sound as a step at its seam; a bonus starts and ends in silence instead.
     double mean = 0;
-    for (double s : loop) mean += s;
-    mean /= static_cast<double>(loop.size());
+    if (!once) {
+        for (double s : loop) mean += s;
+        mean /= static_cast<double>(loop.size());
+    }
     double peak = 0;
     for (double& s : loop) {
         s -= mean;
@@ -39,6 +57,11 @@ std::vector<double> RenderRole(const LoopSheet& sheet, const Role& role) {
     if (peak <= 0) throw std::runtime_error("role \"" + role.name + "\" renders silence");
     double gain = DbToGain(role.levelDb) / peak;
     for (double& s : loop) s *= gain;
+    if (once) {
+        const auto fade = std::min(loop.size(), static_cast<size_t>(kOnceFadeSeconds * 48000));
+        for (size_t i = 0; i < fade; ++i)
+            loop[loop.size() - 1 - i] *= static_cast<double>(i) / static_cast<double>(fade);
+    }
     return loop;
 }
 
@@ -67,6 +90,22 @@ int Run(const std::filesystem::path& sheetFile, const std::filesystem::path& out
         for (double& s : loops[r]) s *= trim;
         WriteWav(outputRoot / sheet.roles[r].OutputPath(sheet.variant), Quantize(loops[r]));
     }
+    // The bonus loops play over the band at its level; the game's limiter keeps the sum in range.
+    nlohmann::json combos = nlohmann::json::array();
+    for (std::size_t c = 0; c < sheet.combos.size(); ++c) {
+        const Combo& combo = sheet.combos[c];
+        std::vector<double> bonus = RenderRole(sheet, combo.bonus, true);
+        for (double& s : bonus) s *= trim;
+        const std::filesystem::path wav = combo.bonus.OutputPath(sheet.variant);
+        WriteWav(outputRoot / wav, Quantize(bonus));
+        combos.push_back({{"id", sheet.variant + "." + std::to_string(c + 1)},
+                          {"name", combo.name},
+                          {"roles", combo.roles},
+                          {"sound", "Themes/" + (wav.parent_path() / wav.stem()).generic_string()},
+                          // The scene's pictures, made by the art generator beside the variant's Sounds.
+                          {"frames", "Themes/" + sheet.variant + "/" + wav.stem().string()}});
+    }
+    if (!sheet.combos.empty()) WriteText(outputRoot / sheet.variant / "Combos.json", combos.dump(2) + "\n");
     std::printf("loopsynth: %s: %zu loops of %d samples, full mix peak %.1f dBFS\n", sheet.variant.c_str(),
                 loops.size(), sheet.loopSamples, 20.0 * std::log10(mixPeak * trim));
     return 0;

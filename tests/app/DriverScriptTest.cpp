@@ -138,6 +138,10 @@ TEST_F(DriverScript, BadLinesAreNamedAndStopTheRun) {
         {"frames 99999999999999999999\n", 1, "is more than a day of game time"},
         {"wait 86400.5\n", 1, "wait 86400.5 is more than a day of game time (at most 86400 seconds)"},
         {"start TestScene\ndrag TestCanvas/Tile TestCanvas/Note 9999999\n", 2, "more than a day"},
+        {"start TestScene\nhold TestCanvas/Tile soon\n", 2, "malformed number 'soon'"},
+        {"start TestScene\nhold TestCanvas/Tile 86400.5\n", 2,
+         "hold 86400.5 is more than a day of game time"},
+        {"start TestScene\ndoubletap TestCanvas/Nothing\n", 2, "'TestCanvas/Nothing' matches nothing"},
         {"start TestScene\nkey Spacebar\n", 2, "unknown key 'Spacebar'; known keys: A B C"},
         {"start TestScene\nkey Spacebar\n", 2, " F12 Space Return Escape "},
     };

@@ -1,7 +1,6 @@
 // A headless script records a mix, finds it in the list of mixes and plays it back; the file holds what
 // the run mixed, sample for sample.
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,28 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "app/RecordedMix.h"
 #include "app/ScriptLines.h"
 #include "support/ScratchDir.h"
 #include "support/TestFiles.h"
 
 namespace {
 
+using doorbeat::testing::ReadFlac;
 using doorbeat::testing::RunScriptLines;
 using doorbeat::testing::ScriptLines;
 using nlohmann::json;
 
 const std::filesystem::path kScript =
     std::filesystem::path(__FILE__).parent_path() / "scripts/record_mix.txt";
-
-std::vector<std::array<float, 2>> ReadFlac(const std::filesystem::path& file) {
-    std::vector<std::array<float, 2>> frames;
-    SF_INFO info{};
-    SNDFILE* sound = sf_open(file.string().c_str(), SFM_READ, &info);
-    if (!sound || info.channels != 2) return frames;
-    for (std::array<float, 2> frame; sf_readf_float(sound, frame.data(), 1) == 1;) frames.push_back(frame);
-    sf_close(sound);
-    return frames;
-}
 
 // Where `part` begins inside `whole`, comparing 16-bit values; -1 when it is not there.
 std::int64_t Find(const std::vector<std::array<float, 2>>& whole,

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "mixer/model/ComboSystem.h"
 #include "mixer/model/GameModel.h"
 #include "mixer/model/MixerTables.h"
 #include "mixer/model/MonoSingleton.h"
@@ -51,6 +52,7 @@ void BeatloomProj::RegisterTypes() {
     ResSystem::RegisterType();
     MonoSingleton::RegisterType();
     RecordSystem::RegisterType();
+    ComboSystem::RegisterType();
 }
 
 void BeatloomProj::Setup() {
@@ -59,6 +61,7 @@ void BeatloomProj::Setup() {
     RegisterSystem(std::make_unique<RhythmSystem>());
     RegisterSystem(std::make_unique<ResSystem>());
     RegisterSystem(std::make_unique<RecordSystem>());
+    RegisterSystem(std::make_unique<ComboSystem>());
     Init();
 }
 

@@ -30,6 +30,12 @@ struct RecordingStoppedEvent {
     std::int64_t framesWritten = 0;
 };
 
+// Which stage roles are heard changed: a role was muted or unmuted, or a solo began or ended. With
+// `keepWhatIsHeard` every held role takes what it sounds like now as its own mute, and the solo ends.
+struct StageMuteChangeEvent {
+    bool keepWhatIsHeard = false;
+};
+
 // A stage role gave its role back; the palette item of that role becomes available again.
 struct ShowRhythmItemEvent {
     std::string roleTheme;

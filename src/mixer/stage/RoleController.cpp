@@ -12,6 +12,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
+#include "platform/core/Time.h"
 #include "platform/data/LayoutCodecs.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphics.h"
@@ -30,6 +31,8 @@ bool IsSet(plat::Vec2 v) {
 
 }  // namespace
 
+plat::Handle<RoleController> RoleController::sSoloRole;
+
 void RoleController::Awake() {
     BeatloomProj& proj = BeatloomProj::Interface();
     mGameModel = proj.GetModel<GameModel>();
@@ -44,6 +47,7 @@ void RoleController::Awake() {
     if (!mEyes) plat::Log::Warning("RoleController: " + self.Path() + " has no eyes \"Eyes\"");
     mSkinImg = ChildPicture(self, "Skin", "RoleController");
     if (mSkinImg) mSkinRect = plat::Rect::Of(mSkinImg->GameObject());
+    if (mSkinImg) mShutEyes = mSkinImg->GameObject().Find("Shut");
     mAudioSource = GetComponent<plat::AudioSource>();
     if (!mAudioSource) plat::Log::Warning("RoleController: " + self.Path() + " has no AudioSource");
     mCanvas = rectTransform ? rectTransform->GetCanvas() : nullptr;
@@ -60,6 +64,13 @@ void RoleController::Start() {
     BeatloomProj::Interface()
         .RegisterEvent<ThemeChangeEvent>([this](const ThemeChangeEvent&) { OnThemeChanged(); })
         .UnRegisterWhenDestroyed(*this);
+    BeatloomProj::Interface()
+        .RegisterEvent<StageMuteChangeEvent>([this](const StageMuteChangeEvent& e) {
+            if (e.keepWhatIsHeard && CanDrag()) mIsMuted = IsSilenced();
+            ShowSilence();
+        })
+        .UnRegisterWhenDestroyed(*this);
+    ShowSilence();
     // Idle roles rest dimmed; an icon dragged over one lights it up.
     SetDark();
 }
@@ -106,6 +117,8 @@ void RoleController::SetRhythm(const std::string& skinName) {
             mAudioSource->SetVolume(1);
         }
     }
+    // A role that joins during a solo is not heard until it ends.
+    ShowSilence();
     // The first role registered starts the clock and plays before Register returns.
     if (mRhythmSystem) mRhythmSystem->Register(*this);
 }
@@ -150,6 +163,48 @@ void RoleController::RemoveSkin() {
     if (mRhythmSystem) mRhythmSystem->TryUnRegister(*this, false);
     if (roleProgress) roleProgress->Hide();
     mRoleState = Beatloom::RoleState::Idle;
+    // The next sound this role takes starts heard; a solo of this role ends with it.
+    mIsMuted = false;
+    mPressGesture.Reset();
+    if (sSoloRole.Get() == this) {
+        SetSolo(nullptr);
+    } else {
+        ShowSilence();
+    }
+}
+
+bool RoleController::IsSilenced() const {
+    if (RoleController* solo = sSoloRole.Get()) return solo != this;
+    return mIsMuted;
+}
+
+void RoleController::ToggleMute() {
+    if (!CanDrag()) return;
+    if (sSoloRole) SetSolo(nullptr, true);
+    mIsMuted = !mIsMuted;
+    plat::Log::Info(std::string("RoleController: ") + (mIsMuted ? "Mute " : "Unmute ") + mRhythmName);
+    BeatloomProj::Interface().SendEvent(StageMuteChangeEvent{});
+}
+
+void RoleController::ToggleSolo() {
+    if (!CanDrag()) return;
+    const bool ends = sSoloRole.Get() == this;
+    plat::Log::Info(std::string("RoleController: ") + (ends ? "End solo of " : "Solo ") + mRhythmName);
+    SetSolo(ends ? nullptr : this);
+}
+
+void RoleController::SetSolo(RoleController* role, bool keepWhatIsHeard) {
+    // Every role first takes what it sounds like under the solo that ends, then the solo changes.
+    if (keepWhatIsHeard) BeatloomProj::Interface().SendEvent(StageMuteChangeEvent{true});
+    sSoloRole = role;
+    BeatloomProj::Interface().SendEvent(StageMuteChangeEvent{});
+}
+
+void RoleController::ShowSilence() {
+    const bool silent = CanDrag() && IsSilenced();
+    if (mAudioSource) mAudioSource->SetMute(silent);
+    if (mSkinImg) mSkinImg->SetColor(silent ? kSilencedTint : kHighlightTint);
+    if (mShutEyes) mShutEyes->SetActive(silent);
 }
 
 void RoleController::Play() {
@@ -246,7 +301,7 @@ void RoleController::OnThemeChanged() {
     if (!mRhythmName.empty()) RemoveSkin();
 }
 
-void RoleController::OnPointerDown(const plat::PointerEvent&) {
+void RoleController::OnPointerDown(const plat::PointerEvent& e) {
     if (!rectTransform) {
         plat::Log::Error("rectTransform is not initialized.");
         return;
@@ -255,9 +310,23 @@ void RoleController::OnPointerDown(const plat::PointerEvent&) {
         plat::Log::Warning("mCanvas is not initialized.");
         mCanvas = rectTransform->GetCanvas();
     }
+    // Gestures count the player's own time: a paused clock or a slowed game does not stretch them.
+    mPressGesture.Press(e.position, plat::Time::RealNow());
+}
+
+void RoleController::OnPointerUp(const plat::PointerEvent& e) {
+    if (mPressGesture.Release(e.position, plat::Time::RealNow()) == plat::PressGesture::Kind::DoubleTap)
+        ToggleSolo();
+}
+
+void RoleController::Update() {
+    if (mPressGesture.Held() &&
+        mPressGesture.Update(plat::Time::RealNow()) == plat::PressGesture::Kind::LongPress)
+        ToggleMute();
 }
 
 void RoleController::OnDrag(const plat::PointerEvent& e) {
+    mPressGesture.Move(e.position);
     if (mRoleState == Beatloom::RoleState::Idle) return;
     if (e.position.y - mInitialPosition.y >= 0) return;
     if (mIsTriggerThresholdReached) return;
@@ -287,11 +356,16 @@ void RoleController::RegisterType() {
         .Field("mInitialPosition", &RoleController::mInitialPosition)
         .Field("mInitialRectPosition", &RoleController::mInitialRectPosition)
         .Field("mIsTriggerThresholdReached", &RoleController::mIsTriggerThresholdReached)
+        .Field("mIsMuted", &RoleController::mIsMuted)
+        .ReadOnly("IsSilenced", [](const RoleController& r) { return r.CanDrag() && r.IsSilenced(); })
+        .ReadOnly("IsSoloed", [](const RoleController& r) { return r.sSoloRole.Get() == &r; })
         .ReadOnly("RhythmName", [](const RoleController& r) { return r.RhythmName(); })
         .ReadOnly("RoleState", [](const RoleController& r) { return r.RoleState(); })
         .ReadOnly("CanDrag", [](const RoleController& r) { return r.CanDrag(); })
         .Operation("RemoveSkin", &RoleController::RemoveSkin)
-        .Operation("Stop", &RoleController::Stop);
+        .Operation("Stop", &RoleController::Stop)
+        .Operation("ToggleMute", &RoleController::ToggleMute)
+        .Operation("ToggleSolo", &RoleController::ToggleSolo);
 }
 
 }  // namespace Beatloom

@@ -9,6 +9,7 @@
 #include "platform/core/Object.h"
 #include "platform/data/Sprite.h"
 #include "platform/ui/Events.h"
+#include "platform/ui/PressGesture.h"
 
 namespace plat {
 class AudioSource;
@@ -34,7 +35,15 @@ class RoleInfo;
 // "Skin" (a Picture), an AudioSource on its own object, and its ring in `roleProgress`.
 // The layout "UI/StageRole" is such a role; its root also carries a clear picture over the skin box
 // so that a role without a body picture still takes drops and drags.
-class RoleController : public RhythmRole, public plat::IPointerDownHandler, public plat::IDragHandler {
+//
+// A long press on a held role mutes it (its loop runs on in step, silent; the role shows dimmed with
+// its eyes shut) and another brings it back; a double tap solos it and a second ends the solo. Only
+// the soloed role is heard during a solo; a long press then keeps what is heard and turns the pressed
+// role over, so only that role changes.
+class RoleController : public RhythmRole,
+                       public plat::IPointerDownHandler,
+                       public plat::IPointerUpHandler,
+                       public plat::IDragHandler {
   public:
     static constexpr plat::Vec2 kSkinBoxSize{200, 500};
     static constexpr float kBobHeight = 20;
@@ -42,6 +51,7 @@ class RoleController : public RhythmRole, public plat::IPointerDownHandler, publ
     static constexpr float kDragOffDrop = 100;
     static constexpr float kDragOffSeconds = 0.3f;
     static constexpr float kReturnSeconds = 0.4f;
+    static constexpr plat::Color kSilencedTint{0.45f, 0.45f, 0.5f, 1};
 
     plat::Handle<plat::Rect> rectTransform;
     plat::Handle<plat::SceneObject> mBody;
@@ -61,10 +71,22 @@ class RoleController : public RhythmRole, public plat::IPointerDownHandler, publ
     ResSystem* mResSystem = nullptr;
     RhythmSystem* mRhythmSystem = nullptr;
     bool mIsTriggerThresholdReached = false;
+    // The player's own mute of the held role; a solo of another role silences it as well.
+    bool mIsMuted = false;
+    // The shut eyes over the skin ("Skin/Shut"), shown while the role is silent.
+    plat::Handle<plat::SceneObject> mShutEyes;
+    // The one role heard while a solo lasts; none without a solo.
+    static plat::Handle<RoleController> sSoloRole;
 
     const std::string& RhythmName() const { return mRhythmName; }
     Beatloom::RoleState RoleState() const { return mRoleState; }
     bool CanDrag() const { return mRoleState != Beatloom::RoleState::Idle; }
+    // Whether the held role sounds silent now: muted by the player, or another role is soloed.
+    bool IsSilenced() const;
+    // A long press: mute, or bring back.
+    void ToggleMute();
+    // A double tap: solo, or end the solo.
+    void ToggleSolo();
 
     // A dropped sound icon: clears the role, then takes `skin`.
     void ChangeSkin(const std::string& skin);
@@ -83,10 +105,12 @@ class RoleController : public RhythmRole, public plat::IPointerDownHandler, publ
     void OnThemeChanged();
 
     void OnPointerDown(const plat::PointerEvent& e) override;
+    void OnPointerUp(const plat::PointerEvent& e) override;
     void OnDrag(const plat::PointerEvent& e) override;
 
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
     static void RegisterType();
@@ -101,6 +125,11 @@ class RoleController : public RhythmRole, public plat::IPointerDownHandler, publ
     void SetRectHeight(float y);
     float RectHeight() const;
     plat::TweenHandle MoveRectHeight(float target, float seconds);
+    // Sound and look follow IsSilenced.
+    void ShowSilence();
+    static void SetSolo(RoleController* role, bool keepWhatIsHeard = false);
+
+    plat::PressGesture mPressGesture;
 };
 
 }  // namespace Beatloom

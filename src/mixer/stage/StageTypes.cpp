@@ -1,5 +1,6 @@
 #include "mixer/stage/StageTypes.h"
 
+#include "mixer/stage/ComboBonus.h"
 #include "mixer/stage/EffectPauseBtn.h"
 #include "mixer/stage/RecordBtn.h"
 #include "mixer/stage/RhythmItem.h"
@@ -22,6 +23,7 @@ void RegisterStageTypes() {
     RhythmItemController::RegisterType();
     EffectPauseBtn::RegisterType();
     RecordBtn::RegisterType();
+    ComboBonus::RegisterType();
 }
 
 }  // namespace Beatloom

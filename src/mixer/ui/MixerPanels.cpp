@@ -3,6 +3,7 @@
 #include <string>
 
 #include "mixer/model/BeatloomProj.h"
+#include "mixer/model/ComboSystem.h"
 #include "mixer/model/Events.h"
 #include "mixer/model/GameModel.h"
 #include "mixer/model/ResSystem.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
 #include "shell/Constant.h"
+#include "shell/Localization.h"
 
 namespace Beatloom::UI {
 namespace {
@@ -128,6 +130,7 @@ void MiniThemePanel::ShowPanel(PanelCallback callback) {
 
 void MiniThemePanel::Start() {
     OnClick(mCloseBtn, [] { Close<MiniThemePanel>(); });
+    ShowFoundCombos();
     plat::SceneObject* grid = gridTransform.Get();
     if (!grid) {
         plat::Log::Warning(GameObject().Name() + ": gridTransform is not set; the theme list stays empty");
@@ -146,6 +149,18 @@ void MiniThemePanel::Start() {
         item->SetTheme(theme);
         item->callback = [] { Close<MiniThemePanel>(); };
     }
+}
+
+void MiniThemePanel::ShowFoundCombos() {
+    // How many there are and how many are found; never what a combo needs.
+    const ComboSystem* combos = Mixer().GetSystem<ComboSystem>();
+    plat::SceneObject* found = GameObject().Find("Panel/Background/Combos");
+    plat::Label* label = found ? found->GetComponent<plat::Label>() : nullptr;
+    if (!label || !combos) return;
+    const int total = combos->TotalCount();
+    found->SetActive(total > 0);
+    label->SetText(LocalizationManager::GetInstance().Format(
+        "mixer.combos.found", std::to_string(combos->FoundCount()) + "/" + std::to_string(total)));
 }
 
 // ---- GameThemeItem

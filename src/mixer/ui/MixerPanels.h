@@ -63,6 +63,8 @@ class MiniThemePanel : public BasicPanel {
     void Start() override;
     // Fades in and tells the channel the theme list is up.
     void ShowPanel(PanelCallback callback = {}) override;
+    // "Secret combos: 3/8 found" at the foot of the list.
+    void ShowFoundCombos();
 
     plat::Handle<plat::SceneObject> gridTransform;
     plat::Handle<plat::Button> mCloseBtn;

@@ -22,6 +22,7 @@ void AudioSource::RegisterType() {
         .Field("clip", &AudioSource::clip_)
         .Field("loop", &AudioSource::loop_)
         .Field("volume", &AudioSource::volume_)
+        .Field("mute", &AudioSource::mute_)
         .Field("playOnEnable", &AudioSource::playOnEnable_)
         .ReadOnly("isPlaying", [](const AudioSource& s) { return s.IsPlaying(); })
         .ReadOnly("timeSamples", [](const AudioSource& s) { return s.TimeSamples(); });
@@ -43,6 +44,14 @@ void AudioSource::SetVolume(float volume) {
     Mixer::Main().SetVolume(voice_, volume_);
 }
 
+void AudioSource::SetMute(bool mute) {
+    if (mute == mute_) return;
+    mute_ = mute;
+    Mixer& mixer = Mixer::Main();
+    mixer.SetMuted(voice_, mute_);
+    for (VoiceId shot : oneShots_) mixer.SetMuted(shot, mute_);
+}
+
 void AudioSource::Play() {
     PlayAt(Mixer::kNow);
 }
@@ -50,7 +59,7 @@ void AudioSource::Play() {
 void AudioSource::PlayAt(std::int64_t outputSample) {
     Mixer& mixer = Mixer::Main();
     mixer.Stop(voice_, outputSample);
-    voice_ = mixer.Play(clip_, loop_, volume_, startFrame_, outputSample);
+    voice_ = mixer.Play(clip_, loop_, volume_, startFrame_, outputSample, mute_);
     startFrame_ = 0;
 }
 
@@ -75,7 +84,8 @@ void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> clip, float volum
     Mixer& mixer = Mixer::Main();
     std::erase_if(oneShots_, [&](VoiceId shot) { return !mixer.IsPlaying(shot); });
     const float scale = std::isfinite(volumeScale) ? std::max(volumeScale, 0.0f) : 0.0f;
-    if (const VoiceId shot = mixer.PlayOneShot(std::move(clip), volume_ * scale)) oneShots_.push_back(shot);
+    if (const VoiceId shot = mixer.Play(std::move(clip), false, volume_ * scale, 0, Mixer::kNow, mute_))
+        oneShots_.push_back(shot);
 }
 
 bool AudioSource::IsPlaying() const {

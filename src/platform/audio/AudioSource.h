@@ -37,6 +37,9 @@ class AudioSource : public Component {
     float Volume() const { return volume_; }
     // Clamped to [0, 1].
     void SetVolume(float volume);
+    bool Mute() const { return mute_; }
+    // A muted source plays on in step, silent; it stays muted through Play, Stop and clip changes.
+    void SetMute(bool mute);
     bool PlayOnEnable() const { return playOnEnable_; }
     void SetPlayOnEnable(bool play) { playOnEnable_ = play; }
 
@@ -73,6 +76,7 @@ class AudioSource : public Component {
     std::shared_ptr<const AudioClip> clip_;
     bool loop_ = false;
     float volume_ = 1.0f;
+    bool mute_ = false;
     bool playOnEnable_ = false;
     VoiceId voice_ = 0;
     std::int64_t startFrame_ = 0;

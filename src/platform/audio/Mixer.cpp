@@ -121,12 +121,12 @@ void Mixer::Issue(Command command, VoiceRecord& record) {
 }
 
 void Mixer::Notify(MixerCommandType type, VoiceId voice, const std::string& clip, bool loop, float volume,
-                   std::int64_t frame) {
-    if (listener_) listener_(MixerCommandRecord{type, voice, clip, loop, volume, frame});
+                   std::int64_t frame, bool muted) {
+    if (listener_) listener_(MixerCommandRecord{type, voice, clip, loop, volume, frame, muted});
 }
 
 VoiceId Mixer::Play(std::shared_ptr<const AudioClip> clip, bool loop, float volume, std::int64_t startFrame,
-                    std::int64_t atSample) {
+                    std::int64_t atSample, bool muted) {
     if (!clip || clip->frames <= 0) return 0;
     if (clip->sampleRate != outputRate_)
         Log::Warning("Mixer: clip '" + clip->name + "' is at " + std::to_string(clip->sampleRate) +
@@ -150,11 +150,12 @@ VoiceId Mixer::Play(std::shared_ptr<const AudioClip> clip, bool loop, float volu
     record.pendingPosition = start;
     record.positionBatch = currentBatch_;
     record.origin = IssueSample(atSample) - start;
-    if (listener_) Notify(MixerCommandType::Play, id, clip->name, loop, volume, start);
+    if (listener_) Notify(MixerCommandType::Play, id, clip->name, loop, volume, start, muted);
     Command play = MakeCommand(Command::Type::Play, id, start, volume);
     play.at = atSample;
     play.clip = std::move(clip);
     play.loop = loop;
+    play.muted = muted;
     Issue(std::move(play), record);
     return id;
 }
@@ -222,6 +223,18 @@ void Mixer::SetVolume(VoiceId voice, float volume) {
     volume = SanitizeVolume(volume);
     Notify(MixerCommandType::SetVolume, voice, {}, record->loop, volume, 0);
     Issue(MakeCommand(Command::Type::SetVolume, voice, 0, volume), *record);
+}
+
+void Mixer::SetMuted(VoiceId voice, bool muted) {
+    VoiceRecord* record = Find(voice);
+    if (!record) return;
+    const VoiceState state = EffectiveState(*record);
+    if (state == VoiceState::Free) return;
+    record->expected = state;
+    Notify(MixerCommandType::SetMuted, voice, {}, record->loop, 0, 0, muted);
+    Command command = MakeCommand(Command::Type::SetMuted, voice);
+    command.muted = muted;
+    Issue(std::move(command), *record);
 }
 
 void Mixer::SetMasterVolume(float volume) {
@@ -470,7 +483,9 @@ void Mixer::Apply(Command& command, std::int64_t now) {
         voice.clip = std::move(command.clip);
         voice.loop = command.loop;
         voice.position = NormalizePosition(command.frame + late, voice.clip->frames, voice.loop);
-        voice.volume = voice.gain = command.volume;
+        voice.level = command.volume;
+        voice.muted = command.muted;
+        voice.volume = voice.gain = voice.muted ? 0.0f : voice.level;
         voice.rampLeft = 0;
         voice.state = VoiceState::Playing;
         // Starting inside the clip would cut into a waveform; a clip's own start is left sharp.
@@ -505,13 +520,23 @@ void Mixer::Apply(Command& command, std::int64_t now) {
             if (!voice.loop && voice.position >= voice.clip->frames) FreeVoice(voice);
             break;
         case Command::Type::SetVolume:
-            voice.volume = command.volume;
-            voice.gainStep = (voice.volume - voice.gain) / float(kGainRampFrames);
-            voice.rampLeft = voice.volume == voice.gain ? 0 : kGainRampFrames;
+            voice.level = command.volume;
+            if (!voice.muted) GlideGain(voice, kGainRampFrames);
+            break;
+        case Command::Type::SetMuted:
+            if (voice.muted == command.muted) break;
+            voice.muted = command.muted;
+            GlideGain(voice, fadeFrames_);
             break;
         default:
             break;
     }
+}
+
+void Mixer::GlideGain(Voice& voice, int frames) {
+    voice.volume = voice.muted ? 0.0f : voice.level;
+    voice.gainStep = (voice.volume - voice.gain) / float(frames);
+    voice.rampLeft = voice.volume == voice.gain ? 0 : frames;
 }
 
 void Mixer::FreeVoice(Voice& voice) {
@@ -539,12 +564,15 @@ void Mixer::MixVoice(Voice& voice, float* out, int frames) {
         const Ramp fade{voice.fade, voice.fadeTarget, voice.fadeStep, voice.fadeLeft};
         float* dst = out + std::size_t(done) * 2;
         const float gain = voice.gain * voice.fade;
-        if (clip.format == SampleFormat::Int16) {
-            AddClip(clip.int16Samples.data(), clip.channels, voice.position, dst, run, ramped, gain, volume,
-                    fade);
-        } else {
-            AddClip(clip.floatSamples.data(), clip.channels, voice.position, dst, run, ramped, gain, volume,
-                    fade);
+        // A silent voice (muted, or at volume 0) only keeps its place.
+        if (ramped || gain != 0.0f) {
+            if (clip.format == SampleFormat::Int16) {
+                AddClip(clip.int16Samples.data(), clip.channels, voice.position, dst, run, ramped, gain,
+                        volume, fade);
+            } else {
+                AddClip(clip.floatSamples.data(), clip.channels, voice.position, dst, run, ramped, gain,
+                        volume, fade);
+            }
         }
         voice.position += run;
         done += run;

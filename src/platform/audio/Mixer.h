@@ -16,7 +16,7 @@ namespace plat {
 // Identifies one playing voice; 0 is never a voice.
 using VoiceId = std::uint64_t;
 
-enum class MixerCommandType : std::uint8_t { Play, Pause, Resume, Stop, SetPosition, SetVolume };
+enum class MixerCommandType : std::uint8_t { Play, Pause, Resume, Stop, SetPosition, SetVolume, SetMuted };
 
 // A command as the main thread issued it, for tests and tools that watch what the game asks.
 struct MixerCommandRecord {
@@ -26,6 +26,7 @@ struct MixerCommandRecord {
     bool loop = false;
     float volume = 0;
     std::int64_t frame = 0;  // Play and SetPosition
+    bool muted = false;      // Play and SetMuted
 };
 
 // Software mixer for one stereo float output stream.
@@ -67,9 +68,10 @@ class Mixer {
     void SetOutputRate(int rate);
     int FadeFrames() const { return fadeFrames_; }
 
-    // Returns 0 (and plays nothing) without a clip or when every voice is busy.
+    // Returns 0 (and plays nothing) without a clip or when every voice is busy. A muted voice runs on
+    // silent from its first sample.
     VoiceId Play(std::shared_ptr<const AudioClip> clip, bool loop, float volume, std::int64_t startFrame = 0,
-                 std::int64_t atSample = kNow);
+                 std::int64_t atSample = kNow, bool muted = false);
     VoiceId PlayOneShot(std::shared_ptr<const AudioClip> clip, float volume);
     void Pause(VoiceId voice);
     void Resume(VoiceId voice);
@@ -79,6 +81,9 @@ class Mixer {
     // Loops wrap the frame into the clip; a one-shot set at or past its end finishes.
     void SetPosition(VoiceId voice, std::int64_t frame);
     void SetVolume(VoiceId voice, float volume);
+    // A muted voice keeps its place in the clip and its volume, silent; muting and unmuting glide
+    // over FadeFrames from the frame's own sample.
+    void SetMuted(VoiceId voice, bool muted);
     // Master volume and output pause act at once, not at the end of the frame; the pause fades.
     void SetMasterVolume(float volume);
     float MasterVolume() const { return masterVolume_.load(std::memory_order_relaxed); }
@@ -136,7 +141,16 @@ class Mixer {
     enum class VoiceState : std::uint8_t { Free, Playing, Paused, Stopping };
 
     struct Command {
-        enum class Type : std::uint8_t { Play, Pause, Resume, Stop, SetPosition, SetVolume, EndBatch };
+        enum class Type : std::uint8_t {
+            Play,
+            Pause,
+            Resume,
+            Stop,
+            SetPosition,
+            SetVolume,
+            SetMuted,
+            EndBatch
+        };
         Type type = Type::EndBatch;
         VoiceId voice = 0;  // the batch number for EndBatch
         std::shared_ptr<const AudioClip> clip;
@@ -144,6 +158,7 @@ class Mixer {
         std::int64_t at = kNow;
         float volume = 0;
         bool loop = false;
+        bool muted = false;
     };
 
     // Owned by the mixing side.
@@ -153,7 +168,9 @@ class Mixer {
         std::int64_t position = 0;
         // Where a paused voice resumes: its position when the pause took effect, before the fade.
         std::int64_t heldPosition = 0;
-        float volume = 1;
+        float level = 1;   // the volume the game set
+        float volume = 1;  // the gain's target: the level, or 0 while muted
+        bool muted = false;
         float gain = 1;  // current gain, gliding toward volume
         float gainStep = 0;
         int rampLeft = 0;
@@ -210,7 +227,7 @@ class Mixer {
     std::int64_t IssueSample(std::int64_t atSample) const;
     void Issue(Command command, VoiceRecord& record);
     void Notify(MixerCommandType type, VoiceId voice, const std::string& clip, bool loop, float volume,
-                std::int64_t frame);
+                std::int64_t frame, bool muted = false);
 
     // Applies every command due at output sample `now`; returns the sample of the first one that is
     // not yet due, or kNow when the queue is empty.
@@ -219,6 +236,7 @@ class Mixer {
     void MixVoices(float* out, int frames);
     void MixVoice(Voice& voice, float* out, int frames);
     void FadeTo(Voice& voice, float target) const;
+    static void GlideGain(Voice& voice, int frames);
     void ApplyMasterAndLimiter(float* out, int frames);
     void CopyToRecording(const float* out, int frames, std::int64_t firstSample);
     void FreeVoice(Voice& voice);

@@ -224,6 +224,80 @@ TEST_F(StageRoleTest, AnimatedRoleWithoutFramesShowsNothingAndStillPlays) {
     EXPECT_TRUE(LogHas("RoleController: PlaySkinAnim with Base"));
 }
 
+// Mute and solo change only what is heard and how the roles look: the clock's states stay as they are.
+TEST_F(StageRoleTest, LongPressMutesDoubleTapSolosAndOnlyThePressedRoleChanges) {
+    DropOn("Kick", 1);
+    DropOn("Snare", 2);
+    StepSeconds(Rhythm().Countdown() + 0.1);
+    RoleController &kick = Role(1), &snare = Role(2);
+    ASSERT_EQ(snare.mRoleState, RoleState::Playing);
+    const auto hold = [&](RoleController& role) {
+        Press(ScreenOf(role) + Vec2{0, 100});
+        StepSeconds(0.6);
+        Release();
+        Step();
+    };
+    const auto doubleTap = [&](RoleController& role) {
+        Tap(ScreenOf(role) + Vec2{0, 100});
+        Tap(ScreenOf(role) + Vec2{0, 100});
+    };
+    const auto heard = [](RoleController& role) { return !role.mAudioSource->Mute(); };
+
+    hold(kick);
+    EXPECT_TRUE(kick.IsSilenced());
+    EXPECT_FALSE(heard(kick));
+    EXPECT_EQ(kick.mRoleState, RoleState::Playing) << "a muted role plays on";
+    EXPECT_TRUE(kick.mAudioSource->IsPlaying());
+    EXPECT_TRUE(kick.mShutEyes->ActiveSelf());
+    EXPECT_TRUE(heard(snare));
+    EXPECT_FALSE(snare.mShutEyes->ActiveSelf());
+
+    // Pause and resume (at volume 1) keep it muted.
+    Rhythm().Pause();
+    Rhythm().Resume();
+    EXPECT_FALSE(heard(kick));
+
+    // A solo of the snare: the kick stays silent. A long press on the kick during the solo brings
+    // only the kick back: the snare stays heard, and the solo is over.
+    doubleTap(snare);
+    EXPECT_TRUE(snare.sSoloRole.Get() == &snare);
+    EXPECT_FALSE(heard(kick));
+    hold(kick);
+    EXPECT_TRUE(heard(kick));
+    EXPECT_TRUE(heard(snare));
+    EXPECT_EQ(kick.sSoloRole.Get(), nullptr);
+
+    // A solo of the kick, and a role that joins meanwhile waits silent; the solo's end lets it in.
+    doubleTap(kick);
+    EXPECT_FALSE(heard(snare));
+    DropOn("Kick", 3);  // taken: the kick is on stage
+    DropOn("Snare", 3);
+    EXPECT_EQ(Role(3).mRoleState, RoleState::Idle) << "the snare is on stage too";
+    snare.RemoveSkin();
+    DropOn("Snare", 3);
+    EXPECT_FALSE(heard(Role(3))) << "it joins the solo silent";
+    doubleTap(kick);
+    EXPECT_TRUE(heard(Role(3)));
+    EXPECT_TRUE(heard(kick));
+
+    // Taking the soloed role off ends the solo; a role given back forgets its mute.
+    doubleTap(kick);
+    kick.RemoveSkin();
+    EXPECT_TRUE(heard(Role(3)));
+    hold(Role(3));
+    ASSERT_FALSE(heard(Role(3)));
+    Role(3).RemoveSkin();
+    DropOn("Snare", 3);
+    EXPECT_TRUE(heard(Role(3)));
+    EXPECT_FALSE(Role(3).mShutEyes->ActiveSelf());
+
+    // An idle role has nothing to mute or solo.
+    hold(kick);
+    doubleTap(kick);
+    EXPECT_FALSE(kick.mIsMuted);
+    EXPECT_EQ(kick.sSoloRole.Get(), nullptr);
+}
+
 TEST(StageFillTest, LoopLengthsOfZeroOrLessGiveAFixedFill) {
     struct Case {
         float countdown, gap, ring;

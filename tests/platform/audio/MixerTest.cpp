@@ -141,6 +141,15 @@ TEST(Mixer, EveryStopPauseAndResumeFadesWithoutASharpStep) {
          [](plat::Mixer& m, plat::VoiceId) { return m.SetPaused(true), std::vector<float>(); }},
         {"restart from elsewhere",
          [](plat::Mixer& m, plat::VoiceId v) { return m.SetPosition(v, 0), std::vector<float>(); }},
+        {"mute", [](plat::Mixer& m, plat::VoiceId v) { return m.SetMuted(v, true), std::vector<float>(); }},
+        {"mute then unmute",
+         [](plat::Mixer& m, plat::VoiceId v) {
+             m.SetMuted(v, true);
+             m.EndFrame();
+             auto muted = MixFrames(m, 1000);
+             m.SetMuted(v, false);
+             return muted;
+         }},
     };
     // 100 Hz: a period of 480 frames, a peak every 480 frames starting at frame 120.
     const auto tone = MakeSineClip(48000, 100, 0.8);
@@ -164,6 +173,56 @@ TEST(Mixer, EveryStopPauseAndResumeFadesWithoutASharpStep) {
             EXPECT_LE(LargestStep(after), bound);
         }
     }
+}
+
+// A muted voice glides to silence over the fade from the frame's own sample, runs on in step without
+// being heard, and comes back on the sample it would have played anyway; its volume is kept meanwhile.
+TEST(Mixer, AMutedVoiceRunsOnInStepAndComesBackWhereItWouldBe) {
+    plat::Mixer mixer;
+    const int fade = mixer.FadeFrames();
+    const auto clip = MakeRampClip(1000);
+    const plat::VoiceId voice = mixer.Play(clip, true, 1.0f);
+    mixer.EndFrame();
+    MixFrames(mixer, 100);
+    mixer.SetMuted(voice, true);
+    mixer.EndFrame();
+    const auto muting = MixFrames(mixer, 2 * fade);
+    for (int k = 0; k < fade; ++k) {
+        const float gain = 1.0f - float(k + 1) / float(fade);
+        ASSERT_NEAR(Left(muting, k), ClipLeft(*clip, 100 + k) * gain, 1e-5f) << k;
+    }
+    EXPECT_EQ(FirstNonZero(std::vector<float>(muting.begin() + 2 * fade, muting.end()), 0), -1);
+    EXPECT_TRUE(mixer.IsPlaying(voice)) << "muted is not paused";
+
+    // Neither a volume change nor a pause and resume makes it heard.
+    mixer.SetVolume(voice, 0.5f);
+    mixer.Pause(voice);
+    mixer.EndFrame();
+    MixFrames(mixer, 10);
+    mixer.Resume(voice);
+    mixer.EndFrame();
+    EXPECT_EQ(FirstNonZero(MixFrames(mixer, 500), 0), -1);
+
+    mixer.SetMuted(voice, false);
+    const std::int64_t at = mixer.Position(voice);
+    mixer.EndFrame();
+    const auto back = MixFrames(mixer, 2 * fade);
+    for (int k = 0; k < 2 * fade; ++k) {
+        const float gain = 0.5f * std::min(1.0f, float(k + 1) / float(fade));
+        ASSERT_NEAR(Left(back, k), ClipLeft(*clip, (at + k) % 1000) * gain, 1e-5f) << k;
+    }
+}
+
+TEST(Mixer, AVoicePlayedMutedIsSilentFromItsFirstSample) {
+    plat::Mixer mixer;
+    const auto clip = MakeRampClip(1000);
+    const plat::VoiceId voice = mixer.Play(clip, true, 1.0f, 0, plat::Mixer::kNow, true);
+    mixer.EndFrame();
+    EXPECT_EQ(FirstNonZero(MixFrames(mixer, 500), 0), -1);
+    mixer.SetMuted(voice, false);
+    mixer.EndFrame();
+    const auto heard = MixFrames(mixer, 500);
+    EXPECT_EQ(Left(heard, 499), ClipLeft(*clip, 999)) << "it played on in step while muted";
 }
 
 TEST(Mixer, PositionReflectsCommandsNotYetMixed) {

@@ -171,6 +171,10 @@ std::span<const ScriptDriver::Command> ScriptDriver::Commands() {
          [](D& d, const Args& a) { return d.Wait(a); }},
         {"tap", "PATH", "press and release at the centre of the object", 1, 1, Reach::Steps,
          [](D& d, const Args& a) { return d.Tap(a[0]); }},
+        {"hold", "PATH SECONDS", "press at the centre of the object, hold it still, release", 2, 2,
+         Reach::Steps, [](D& d, const Args& a) { return d.Hold(a); }},
+        {"doubletap", "PATH", "two taps in quick succession at the centre of the object", 1, 1, Reach::Steps,
+         [](D& d, const Args& a) { return d.DoubleTap(a[0]); }},
         {"drag", "FROM TO [STEPS]", "drag from one object to another", 2, 3, Reach::Steps,
          [](D& d, const Args& a) { return d.Drag(a); }},
         {"press", "X Y", "press the pointer at window pixels (y up)", 2, 2, Reach::Steps,
@@ -332,6 +336,30 @@ std::string ScriptDriver::Tap(const std::string& path) {
     if (!at) return error;
     PointerTo(*at, true);
     PointerTo(*at, false);
+    return {};
+}
+
+std::string ScriptDriver::Hold(const Args& args) {
+    auto seconds = ParseNumber<double>(args[1]);
+    if (!seconds || *seconds < 0) return NotANumber("hold (seconds >= 0)", args[1]);
+    if (*seconds > kMaxStepSeconds) return "hold " + args[1] + " is more than a day of game time";
+    std::string error;
+    auto at = AimAt(args[0], error);
+    if (!at) return error;
+    PointerTo(*at, true);
+    backend_->StepSeconds(*seconds);
+    PointerTo(*at, false);
+    return {};
+}
+
+std::string ScriptDriver::DoubleTap(const std::string& path) {
+    std::string error;
+    auto at = AimAt(path, error);
+    if (!at) return error;
+    for (int tap = 0; tap < 2; ++tap) {
+        PointerTo(*at, true);
+        PointerTo(*at, false);
+    }
     return {};
 }
 

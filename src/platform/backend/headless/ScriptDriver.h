@@ -81,6 +81,8 @@ class ScriptDriver {
     std::string PrintLog();
     std::string Start(const Args& args);
     std::string Tap(const std::string& path);
+    std::string Hold(const Args& args);
+    std::string DoubleTap(const std::string& path);
     std::string Drag(const Args& args);
     std::string Pointer(std::string_view command, const Args& args, bool down);
     std::string Key(const std::string& name);

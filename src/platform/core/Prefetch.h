@@ -12,6 +12,7 @@ inline void PrefetchAhead(const Items& items, std::size_t index, Address address
     constexpr std::size_t kAhead = 8;
     if (index + kAhead >= items.size()) return;
     const char* ahead = static_cast<const char*>(static_cast<const void*>(address(items[index + kAhead])));
+    if (!ahead) return;
     __builtin_prefetch(ahead);
     __builtin_prefetch(ahead + 64);
 }

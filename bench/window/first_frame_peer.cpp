@@ -1,11 +1,14 @@
 // The least a program can do to show one frame in a window, the way the game opens its own: SDL's
 // software renderer, a 540x960 resizable window, one cleared frame presented, then closed. Start-up of
-// the game is held against this program, each timed as a whole process.
+// the game is held against this program, each timed as a whole process; it also prints when its frame
+// was presented, as the game logs its own first frame.
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 
 int main(int, char**) {
+    const auto start = std::chrono::steady_clock::now();
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -29,6 +32,10 @@ int main(int, char**) {
     SDL_SetRenderDrawColor(renderer, 40, 30, 60, 255);
     SDL_RenderClear(renderer);
     SDL_RenderPresent(renderer);
+    const auto micros =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
+            .count();
+    std::printf("Frame presented %.1f ms after start\n", double(micros) / 1000.0);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Start-up in a real window (Xvfb), as whole processes: the game until the mode selection's first frame
-# is presented, against the minimal SDL2 program presenting one frame, run in turn so that a load on
-# the machine weighs on both alike. Prints each run's wall time, the medians and their ratio, then one
-# run's start-up trace (the time of each step since the process started).
+# Start-up in a real window (Xvfb): the game until the mode selection's first frame is presented,
+# against the minimal SDL2 program presenting one frame, run in turn so that a load on the machine
+# weighs on both alike. Each is timed as a whole process (its teardown included: the game's closes an
+# audio device, whose thread ends only after its buffer's sleep) and by its own clock from main to the
+# frame's present. Prints the medians and ratios, then one run's start-up trace (each step's time).
 #   bash bench/window/start_up.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 build=${1:-build/release}
@@ -14,25 +15,29 @@ scratch=$(mktemp -d)
 trap 'kill $xvfb 2>/dev/null || true; rm -rf "$scratch"' EXIT
 sleep 1
 export DISPLAY=$display SDL_AUDIODRIVER=dummy HOME="$scratch" DOORBEAT_DATA_DIR="$scratch/data"
-game=("$build/doorbeat" --channel overseas --first-frame-of ModeSelect)
+game=("$build/doorbeat" --channel overseas --first-frame-of ModeSelect --verbose)
 peer=("$build/bench/first_frame_peer")
-wall_ms() {
-    local start end
+# Runs the command; appends its wall time and the frame time it printed (both in ms) to FILE.
+run() {
+    local file=$1 start end shown
+    shift
     start=$(date +%s%N)
-    "$@" >/dev/null 2>&1
+    shown=$("$@" 2>&1 | sed -nE "s/.*(First frame of scene 'ModeSelect' drawn|Frame presented) ([0-9.]+) ms.*/\2/p")
     end=$(date +%s%N)
-    echo $(((end - start) / 1000))
+    echo "$(((end - start) / 1000))e-3 ${shown:-nan}" >>"$file"
 }
-"${game[@]}" >/dev/null 2>&1 && "${peer[@]}" >/dev/null 2>&1  # warm the file cache
+run "$scratch/warm" "${game[@]}" && run "$scratch/warm" "${peer[@]}"  # the file cache warmed
 : >"$scratch/game" && : >"$scratch/peer"
 for _ in $(seq 1 "$runs"); do
-    wall_ms "${game[@]}" >>"$scratch/game"
-    wall_ms "${peer[@]}" >>"$scratch/peer"
+    run "$scratch/game" "${game[@]}"
+    run "$scratch/peer" "${peer[@]}"
 done
-median() { sort -n "$1" | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
-g=$(median "$scratch/game")
-p=$(median "$scratch/peer")
-echo "game, mode selection's first frame: median $((g / 1000)).$(((g % 1000) / 100)) ms over $runs runs"
-echo "minimal SDL2 program, one frame:    median $((p / 1000)).$(((p % 1000) / 100)) ms"
-awk -v g="$g" -v p="$p" 'BEGIN {printf "ratio %.2f (goal 1.2)\n", g / p}'
-"${game[@]}" --verbose 2>&1 | grep -E "Start-up|First frame" || true
+median() { awk -v c="$2" '{print $c + 0}' "$1" | sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
+gw=$(median "$scratch/game" 1) gf=$(median "$scratch/game" 2)
+pw=$(median "$scratch/peer" 1) pf=$(median "$scratch/peer" 2)
+awk -v gw="$gw" -v gf="$gf" -v pw="$pw" -v pf="$pf" -v n="$runs" 'BEGIN {
+    printf "medians over %d runs each, ms      game (mode selection)  minimal SDL2 program  ratio (goal 1.2)\n", n
+    printf "whole process                     %8.1f               %8.1f              %5.2f\n", gw, pw, gw / pw
+    printf "from main to the frame presented  %8.1f               %8.1f              %5.2f\n", gf, pf, gf / pf
+}'
+"${game[@]}" 2>&1 | grep -E "Start-up|First frame" || true

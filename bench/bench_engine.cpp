@@ -1,7 +1,10 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "alloc_counter.h"
 #include "platform/anim/Animator.h"
@@ -65,34 +68,47 @@ plat::SceneObject* BuildBusyScene(int objects,
     return root;
 }
 
-// One headless frame of a busy scene (see BuildBusyScene), at 2,000 objects and at a tenth and ten
-// times that: a frame's cost per object should not grow with the scene.
+// An engine with a busy scene of `objects` objects (see BuildBusyScene), past start-up: components
+// started, storage grown, caches warm.
+class BusyEngine {
+  public:
+    explicit BusyEngine(int objects) {
+        plat::AnimationBindings& bindings = plat::AnimationBindings::Get();
+        bindings.position = [](plat::SceneObject& o, plat::Vec3 v) {
+            if (auto* d = o.GetComponent<Drifter>()) d->pose = v;
+        };
+        bindings.scale = [](plat::SceneObject& o, plat::Vec3 v) {
+            if (auto* d = o.GetComponent<Drifter>()) d->pose.z = v.x;
+        };
+        BuildBusyScene(objects,
+                       plat::AnimatorController::Parse(nlohmann::json::parse(kBounce), "bench/bounce"));
+        engine_.StepFrames(120);
+    }
+    ~BusyEngine() { plat::AnimationBindings::Get() = plat::AnimationBindings{}; }
+    BusyEngine(const BusyEngine&) = delete;
+    BusyEngine& operator=(const BusyEngine&) = delete;
+
+    void Frame() { engine_.Step(1.0 / 60.0); }
+
+  private:
+    plat::Engine engine_;
+};
+
+// One headless frame of a busy scene, at 2,000 objects and at a tenth and ten times that: a frame's
+// cost per object should not grow with the scene.
 void BM_EngineFrame(benchmark::State& state) {
     plat::Log::SetStderrLevel(plat::LogLevel::Error);
-    plat::Engine engine;
-    plat::AnimationBindings& bindings = plat::AnimationBindings::Get();
-    bindings.position = [](plat::SceneObject& o, plat::Vec3 v) {
-        if (auto* d = o.GetComponent<Drifter>()) d->pose = v;
-    };
-    bindings.scale = [](plat::SceneObject& o, plat::Vec3 v) {
-        if (auto* d = o.GetComponent<Drifter>()) d->pose.z = v.x;
-    };
-    auto controller = plat::AnimatorController::Parse(nlohmann::json::parse(kBounce), "bench/bounce");
     const int objects = int(state.range(0));
-    BuildBusyScene(objects, controller);
-    // Past start-up: components started, storage grown, caches warm.
-    engine.StepFrames(120);
-
+    BusyEngine busy(objects);
     const std::uint64_t before = bench::AllocationCount();
     for (auto _ : state) {
-        engine.Step(1.0 / 60.0);
+        busy.Frame();
     }
     const std::uint64_t allocations = bench::AllocationCount() - before;
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
     state.counters["time_per_object"] = benchmark::Counter(
         double(objects), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    bindings = plat::AnimationBindings{};
 }
 BENCHMARK(BM_EngineFrame)
     ->Unit(benchmark::kMicrosecond)
@@ -101,6 +117,44 @@ BENCHMARK(BM_EngineFrame)
     ->Arg(20000)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+// Median microseconds of a frame of a busy scene of `objects` objects, over `frames` frames.
+double MedianFrameMicros(int objects, int frames) {
+    BusyEngine busy(objects);
+    std::vector<double> times;
+    times.reserve(std::size_t(frames));
+    for (int i = 0; i < frames; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        busy.Frame();
+        times.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::nth_element(times.begin(), times.begin() + std::ptrdiff_t(times.size() / 2), times.end());
+    return times[times.size() / 2];
+}
+
+// The goal of BM_EngineFrame as one figure: a frame's time per object at 20,000 objects over that at
+// 2,000, measured in turn, a round of each per iteration (one engine exists at a time, so the two
+// scenes cannot alternate frame by frame). At most 1: no worse per object at ten times the scene.
+void BM_EngineFramePerObjectGrowth(benchmark::State& state) {
+    plat::Log::SetStderrLevel(plat::LogLevel::Error);
+    constexpr int kLarge = 10 * kObjects;
+    std::vector<double> small, large, ratios;
+    for (auto _ : state) {
+        small.push_back(MedianFrameMicros(kObjects, 400) * 1000.0 / kObjects);
+        large.push_back(MedianFrameMicros(kLarge, 60) * 1000.0 / kLarge);
+        ratios.push_back(large.back() / small.back());
+    }
+    auto median = [](std::vector<double>& v) {
+        std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["ns_per_object_2000"] = median(small);
+    state.counters["ns_per_object_20000"] = median(large);
+    state.counters["ratio_per_object_20000_vs_2000"] = median(ratios);
+    state.counters["goal_per_object_20000_vs_2000"] = 1.0;
+}
+BENCHMARK(BM_EngineFramePerObjectGrowth)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Destroying a scene whose objects each run a task, then the frame that frees them: the cost should
 // grow with the tasks, not with their square.

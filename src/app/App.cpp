@@ -144,6 +144,7 @@ int RunInWindow(const AppOptions& options) {
     plat::WindowOptions window;
     window.size = options.size.value_or(kWindowSize);
     window.processStart = options.processStart;
+    window.closeAfterFirstFrameOf = options.firstFrameOf;
     // Made on first use: its log capture would otherwise keep every line of a long session.
     struct Inspection {
         std::ostringstream out;
@@ -183,6 +184,8 @@ std::string UsageText() {
                "  --simulate-videos     show a stand-in rewarded video to finish or skip, as on a\n"
                "                        phone (default: a rewarded video is granted at once)\n"
                "  --verbose             print information lines too, not only warnings and errors\n"
+               "  --first-frame-of SCENE  close the window once SCENE's first frame is shown (times\n"
+               "                        the start-up; with --verbose each step's time is printed)\n"
                "script commands, one a line:\n") +
            plat::ScriptDriver::CommandUsage();
 }
@@ -218,8 +221,10 @@ std::optional<AppOptions> ParseArguments(const std::vector<std::string>& args, s
             demo = true;
             if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) options.demoFolder = args[++i];
         } else if (a == "--script" || a == "--data-dir" || a == "--channel" || a == "--wav" ||
-                   a == "--seed" || a == "--size" || a == "--age" || a == "--holder") {
+                   a == "--seed" || a == "--size" || a == "--age" || a == "--holder" ||
+                   a == "--first-frame-of") {
             if (!(v = value(i, a.c_str()))) return std::nullopt;
+            if (a == "--first-frame-of") options.firstFrameOf = *v;
             if (a == "--script") options.script = *v;
             if (a == "--data-dir") options.dataDir = *v;
             if (a == "--channel") options.channel = *v;

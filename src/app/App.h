@@ -26,6 +26,8 @@ struct AppOptions {
     bool verbose = false;
     // Rewarded videos show a stand-in the player finishes or skips, instead of being granted at once.
     bool simulateVideos = false;
+    // The window closes once the first frame of this scene is presented: start-up timed as a whole process.
+    std::string firstFrameOf;
     std::filesystem::path wav;
     std::filesystem::path demoFolder = "doorbeat-demo";
     std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();

@@ -6,6 +6,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Prefetch.h"
 #include "platform/core/Time.h"
 
 namespace plat {
@@ -162,6 +163,7 @@ void TweenRunner::Step() {
     // the loop is over, so each element stays owned while it runs.
     for (std::size_t i = 0; i < tweens_.size(); ++i) {
         TweenBase& tween = *tweens_[i];
+        PrefetchAhead(tweens_, i);
         if (tween.IsNested() || !tween.IsActive()) continue;
         double delta = 0;
         if (tween.CreatedFrame() != frame) delta = tween.UsesRealTime() ? Time::RealDelta() : Time::Delta();

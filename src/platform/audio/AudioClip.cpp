@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <numbers>
 #include <optional>
@@ -13,6 +12,7 @@
 #include "platform/audio/Mixer.h"
 #include "platform/audio/SoundFile.h"
 #include "platform/core/Log.h"
+#include "platform/data/FileUtil.h"
 #include "platform/data/Resources.h"
 
 namespace plat {
@@ -336,13 +336,15 @@ std::shared_ptr<AudioClip> AudioClip::FromWavBytes(std::span<const std::uint8_t>
 
 std::shared_ptr<AudioClip> AudioClip::FromFile(const std::filesystem::path& path, int outputRate,
                                                std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = path.string() + ": cannot be opened";
+    // Read in large blocks: byte by byte, a start-up's sounds took tens of milliseconds to read.
+    std::string why;
+    const std::optional<std::string> content = ReadFileBytes(path, why);
+    if (!content) {
+        if (error) *error = path.string() + ": " + why;
         return nullptr;
     }
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                          std::istreambuf_iterator<char>()};
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(content->data()),
+                                              content->size());
     auto clip = FromWavBytes(bytes, path.string(), outputRate, error);
     if (clip) clip->name = path.stem().string();
     return clip;

@@ -6,6 +6,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Fault.h"
 #include "platform/core/Log.h"
+#include "platform/core/Prefetch.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
@@ -30,7 +31,6 @@ Engine::Engine()
     Time::Mutable() = Time::State{};
     Faults::Forget();
     frameComponents_.reserve(1024);
-    frameLives_.reserve(1024);
 }
 
 Engine::~Engine() {
@@ -94,12 +94,14 @@ void Engine::CollectComponents() {
     if (state == collected_) return;
     collected_ = state;
     frameComponents_.clear();
-    frameLives_.clear();
+    notStarted_.clear();
     auto collect = [this](SceneObject& root) {
         root.Visit([this](SceneObject& obj) {
             if (!obj.ActiveInHierarchy()) return false;
             for (const auto& c : obj.Components()) {
-                if (c->IsAlive() && c->Enabled()) frameComponents_.push_back(c.get());
+                if (!c->IsAlive() || !c->Enabled()) continue;
+                frameComponents_.push_back(c.get());
+                if (!c->started_) notStarted_.push_back(c.get());
             }
             return true;
         });
@@ -121,17 +123,29 @@ void Engine::Step(double realDeltaSeconds) {
     RunHooks(Phase::Dispatch);
 
     CollectComponents();
-    // Objects and components may be destroyed or deactivated by any callback below; each call
-    // checks that its component is still alive, enabled and on an active object.
-    auto usable = [](Component* c) {
+    // Objects and components may be destroyed or deactivated by any callback below, so each call
+    // checks that its component is still alive, enabled and on an active object, and started. While
+    // nothing was made, destroyed, moved, activated or enabled since the list was collected, all of
+    // that holds for every component on it (the Start pass started each one), and the checks, which
+    // reach into three other blocks of memory per component, are skipped.
+    auto unchanged = [this] {
+        return SceneObject::StructureRevision() == collected_.structure &&
+               SceneObject::ActivationRevision() == collected_.activation;
+    };
+    auto live = [](Component* c) {
         return c->IsAlive() && c->Enabled() && c->GameObject().ActiveInHierarchy();
     };
-    for (std::size_t i = 0; i < frameComponents_.size(); ++i) {
-        Component* c = frameComponents_[i];
-        if (!c->started_ && usable(c)) {
-            c->started_ = true;
-            c->Start();
+    auto usable = [&](Component* c) { return unchanged() || (c->started_ && live(c)); };
+    if (!notStarted_.empty()) {
+        for (std::size_t i = 0; i < notStarted_.size(); ++i) {
+            Component* c = notStarted_[i];
+            if (!c->started_ && (unchanged() || live(c))) {
+                c->started_ = true;
+                c->Start();
+            }
         }
+        // Those switched off before their turn stay, for a later frame.
+        std::erase_if(notStarted_, [](Component* c) { return c->started_; });
     }
 
     fixedAccumulator_ += t.gameDelta;
@@ -140,13 +154,15 @@ void Engine::Step(double realDeltaSeconds) {
         t.fixedTime += t.fixedDelta;
         for (std::size_t i = 0; i < frameComponents_.size(); ++i) {
             Component* c = frameComponents_[i];
-            if (c->started_ && usable(c)) c->FixedUpdate();
+            PrefetchAhead(frameComponents_, i);
+            if (usable(c)) c->FixedUpdate();
         }
     }
 
     for (std::size_t i = 0; i < frameComponents_.size(); ++i) {
         Component* c = frameComponents_[i];
-        if (c->started_ && usable(c)) c->Update();
+        PrefetchAhead(frameComponents_, i);
+        if (usable(c)) c->Update();
     }
 
     tasks_.StepAll();

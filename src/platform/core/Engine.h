@@ -141,6 +141,8 @@ class Engine {
     int nextHookId_ = 1;
 
     std::vector<Component*> frameComponents_;
+    // Those of frameComponents_ whose Start has not run yet, in the same order.
+    std::vector<Component*> notStarted_;
     // What the frame's component list was collected from.
     struct CollectedState {
         std::uint64_t structure = ~std::uint64_t(0);
@@ -149,7 +151,6 @@ class Engine {
         friend bool operator==(const CollectedState&, const CollectedState&) = default;
     };
     CollectedState collected_;
-    std::vector<std::shared_ptr<Liveness>> frameLives_;
     std::vector<Object*> pendingDestroy_;
     std::vector<Object*> destroyBatch_;
     std::vector<DelayedCall> delayed_;

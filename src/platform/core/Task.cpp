@@ -5,6 +5,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Log.h"
+#include "platform/core/Prefetch.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
@@ -249,6 +250,7 @@ void TaskScheduler::StepAll() {
     ++stepping_;
     // Tasks started while stepping are appended; they already ran their first step this frame.
     for (std::size_t i = 0; i < entries_.size(); ++i) {
+        PrefetchAhead(entries_, i, [](const Entry& e) { return e.handle.address(); });
         if (entries_[i].stopped) {
             if (entries_[i].handle) Finish(entries_[i]);
             continue;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -107,6 +110,65 @@ TEST_F(CoreTest, EachChangeBetweenFramesShowsInTheNextFrame) {
     SceneObject::Destroy(c);
     EXPECT_EQ(updatesOfNextFrame(), Updates{"d.Update"});
     EXPECT_EQ(updatesOfNextFrame(), Updates{"d.Update"});
+}
+
+// Runs `act` from inside the first component's Update (or Start), once.
+struct Meddler : Recorder {
+    std::function<void()> onUpdate;
+    std::function<void()> onStart;
+    using Recorder::Recorder;
+    void Start() override {
+        Recorder::Start();
+        if (onStart) std::exchange(onStart, nullptr)();
+    }
+    void Update() override {
+        Recorder::Update();
+        if (onUpdate) std::exchange(onUpdate, nullptr)();
+    }
+};
+
+// A frame whose list holds from earlier frames still sees what its own callbacks change: a component
+// switched off, taken off an active object or destroyed by one before it gets no call after that.
+TEST_F(CoreTest, AChangeMadeDuringTheFrameShowsToTheComponentsAfterIt) {
+    using Act = void (*)(Recorder & later);
+    const std::pair<const char*, Act> cases[] = {
+        {"disabled", [](Recorder& later) { later.SetEnabled(false); }},
+        {"deactivated", [](Recorder& later) { later.GameObject().SetActive(false); }},
+        {"destroyed", [](Recorder& later) { SceneObject::Destroy(&later); }},
+        {"object destroyed", [](Recorder& later) { SceneObject::Destroy(&later.GameObject()); }},
+    };
+    for (const auto& [name, act] : cases) {
+        SCOPED_TRACE(name);
+        SceneObject* root = SceneObject::Create("Root");
+        auto* first = SceneObject::Create("A", root)->AddComponent<Meddler>("a");
+        auto* later = SceneObject::Create("B", root)->AddComponent<Recorder>("b");
+        engine.StepFrames(3);  // the frame's list is settled
+        events.clear();
+        first->onUpdate = [act, later] { act(*later); };
+        engine.Step(1.0 / 60);
+        EXPECT_EQ(std::count(events.begin(), events.end(), "b.Update"), 0);
+        EXPECT_EQ(std::count(events.begin(), events.end(), "a.Update"), 1);
+        SceneObject::Destroy(root);
+        engine.Step(1.0 / 60);
+    }
+}
+
+// A component switched off by an earlier one's Start, before its own, starts once it is back on, and
+// gets no Update before it has started.
+TEST_F(CoreTest, AComponentSwitchedOffBeforeItsStartStartsWhenBackOn) {
+    auto* first = SceneObject::Create("A")->AddComponent<Meddler>("a");
+    auto* later = SceneObject::Create("B")->AddComponent<Recorder>("b");
+    first->onStart = [later] { later->SetEnabled(false); };
+    engine.StepFrames(2);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "b.Start"), 0);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "b.Update"), 0);
+    later->SetEnabled(true);
+    events.clear();
+    engine.StepFrames(2);
+    std::vector<std::string> ofLater;
+    for (const std::string& e : events)
+        if (e.starts_with("b.") && e != "b.FixedUpdate") ofLater.push_back(e);
+    EXPECT_EQ(ofLater, (std::vector<std::string>{"b.Start", "b.Update", "b.Update"}));
 }
 
 TEST_F(CoreTest, FixedStepsFollowScaledGameTime) {

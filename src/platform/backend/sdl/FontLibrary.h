@@ -28,7 +28,19 @@ class FontLibrary {
     TTF_Font* AtPixels(int pixels);
 
   private:
+    // The font file mapped into memory once, for every size: opened from its path, each size would
+    // read the file again through a stream of small seeks and reads. Null where it cannot be mapped.
+    struct MappedFile {
+        explicit MappedFile(const std::filesystem::path& file);
+        ~MappedFile();
+        MappedFile(const MappedFile&) = delete;
+        MappedFile& operator=(const MappedFile&) = delete;
+        const void* data = nullptr;
+        std::size_t size = 0;
+    };
+
     std::filesystem::path file_;
+    std::unique_ptr<MappedFile> mapped_;
     bool available_ = false;
     bool ttfStarted_ = false;
     std::map<int, TTF_Font*> fonts_;

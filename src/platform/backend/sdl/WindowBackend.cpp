@@ -136,6 +136,16 @@ class AudioOutput {
     std::unique_ptr<MixClock> clock_;
 };
 
+// A step of the start-up, logged with its time since the process started, so where the way to the
+// first frame goes can be read off the log.
+void LogStartupStep(const WindowOptions& options, const std::string& step) {
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - options.processStart);
+    char millis[32];
+    std::snprintf(millis, sizeof millis, "%.1f", double(micros.count()) / 1000.0);
+    Log::Info("Start-up: " + step + " at " + millis + " ms");
+}
+
 class WindowLoop {
   public:
     WindowLoop(std::shared_ptr<Engine> engine, std::shared_ptr<DesktopHost> host, SDL_Window* window,
@@ -145,9 +155,11 @@ class WindowLoop {
           window_(window),
           sdlRenderer_(renderer),
           options_(options) {
+        LogStartupStep(options_, "audio device open");
         fonts_ = std::make_shared<FontLibrary>();
         FontService::Install(std::make_unique<TtfFontService>(fonts_));
         renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, fonts_);
+        LogStartupStep(options_, "fonts and renderer ready");
         Input::Reset();
         inputHook_ = engine_->AddHook(Engine::Phase::Input, [this] {
             Input::BeginFrame();
@@ -164,7 +176,12 @@ class WindowLoop {
 
     void Start(const std::function<void(Engine&)>& launch) {
         UpdateScreenSize();
+        const std::string& closingScene = options_.closeAfterFirstFrameOf;
+        if (!closingScene.empty() && !engine_->HasScene(closingScene))
+            Log::Error("The window is to close at the first frame of the scene '" + closingScene +
+                       "', which is not registered; it stays open");
         launch(*engine_);
+        LogStartupStep(options_, "game launched");
         last_ = SDL_GetPerformanceCounter();
     }
 
@@ -177,12 +194,15 @@ class WindowLoop {
         const Uint64 now = SDL_GetPerformanceCounter();
         engine_->Step(double(now - last_) / ticks_);
         last_ = now;
+        if (tracingStartup_)
+            LogStartupStep(options_, "frame stepped, scene '" + engine_->ActiveSceneName() + "' built");
         // A frame that would draw what the window already shows is not drawn again; pictures drawn
         // from stand-ins are drawn once more, rasterised at their size.
         CollectDrawItems(list_);
         drewLast_ = !drawn_.Matches(list_) || renderer_->DrewStandIns();
         if (drewLast_) {
             renderer_->Draw(list_, screen_);
+            if (tracingStartup_) LogStartupStep(options_, "frame drawn, pictures and text rasterised");
             SDL_RenderPresent(sdlRenderer_);
             drawn_.Record(list_);
         }
@@ -196,6 +216,8 @@ class WindowLoop {
                                               : "First frame of scene '" + lastDrawnScene_ + "' drawn") +
                       " " + std::to_string(ms.count()) + " ms after start");
             firstFrame_ = false;
+            if (lastDrawnScene_ == options_.closeAfterFirstFrameOf) return false;
+            tracingStartup_ = tracingStartup_ && !options_.closeAfterFirstFrameOf.empty();
         }
         const bool goesOn = running_ && !engine_->ExitRequested();
         if (!goesOn) audio_.FadeOut();
@@ -294,6 +316,8 @@ class WindowLoop {
     Uint64 last_ = 0;
     std::string lastDrawnScene_;
     bool firstFrame_ = true;
+    // Until the first frame, or the first of the scene the window closes at, each step is logged.
+    bool tracingStartup_ = true;
     bool drewLast_ = false;
     bool running_ = true;
     bool vsync_ = false;
@@ -390,7 +414,9 @@ int RunWindow(std::shared_ptr<Engine> engine, std::shared_ptr<DesktopHost> host,
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
 #endif
+    LogStartupStep(options, "window start");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return NoDisplay(SDL_GetError());
+    LogStartupStep(options, "video initialised");
     // With no display SDL falls back to drivers that show nothing; only an explicit choice keeps them.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") &&
@@ -414,6 +440,7 @@ int RunWindow(std::shared_ptr<Engine> engine, std::shared_ptr<DesktopHost> host,
         SDL_Quit();
         return NoDisplay(why.c_str());
     }
+    LogStartupStep(options, "window made");
     bool vsync = true;
     SDL_Renderer* renderer =
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -427,6 +454,7 @@ int RunWindow(std::shared_ptr<Engine> engine, std::shared_ptr<DesktopHost> host,
         SDL_Quit();
         return 1;
     }
+    LogStartupStep(options, "renderer made");
     const Engine& ran = *engine;
     auto session =
         std::make_unique<WindowSession>(window, renderer, std::move(engine), std::move(host), options);

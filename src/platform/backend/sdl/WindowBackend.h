@@ -17,6 +17,9 @@ struct WindowOptions {
     std::string title = "Doorbeat";
     // When the process started, for the first-frame time written to the log.
     std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
+    // When set, the window closes, without the sound's fade, once the first frame of this scene is
+    // presented: start-up timed as a whole process. Each step of the way is logged with its time.
+    std::string closeAfterFirstFrameOf;
     // In a browser the page offers this to its automated test (Module.doorbeatInspect): one read-only
     // command of the automation driver in, its output out.
     std::function<std::string(std::string_view command)> inspect;

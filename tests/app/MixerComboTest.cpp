@@ -133,4 +133,38 @@ prefs
     EXPECT_EQ(run.Next("prefs")["prefs"].value("FoundCombos", ""), "GardenLight.1");
 }
 
+// A fourth character singing beside the trio hides it: only the combo's own band reveals it.
+TEST(MixerCombo, AnotherRoleSingingBesideTheTrioKeepsTheComboHidden) {
+    plat::Log::SetStderrEnabled(false);
+    plat::testing::ScratchDir dir;
+    const auto script = dir.Write("crowded.txt", R"(start BeatloomLoading
+wait 3.2
+tap GameUI/MainMenuPanel/Panel/StartBtn
+wait 0.6
+tap **/Grid/MiniThemeBtn[0]
+wait 1.0
+tap GameUI/ThemePanel/Panel/StartBtn
+wait 0.6
+tap **/Page_1/NextBtn
+wait 0.2
+tap **/Page_2/AgreeBtn
+wait 0.5
+drag **/Palette/*[3] **/Stage/Role1
+drag **/Palette/*[5] **/Stage/Role2
+drag **/Palette/*[7] **/Stage/Role3
+drag **/Palette/*[4] **/Stage/Role4
+wait 25
+dump **/Stage/Role4
+dump GameUI/GamePanel/Bonus
+prefs
+)");
+    ScriptLines run(
+        RunScriptLines({"--headless", "--script", script.string(), "--data-dir", (dir / "data").string()}));
+    plat::Log::SetStderrEnabled(true);
+    EXPECT_NE(run.Component("**/Stage/Role4", "RoleController").value("mRhythmName", ""), "")
+        << "the fourth character sings";
+    EXPECT_EQ(run.Component("GameUI/GamePanel/Bonus", "ComboBonus").value("mPlayingCombo", "?"), "");
+    EXPECT_FALSE(run.Next("prefs")["prefs"].contains("FoundCombos"));
+}
+
 }  // namespace

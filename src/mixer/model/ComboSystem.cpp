@@ -89,6 +89,8 @@ const std::vector<SecretCombo>& ComboSystem::CombosOf(const std::string& variant
 const SecretCombo* ComboSystem::Match(const std::string& variant,
                                       const std::vector<std::string>& heard) const {
     for (const SecretCombo& combo : CombosOf(variant)) {
+        // The band must be the combo and nothing else: a full stage is no shortcut to every secret.
+        if (heard.size() != combo.roles.size()) continue;
         const bool all = std::all_of(combo.roles.begin(), combo.roles.end(), [&](const std::string& role) {
             return std::find(heard.begin(), heard.end(), role) != heard.end();
         });

@@ -32,7 +32,7 @@ class ComboSystem : public plat::ISystem {
 
     // The variant's combos; none when it has no list or a broken one (logged, naming file and key).
     const std::vector<SecretCombo>& CombosOf(const std::string& variant) const;
-    // The first combo of the variant whose roles are all among `heard`.
+    // The first combo of the variant whose roles are exactly the roles `heard` (each heard once).
     const SecretCombo* Match(const std::string& variant, const std::vector<std::string>& heard) const;
     // Over every variant of every theme, hidden ones included.
     int TotalCount() const;

@@ -86,13 +86,14 @@ void CharacterMgr::Create_Neighborlist() {
 int CharacterMgr::DrawVariant(int neighbor) const {
     const CharacterInfo& info = characterInfos[neighbor];
     const int dayKinds = static_cast<int>(info.doppels.size());
-    if (!night) {
-        // Variants beyond the first come once the neighbour's album photo is earned.
+    if (!night || !night->Sends(true)) {
+        // Variants beyond the first come once the neighbour's album photo is earned; a night of the day's
+        // doubles keeps that rule.
         const int kinds = neighbor < DataMgr::PhotoCount() ? dayKinds : 1;
         return plat::Random::Range(0, kinds);
     }
-    // A night draws from the variants its table names, whatever the album holds, so a level brings the
-    // same visitors every time; the night's own are numbered after the day's.
+    // A night of subtler doubles draws from the variants its table names, whatever the album holds, so
+    // the level brings the same visitors every time; the night's own are numbered after the day's.
     std::vector<int> allowed;
     if (night->Sends(false))
         for (int v = 0; v < dayKinds; ++v) allowed.push_back(v);

@@ -181,11 +181,13 @@ TEST_F(NightsTest, ANightSendsTheDoublesItsTableNamesWithTheRostersChances) {
         const int dayKinds = static_cast<int>(roster.characterInfos[2].doppels.size());
         const int subtleKinds = static_cast<int>(roster.characterInfos[2].nightDoppels.size());
         std::set<int> expected;
+        // With no album photo earned, a night of the day's doubles sends only the first, as a day does;
+        // a night of subtler doubles sends every kind it names.
         if (c.day)
-            for (int v = 0; v < dayKinds; ++v) expected.insert(v);
+            for (int v = 0; v < (c.subtle ? dayKinds : 1); ++v) expected.insert(v);
         if (c.subtle)
             for (int v = 0; v < subtleKinds; ++v) expected.insert(dayKinds + v);
-        EXPECT_EQ(variants, expected) << "every kind the night names, with no album photo earned";
+        EXPECT_EQ(variants, expected);
         // Real neighbours come as often as on any day: 28 % from today's list and 9 % from the others.
         EXPECT_NEAR(double(real) / kDraws, 0.37, 0.02);
         plat::SceneObject::Destroy(&roster.GameObject());

@@ -327,17 +327,8 @@ NeighborTable ParseNeighbors(std::string_view text, std::string_view file) {
 NeighborTable LoadNeighbors(std::string_view resourcePath) {
     const std::string shown = std::string(resourcePath) + ".json";
     NeighborTable table;
-    auto file = plat::Resources::Get().ResolveFile(resourcePath, {".json"});
-    if (!file) {
-        table.error = shown + " is missing from the packaged data";
-        return table;
-    }
-    std::string why;
-    auto text = plat::ReadFileBytes(*file, why);
-    if (!text) {
-        table.error = shown + " cannot be read: " + why;
-        return table;
-    }
+    auto text = plat::Resources::Get().ReadPackaged(resourcePath, ".json", table.error);
+    if (!text) return table;
     table = ParseNeighbors(*text, shown);
     if (table.error.empty()) {
         if (std::string missing = MissingPicture(table.infos); !missing.empty()) {

@@ -3,7 +3,6 @@
 #include <array>
 #include <charconv>
 
-#include "platform/data/FileUtil.h"
 #include "platform/data/Resources.h"
 
 namespace {
@@ -120,16 +119,7 @@ NightTable ParseNights(std::string_view text, std::string_view file, int levels)
 NightTable LoadNights(std::string_view resourcePath, int levels) {
     const std::string shown = std::string(resourcePath) + ".csv";
     NightTable table;
-    auto file = plat::Resources::Get().ResolveFile(resourcePath, {".csv"});
-    if (!file) {
-        table.error = shown + " is missing from the packaged data";
-        return table;
-    }
-    std::string why;
-    auto text = plat::ReadFileBytes(*file, why);
-    if (!text) {
-        table.error = shown + " cannot be read: " + why;
-        return table;
-    }
+    auto text = plat::Resources::Get().ReadPackaged(resourcePath, ".csv", table.error);
+    if (!text) return table;
     return ParseNights(*text, shown, levels);
 }

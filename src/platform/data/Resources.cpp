@@ -208,6 +208,20 @@ std::optional<std::string> Resources::LoadText(std::string_view path) {
     return text->text;
 }
 
+std::optional<std::string> Resources::ReadPackaged(std::string_view path, std::string_view extension,
+                                                   std::string& error) {
+    const std::string shown = std::string(path) + std::string(extension);
+    std::optional<std::filesystem::path> file = ResolveFile(path, {extension});
+    if (!file) {
+        error = shown + " is missing from the packaged data";
+        return std::nullopt;
+    }
+    std::string why;
+    std::optional<std::string> bytes = ReadFileBytes(*file, why);
+    if (!bytes) error = shown + " cannot be read: " + why;
+    return bytes;
+}
+
 SpritePtr Resources::LoadSprite(std::string_view path) {
     if (!CheckPath(path)) return nullptr;
     return GetOrLoad<const Sprite>(std::string(path), [&]() -> SpritePtr {

@@ -45,14 +45,14 @@ class Resources {
 
     std::optional<std::filesystem::path> ResolveFile(std::string_view path,
                                                      std::initializer_list<std::string_view> extensions);
-    std::optional<std::string> LoadText(std::string_view path);  // .txt, .csv
+    std::optional<std::string> LoadText(std::string_view path);     // .txt, .csv
+    SpritePtr LoadSprite(std::string_view path);                    // .png, .svg
+    std::vector<SpritePtr> LoadSpriteSet(std::string_view folder);  // its pictures, by name
+    std::optional<nlohmann::json> LoadJson(std::string_view path);  // .json
     // The packaged file `path` + `extension`, uncached, for readers that report their own faults: on
     // failure nullopt, with `error` naming the file ("….csv is missing from the packaged data").
     std::optional<std::string> ReadPackaged(std::string_view path, std::string_view extension,
                                             std::string& error);
-    SpritePtr LoadSprite(std::string_view path);                    // .png, .svg
-    std::vector<SpritePtr> LoadSpriteSet(std::string_view folder);  // its pictures, by name
-    std::optional<nlohmann::json> LoadJson(std::string_view path);  // .json
 
     // The cache other modules keep their decoded assets in. `load` runs once per key and type; a null
     // result is remembered as missing too.

@@ -93,11 +93,8 @@ TEST(MixerCombo, AComboHeardForAWholeLoopPlaysItsBonusOnceAndIsKeptAcrossARestar
     plat::Log::SetStderrEnabled(true);
 }
 
-// A loop with one of the combo's roles muted for a moment does not count; the next whole loop does.
-TEST(MixerCombo, AMuteDuringTheLoopKeepsTheComboHidden) {
-    plat::Log::SetStderrEnabled(false);
-    plat::testing::ScratchDir dir;
-    const auto script = dir.Write("muted.txt", R"(start BeatloomLoading
+// The garden's first colour opened past its tutorial, with the combo's trio dropped on the stage.
+const std::string kTrioOnTheGardenStage = R"(start BeatloomLoading
 wait 3.2
 tap GameUI/MainMenuPanel/Panel/StartBtn
 wait 0.6
@@ -112,7 +109,13 @@ wait 0.5
 drag **/Palette/*[3] **/Stage/Role1
 drag **/Palette/*[5] **/Stage/Role2
 drag **/Palette/*[7] **/Stage/Role3
-wait 10
+)";
+
+// A loop with one of the combo's roles muted for a moment does not count; the next whole loop does.
+TEST(MixerCombo, AMuteDuringTheLoopKeepsTheComboHidden) {
+    plat::Log::SetStderrEnabled(false);
+    plat::testing::ScratchDir dir;
+    const auto script = dir.Write("muted.txt", kTrioOnTheGardenStage + R"(wait 10
 hold **/Stage/Role2 0.6
 hold **/Stage/Role2 0.6
 wait 7
@@ -137,22 +140,8 @@ prefs
 TEST(MixerCombo, AnotherRoleSingingBesideTheTrioKeepsTheComboHidden) {
     plat::Log::SetStderrEnabled(false);
     plat::testing::ScratchDir dir;
-    const auto script = dir.Write("crowded.txt", R"(start BeatloomLoading
-wait 3.2
-tap GameUI/MainMenuPanel/Panel/StartBtn
-wait 0.6
-tap **/Grid/MiniThemeBtn[0]
-wait 1.0
-tap GameUI/ThemePanel/Panel/StartBtn
-wait 0.6
-tap **/Page_1/NextBtn
-wait 0.2
-tap **/Page_2/AgreeBtn
-wait 0.5
-drag **/Palette/*[3] **/Stage/Role1
-drag **/Palette/*[5] **/Stage/Role2
-drag **/Palette/*[7] **/Stage/Role3
-drag **/Palette/*[4] **/Stage/Role4
+    const auto script =
+        dir.Write("crowded.txt", kTrioOnTheGardenStage + R"(drag **/Palette/*[4] **/Stage/Role4
 wait 25
 dump **/Stage/Role4
 dump GameUI/GamePanel/Bonus

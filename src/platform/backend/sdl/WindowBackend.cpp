@@ -344,7 +344,13 @@ bool DisplayNamed() {
 }  // namespace
 
 void ShowStartFailure(const std::string& title, const std::string& text) {
+#ifdef __EMSCRIPTEN__
+    // The page's loading screen is the player's window until the game starts.
+    (void)title;
+    EM_ASM({ Module['doorbeatShowFailure'](UTF8ToString($0)); }, text.c_str());
+#else
     if (DisplayNamed()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
+#endif
 }
 
 #ifdef __EMSCRIPTEN__

@@ -36,10 +36,14 @@ function findChromium() {
   fail('no chromium on PATH; install the Debian package chromium or set DOORBEAT_CHROMIUM');
 }
 
-// The built page on loopback; paths are kept inside the site folder.
+// The built page on loopback as a host serves it (web/serve.py): each file's precompressed copy where
+// the browser accepts its encoding. Paths are kept inside the site folder.
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream', '.svg': 'image/svg+xml', '.png': 'image/png',
-                '.webmanifest': 'application/manifest+json' };
+                '.data': 'application/octet-stream', '.json': 'application/json', '.svg': 'image/svg+xml',
+                '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
+const encodings = [['br', '.br'], ['gzip', '.gz']];
+// Bytes of each file as last sent: what one player downloads opening every screen once.
+const served = new Map();
 function serve() {
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
@@ -48,9 +52,14 @@ function serve() {
       response.writeHead(404).end();
       return;
     }
+    const accepted = (request.headers['accept-encoding'] || '').split(',').map((e) => e.split(';')[0].trim());
+    const [encoding, suffix] = encodings.find(([name, s]) => accepted.includes(name) && existsSync(file + s)) || [];
     response.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream',
-                              'Cache-Control': 'no-store' });
-    response.end(readFileSync(file));
+                              'Cache-Control': 'no-store', 'Vary': 'Accept-Encoding',
+                              ...(encoding ? { 'Content-Encoding': encoding } : {}) });
+    const body = readFileSync(suffix ? file + suffix : file);
+    served.set(path, body.length);
+    response.end(body);
   });
   return new Promise((done) => server.listen(0, '127.0.0.1', () => done(server)));
 }
@@ -306,6 +315,9 @@ async function main() {
       fail(`the saved progress changed over a reload:\n  before ${JSON.stringify(saved)}\n  after  ${JSON.stringify(reloaded)}`);
     if (Object.keys(reloaded).length === 0) fail('nothing was saved');
     report.heapBytes = await page.evaluate(() => window.Module.HEAP8.length);
+    // Every game opened once, both games' packages included (bodies as sent, without headers).
+    report.bytesInTotal = [...served.values()].reduce((sum, bytes) => sum + bytes, 0);
+    report.filesServed = Object.fromEntries(served);
   } catch (error) {
     await page.screenshot({ path: join(shots, 'failure.png') }).catch(() => {});
     throw error;

@@ -8,6 +8,7 @@
 #include "mixer/ui/GameUI.h"
 #include "mixer/ui/MixerPanels.h"
 #include "mixer/ui/SceneController.h"
+#include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/data/Prefs.h"
@@ -37,7 +38,10 @@ void LoadingSceneController::ShowStartupError(const std::string& reason) {
 void LoadingSceneController::Update() {
     if (mFailed) return;
     if (plat::Picture* bar = progressBar.Get()) {
-        bar->SetFillAmount(static_cast<float>((plat::Time::Now() - mStartedAt) / kSeconds));
+        // The bar also waits for the mixer's pictures and sounds where they are still downloading.
+        const float shown = static_cast<float>((plat::Time::Now() - mStartedAt) / kSeconds);
+        bar->SetFillAmount(
+            std::min(shown, plat::Engine::Current().SceneArrived(SceneController::kMainScene)));
     }
 }
 

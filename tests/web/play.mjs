@@ -242,9 +242,12 @@ async function main() {
     await player.tap('**/Page_1/NextBtn');
     await player.tap('**/Page_2/AgreeBtn');
     await sleep(600);
+    // Each drop decodes its loop: the frames around the drops show what that costs.
+    const dropStart = await page.evaluate(() => window.Module.doorbeatFrameTimes.length);
     await player.drag('**/Palette/*[0]', '**/Stage/Role1');
     await player.drag('**/Palette/*[3]', '**/Stage/Role3');
     await player.drag('**/Palette/*[6]', '**/Stage/Role5');
+    report.dropFrames = frameStats(await page.evaluate((n) => window.Module.doorbeatFrameTimes.slice(n), dropStart));
     // The first drop plays at once, the others from the next loop boundary; the mixer's own record of
     // what it plays names every role that sounds.
     const playing = await player.until('three roles to sound', async () => {
@@ -284,6 +287,15 @@ async function main() {
     await player.tap('GameUI/MainMenuPanel/Panel/MixesBtn');
     await player.until('the recording in my mixes', () => player.active('GameUI/MixesPanel/Frame/List/Mix0'), 10);
     await player.shot('my-mixes');
+    // The row offers the recording as a download: the file from the browser's storage, as it was kept.
+    const download = page.waitForEvent('download', { timeout: 10000 });
+    await player.tap('GameUI/MixesPanel/Frame/List/Mix0/DownloadBtn');
+    const downloaded = await download;
+    const downloadedBytes = statSync(await downloaded.path()).size;
+    const keptBytes = await page.evaluate((path) => window.Module.FS.stat(path).size, recordings[0].path);
+    if (downloaded.suggestedFilename() !== recordings[0].path.split('/').pop() || downloadedBytes !== keptBytes)
+      fail(`the download '${downloaded.suggestedFilename()}' (${downloadedBytes} bytes) is not the recording ` +
+           `${recordings[0].path} (${keptBytes} bytes)`);
 
     // The checkpoint game: its menu, the film skipped, a day at the door.
     await page.reload();
@@ -315,6 +327,25 @@ async function main() {
       fail(`the saved progress changed over a reload:\n  before ${JSON.stringify(saved)}\n  after  ${JSON.stringify(reloaded)}`);
     if (Object.keys(reloaded).length === 0) fail('nothing was saved');
     report.heapBytes = await page.evaluate(() => window.Module.HEAP8.length);
+
+    // A full browser storage: on a page opened with ?refuse-storage IndexedDB refuses every write, as at
+    // its quota (reading still works). The save every start makes (the run's language) gets the save
+    // notice the desktop shows, naming the refusal, and nothing else goes wrong.
+    await context.addInitScript(() => {
+      if (!new URLSearchParams(window.location.search).has('refuse-storage')) return;
+      IDBObjectStore.prototype.put = function () {
+        throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+      };
+    });
+    await page.goto(`${url}?refuse-storage`);
+    await player.started(60);
+    const notice = await player.until('the save notice', () => player.active('SaveNotice/Panel/Detail'), 20);
+    const refusal = JSON.stringify(notice);
+    if (!refusal.includes('QuotaExceededError')) fail(`the save notice does not name the refusal: ${refusal}`);
+    await player.shot('storage-refused');
+    // The game's own error line for it is expected; any other problem still fails the test.
+    const expected = (p) => p.includes('Cannot keep the saves in the lasting storage') && p.includes('QuotaExceededError');
+    problems.splice(0, problems.length, ...problems.filter((p) => !expected(p)));
     // Every game opened once, both games' packages included (bodies as sent, without headers).
     report.bytesInTotal = [...served.values()].reduce((sum, bytes) => sum + bytes, 0);
     report.filesServed = Object.fromEntries(served);

@@ -1,6 +1,7 @@
 #include "mixer/model/ResSystem.h"
 
 #include "mixer/model/GameModel.h"
+#include "platform/audio/ClipPreloader.h"
 #include "platform/core/Fault.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
@@ -103,6 +104,12 @@ ResSystem::SoundPtr ResSystem::GetRoleSound(std::string_view roleName, const Rhy
     const RoleInfo* role = FindRole(roleName, theme, color, plat::Log::Error);
     if (!role) return nullptr;
     return plat::AudioClip::Load(RoleResourcePath(theme, color, "Sounds", role->ASoundPath()));
+}
+
+void ResSystem::PreloadRoleSounds(const RhythmTheme& theme, std::string_view color) const {
+    color = ColorOrCurrent(color);
+    for (const RoleInfo* role : mGameModel->GetRoleInfos(theme, color))
+        plat::ClipPreloader::Get().Queue(RoleResourcePath(theme, color, "Sounds", role->ASoundPath()));
 }
 
 ResSystem::PictoPair ResSystem::GetRolePicto(std::string_view roleName, const RhythmTheme& theme,

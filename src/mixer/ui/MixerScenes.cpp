@@ -4,6 +4,7 @@
 
 #include "mixer/model/BeatloomProj.h"
 #include "mixer/model/GameModel.h"
+#include "mixer/model/ResSystem.h"
 #include "mixer/model/RhythmSystem.h"
 #include "mixer/ui/GameUI.h"
 #include "mixer/ui/MixerPanels.h"
@@ -56,7 +57,11 @@ void MainSceneController::Start() {
 
 void GameSceneController::Start() {
     // Starts the mixer before any panel asks for it.
-    BeatloomProj::Interface().GetModel<GameModel>();
+    const GameModel* model = BeatloomProj::Interface().GetModel<GameModel>();
+    // The theme's loops decode a slice a frame while the player looks at the stage, not in the frame of
+    // a drop.
+    if (const RhythmTheme* theme = model ? model->CurrentTheme() : nullptr)
+        BeatloomProj::Interface().GetSystem<ResSystem>()->PreloadRoleSounds(*theme);
     UI::GameUI* ui = UI::GameUI::Instance();
     if (!ui) return;
     ui->ShowPanel<UI::GamePanel>();

@@ -175,7 +175,8 @@ function compareNative(native, name, image) {
 function frameStats(times) {
   const sorted = [...times].sort((a, b) => a - b);
   const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
-  return { frames: sorted.length, median: at(0.5), p99: at(0.99), worst: sorted[sorted.length - 1] };
+  return { frames: sorted.length, median: at(0.5), p99: at(0.99), worst: sorted[sorted.length - 1],
+           slowest: sorted.slice(-6).map((t) => Math.round(t * 10) / 10) };
 }
 
 async function main() {
@@ -235,6 +236,8 @@ async function main() {
     await sleep(1500);
     compareNative(native, 'mixer-menu', await player.shot('mixer-menu'));
     await player.tap('GameUI/MainMenuPanel/Panel/StartBtn');
+    // From the theme's pick its loops decode a slice a frame: the frames until the drops show the cost.
+    const themeStart = await page.evaluate(() => window.Module.doorbeatFrameTimes.length);
     await player.tap('**/Grid/MiniThemeBtn[1]');
     await sleep(1000);
     await player.shot('theme');
@@ -242,8 +245,9 @@ async function main() {
     await player.tap('**/Page_1/NextBtn');
     await player.tap('**/Page_2/AgreeBtn');
     await sleep(600);
-    // Each drop decodes its loop: the frames around the drops show what that costs.
+    // Each drop plays its loop, decoded by now.
     const dropStart = await page.evaluate(() => window.Module.doorbeatFrameTimes.length);
+    report.themeDecodeFrames = frameStats(await page.evaluate((n) => window.Module.doorbeatFrameTimes.slice(n), themeStart));
     await player.drag('**/Palette/*[0]', '**/Stage/Role1');
     await player.drag('**/Palette/*[3]', '**/Stage/Role3');
     await player.drag('**/Palette/*[6]', '**/Stage/Role5');

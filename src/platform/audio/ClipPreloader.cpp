@@ -14,15 +14,24 @@ ClipPreloader& ClipPreloader::Get() {
     return preloader;
 }
 
-void ClipPreloader::Queue(std::string_view resourcePath) {
-    const std::string path(resourcePath);
-    if (std::any_of(queue_.begin(), queue_.end(), [&](const Pending& p) { return p.path == path; })) return;
-    // Only a compressed file is worth spreading; a missing one is left to Load, which reports it.
-    const std::optional<std::filesystem::path> file = Resources::Get().ResolveFile(path, {".wav", ".ogg"});
-    if (!file || file->extension() != ".ogg" ||
-        Resources::Get().IsCached<AudioClip>(AudioClip::CacheKey(path)))
-        return;
-    queue_.push_back({path, std::make_unique<SoundFileDecoder>(*file, Mixer::Main().OutputRate())});
+void ClipPreloader::Want(const std::vector<std::string>& resourcePaths) {
+    std::deque<Pending> wanted;
+    for (const std::string& path : resourcePaths) {
+        if (std::any_of(wanted.begin(), wanted.end(), [&](const Pending& p) { return p.path == path; }))
+            continue;
+        if (std::unique_ptr<SoundFileDecoder> started = Take(path)) {
+            wanted.push_back({path, std::move(started)});
+            continue;
+        }
+        // Only a compressed file is worth spreading; a missing one is left to Load, which reports it.
+        const std::optional<std::filesystem::path> file =
+            Resources::Get().ResolveFile(path, {".wav", ".ogg"});
+        if (!file || file->extension() != ".ogg" ||
+            Resources::Get().IsCached<AudioClip>(AudioClip::CacheKey(path)))
+            continue;
+        wanted.push_back({path, std::make_unique<SoundFileDecoder>(*file, Mixer::Main().OutputRate())});
+    }
+    queue_ = std::move(wanted);
 }
 
 void ClipPreloader::Continue(std::int64_t frames) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/audio/SoundFile.h"
 
@@ -21,9 +22,10 @@ class ClipPreloader {
 
     static ClipPreloader& Get();
 
-    // Queues a sound by resource path (as AudioClip::Load takes it); one already decoded or queued is
-    // not queued again.
-    void Queue(std::string_view resourcePath);
+    // The sounds (resource paths, as AudioClip::Load takes them) to decode next, in order. What was
+    // queued before and is not among them is dropped (a theme the player has left); a sound already
+    // decoding keeps what it has read, and one already decoded is not queued again.
+    void Want(const std::vector<std::string>& resourcePaths);
     // Decodes up to `frames` audio frames of the queue, front first; the engine's hook calls it.
     void Continue(std::int64_t frames = kFramesPerStep);
     // The decoder of a queued sound, taken out of the queue (AudioClip::Load finishes it); null if none.

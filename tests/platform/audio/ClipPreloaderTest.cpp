@@ -60,10 +60,7 @@ class ClipPreloaderTest : public ::testing::Test {
 };
 
 TEST_F(ClipPreloaderTest, SlicesDecodeTheSoundAheadAndLoadFindsItDecoded) {
-    ClipPreloader::Get().Queue("Sounds/tone");
-    ClipPreloader::Get().Queue("Sounds/tone");
-    ClipPreloader::Get().Queue("Sounds/plain");
-    ClipPreloader::Get().Queue("Sounds/missing");
+    ClipPreloader::Get().Want({"Sounds/tone", "Sounds/tone", "Sounds/plain", "Sounds/missing"});
     EXPECT_EQ(ClipPreloader::Get().Queued(), 1u) << "once each, and only what is worth decoding ahead";
 
     int slices = 0;
@@ -80,12 +77,16 @@ TEST_F(ClipPreloaderTest, SlicesDecodeTheSoundAheadAndLoadFindsItDecoded) {
     EXPECT_EQ(clip->name, "Sounds/tone");
     EXPECT_EQ(clip->frames, whole->frames);
     EXPECT_EQ(clip->int16Samples, whole->int16Samples);
-    ClipPreloader::Get().Queue("Sounds/tone");
+    ClipPreloader::Get().Want({"Sounds/tone"});
     EXPECT_EQ(ClipPreloader::Get().Queued(), 0u) << "already decoded";
 }
 
-TEST_F(ClipPreloaderTest, ALoadHalfwayFinishesTheDecodeAtOnce) {
-    ClipPreloader::Get().Queue("Sounds/tone");
+TEST_F(ClipPreloaderTest, ALoadHalfwayFinishesTheDecodeAtOnceAndALeftSoundIsDropped) {
+    WriteOgg(scratch_.Path() / "Sounds/other.ogg", kFrames);
+    ClipPreloader::Get().Want({"Sounds/other", "Sounds/tone"});
+    ClipPreloader::Get().Continue();
+    ClipPreloader::Get().Want({"Sounds/tone"});
+    EXPECT_EQ(ClipPreloader::Get().Queued(), 1u) << "the sound no longer wanted is dropped";
     ClipPreloader::Get().Continue();
     const std::shared_ptr<AudioClip> clip = AudioClip::Load("Sounds/tone");
     EXPECT_EQ(ClipPreloader::Get().Queued(), 0u);

@@ -43,15 +43,26 @@ function(doorbeat_web_page target)
   set(web ${CMAKE_SOURCE_DIR}/web)
   set(staged ${CMAKE_BINARY_DIR}/web-data)
   # What a player downloads: the loops as Ogg Vorbis, the font cut to the characters used, and the rest
-  # of the baked and hand-written data as it is.
+  # of the baked and hand-written data as it is. Each game's pictures and sounds are a package of their
+  # own, named as the game's entry names itself and its resource folder, fetched when the game opens;
+  # what the start-up screen, the mode selection, the shell's cards and the mixer's loading screen show
+  # comes first.
+  set(packages ${CMAKE_BINARY_DIR}/mixer.data ${CMAKE_BINARY_DIR}/mixer.json ${CMAKE_BINARY_DIR}/checkpoint.data
+               ${CMAKE_BINARY_DIR}/checkpoint.json)
+  # Staged again whenever a resource, a baked file or a source's text (its characters are in the font) changes.
+  file(GLOB_RECURSE stage_inputs CONFIGURE_DEPENDS ${DOORBEAT_WEB_CONTENT}/* ${DOORBEAT_SOURCE_RESOURCES}/*
+       ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/src/*.h)
   add_custom_command(
-    OUTPUT ${staged}/.staged
+    OUTPUT ${staged}/.staged ${packages}
     COMMAND ${CMAKE_COMMAND} -E env python3 ${web}/stage_data.py --content ${DOORBEAT_WEB_CONTENT}
             --resources ${DOORBEAT_SOURCE_RESOURCES} --sources ${CMAKE_SOURCE_DIR}/src
             --font ${DOORBEAT_CJK_SOURCE_FONT} --pyftsubset ${DOORBEAT_PYFTSUBSET} --oggenc ${DOORBEAT_OGGENC}
-            --out ${staged}
-    DEPENDS ${web}/stage_data.py
-    COMMENT "Staging the page's data (compressed loops, font cut to the characters used)"
+            --out ${staged} --site ${CMAKE_BINARY_DIR}
+            --package mixer=Themes --package checkpoint=Checkpoint
+            --first-screen Scenes/health.json --first-screen Scenes/ModeSelect.json
+            --first-screen Scenes/BeatloomLoading.json --first-screen Shell/*.json
+    DEPENDS ${web}/stage_data.py ${stage_inputs}
+    COMMENT "Staging the page's data (compressed loops, font cut to the characters used, a package a game)"
     VERBATIM)
   add_custom_target(web_data DEPENDS ${staged}/.staged)
   add_dependencies(${target} web_data)
@@ -67,6 +78,15 @@ function(doorbeat_web_page target)
     # SDL's browser audio resumes the page's audio context on the first touch through these.
     # (read from a file: a '$' would not survive Ninja and the shell).
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web}/library-functions.json)
+  # Beside each file of the page a gzip and a brotli copy, for a server that sends them as they are
+  # (scripts/web.sh --serve does).
+  find_program(DOORBEAT_BROTLI brotli REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+  set(site ${CMAKE_BINARY_DIR})
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND python3 ${web}/compress.py --brotli ${DOORBEAT_BROTLI} ${site}/index.html ${site}/index.js
+            ${site}/index.wasm ${site}/index.data ${packages}
+    COMMENT "Compressing the page's files for the download"
+    VERBATIM)
   # The page's icons: the game's own, as SVG and as the bitmaps a phone's home screen asks for.
   set(icon ${CMAKE_SOURCE_DIR}/packaging/net.doorbeat.Doorbeat.svg)
   configure_file(${web}/manifest.webmanifest ${CMAKE_BINARY_DIR}/manifest.webmanifest COPYONLY)

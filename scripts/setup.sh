@@ -14,7 +14,7 @@ packages=(
 )
 # --web: what the browser build and its test need besides (scripts/web.sh passes it).
 if [ "${1:-}" = "--web" ]; then
-  packages=(emscripten fonttools vorbis-tools librsvg2-bin dpkg-dev chromium nodejs)
+  packages=(emscripten binaryen brotli fonttools vorbis-tools librsvg2-bin dpkg-dev chromium nodejs)
 fi
 
 missing=()

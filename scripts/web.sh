@@ -30,10 +30,10 @@ cmake --build --preset release -j "$jobs" --target content
 echo "== web: build the page"
 emcmake cmake --preset web -DDOORBEAT_WEB_DEPS="$deps" -DDOORBEAT_WEB_CONTENT="$(pwd)/build/release/generated" >/dev/null
 cmake --build --preset web -j "$jobs"
-echo "web: built build/web/index.html ($(du -ch build/web/index.{html,js,wasm,data} | tail -n1 | cut -f1) in all)"
+echo "web: built build/web/index.html; first download $(du -ch build/web/index.{html,js,wasm,data}.br | tail -n1 | cut -f1) compressed, each game's package on opening: $(du -h build/web/{mixer,checkpoint}.data.br | cut -f1 | paste -sd' ')"
 
 if $serve; then
   port=${DOORBEAT_WEB_PORT:-8080}
   echo "Serving http://localhost:${port}/ (Ctrl-C stops)"
-  exec python3 -m http.server --bind 127.0.0.1 --directory build/web "$port"
+  exec python3 web/serve.py build/web "$port"
 fi

@@ -1,5 +1,6 @@
 #include "app/GameSetup.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -14,10 +15,13 @@
 #include "platform/core/Game.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/data/ContentPackages.h"
+#include "platform/data/Layout.h"
 #include "platform/data/Prefs.h"
 #include "platform/data/Resources.h"
 #include "platform/host/ChannelHost.h"
 #include "platform/ui/FaultView.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/Notice.h"
 #include "shell/Constant.h"
 #include "shell/Health.h"
@@ -25,6 +29,9 @@
 
 namespace doorbeat {
 namespace {
+
+// The shell's card over a screen whose next scene waits for its game's content.
+constexpr const char* kContentCard = "ContentLoading";
 
 // Every game of the program, in the order they register.
 std::vector<std::unique_ptr<plat::Game>> MakeGames() {
@@ -49,6 +56,36 @@ void CheckEntry(const plat::Engine& engine, const plat::GameEntry& entry) {
         plat::Log::Error("Games: the " + entry.name + " game's resource folder \"" + entry.resourceFolder +
                          "\" is under none of the resource roots");
     }
+}
+
+// A game's scenes wait for its content package (all of them but its own loading screen, which comes with
+// the shell's data). While a scene waits, the shell's card shows how much has arrived, unless a game's
+// loading screen is showing it; a download that failed is told on a notice and tried again.
+void WaitForContent(plat::Engine& engine, std::vector<std::string> loadingScenes) {
+    plat::ContentPackages& packages = plat::ContentPackages::Get();
+    engine.SetSceneArrival([&packages](const std::string& scene) { return packages.SceneArrived(scene); });
+    packages.SetFailureHandler([](const std::string&, const std::string& reason) {
+        plat::Notice::Show("Shell/DownloadNotice", "Panel/Detail", reason);
+    });
+    engine.AddHook(plat::Engine::Phase::LateUpdate, [&engine, loadingScenes = std::move(loadingScenes)] {
+        const std::string& waiting = engine.PendingSceneName();
+        const float arrived = waiting.empty() ? 1 : engine.SceneArrived(waiting);
+        const bool ownScreen = std::find(loadingScenes.begin(), loadingScenes.end(),
+                                         engine.ActiveSceneName()) != loadingScenes.end();
+        plat::SceneObject* card = engine.Find(kContentCard);
+        if (arrived >= 1 || ownScreen) {
+            if (card) plat::SceneObject::Destroy(card);
+            return;
+        }
+        if (!card) {
+            card = plat::Layout::Instantiate(std::string("Shell/") + kContentCard);
+            if (!card) return;
+            card->MarkSurviveLoads();
+        }
+        plat::SceneObject* fill = card->Find("Panel/Track/Fill");
+        if (plat::Picture* bar = fill ? fill->GetComponent<plat::Picture>() : nullptr)
+            bar->SetFillAmount(arrived);
+    });
 }
 
 void ShowProgressNotice(plat::Prefs::OpenProblem problem, const std::string& reason) {
@@ -83,7 +120,20 @@ void ShowFaultsAndFailedSaves(plat::Engine& engine) {
 void RegisterGames(plat::Engine& engine) {
     RegisterTestSceneTypes();
     RegisterShellTypes();
-    for (const std::unique_ptr<plat::Game>& game : MakeGames()) CheckEntry(engine, game->Register(engine));
+    std::vector<std::string> loadingScenes;
+    for (const std::unique_ptr<plat::Game>& game : MakeGames()) {
+        const std::vector<std::string> before = engine.SceneNames();
+        const plat::GameEntry entry = game->Register(engine);
+        CheckEntry(engine, entry);
+        std::vector<std::string> scenes = entry.sharedScenes;
+        for (const std::string& scene : engine.SceneNames()) {
+            if (scene != entry.loadingScene && !std::binary_search(before.begin(), before.end(), scene))
+                scenes.push_back(scene);
+        }
+        plat::ContentPackages::Get().Assign(entry.name, scenes);
+        if (!entry.loadingScene.empty()) loadingScenes.push_back(entry.loadingScene);
+    }
+    WaitForContent(engine, std::move(loadingScenes));
     ShowFaultsAndFailedSaves(engine);
     // The game's own quit (test mode) goes the same way as the host's: the window closes.
     Constant::SetQuitHandler([] { plat::ChannelHost::Get().Call("exit"); });

@@ -46,5 +46,6 @@ plat::GameEntry CheckpointGame::Register(plat::Engine& engine) {
         engine.RegisterScene(std::to_string(level),
                              [level, seed = kLevelSeeds[level - 1]](plat::Scene&) { BuildDay(seed, level); });
     }
-    return {"checkpoint", "Checkpoint", SceneFlow::kMain};
+    // No loading screen of its own: the shell shows its content arriving; every scene is its own.
+    return {"checkpoint", "Checkpoint", SceneFlow::kMain, {}, {}};
 }

@@ -93,3 +93,27 @@ TEST_F(SaveNotice, ProgressSetAsideOrUnreadableIsToldOnTheFirstFrame) {
 }
 
 }  // namespace
+
+TEST_F(SaveNotice, ALastingStorageThatRefusesTheWriteIsToldLikeAFailedSaveOnceUntilAWriteWorks) {
+    // The browser's storage is written after the save has landed in the page's memory.
+    const std::string refused = "the browser storage refused the write (QuotaExceededError: quota exceeded)";
+    EXPECT_TRUE(Prefs::Get().SetInt("LearnTutorial", 1));
+    Prefs::Get().LastingStorageFailed(refused);
+    Step();
+    ASSERT_NE(Shown(), nullptr);
+    EXPECT_EQ(Shown()->Find("Panel/Detail")->GetComponent<plat::Label>()->Text(), refused);
+    EXPECT_EQ(LogCount("Cannot keep the saves in the lasting storage: " + refused +
+                       "; they are kept for this session and written again at the next save"),
+              1);
+
+    StepSeconds(5);
+    EXPECT_TRUE(Prefs::Get().SetInt("LearnTutorial", 2));
+    Prefs::Get().LastingStorageFailed(refused);
+    Step();
+    EXPECT_EQ(Shown(), nullptr) << "the same refusal goes on";
+
+    Prefs::Get().LastingStorageWritten();
+    Prefs::Get().LastingStorageFailed(refused);
+    Step();
+    EXPECT_NE(Shown(), nullptr) << "a new refusal after a write that worked";
+}

@@ -36,10 +36,14 @@ function findChromium() {
   fail('no chromium on PATH; install the Debian package chromium or set DOORBEAT_CHROMIUM');
 }
 
-// The built page on loopback; paths are kept inside the site folder.
+// The built page on loopback as a host serves it (web/serve.py): each file's precompressed copy where
+// the browser accepts its encoding. Paths are kept inside the site folder.
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream', '.svg': 'image/svg+xml', '.png': 'image/png',
-                '.webmanifest': 'application/manifest+json' };
+                '.data': 'application/octet-stream', '.json': 'application/json', '.svg': 'image/svg+xml',
+                '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
+const encodings = [['br', '.br'], ['gzip', '.gz']];
+// Bytes of each file as last sent: what one player downloads opening every screen once.
+const served = new Map();
 function serve() {
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
@@ -48,9 +52,14 @@ function serve() {
       response.writeHead(404).end();
       return;
     }
+    const accepted = (request.headers['accept-encoding'] || '').split(',').map((e) => e.split(';')[0].trim());
+    const [encoding, suffix] = encodings.find(([name, s]) => accepted.includes(name) && existsSync(file + s)) || [];
     response.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream',
-                              'Cache-Control': 'no-store' });
-    response.end(readFileSync(file));
+                              'Cache-Control': 'no-store', 'Vary': 'Accept-Encoding',
+                              ...(encoding ? { 'Content-Encoding': encoding } : {}) });
+    const body = readFileSync(suffix ? file + suffix : file);
+    served.set(path, body.length);
+    response.end(body);
   });
   return new Promise((done) => server.listen(0, '127.0.0.1', () => done(server)));
 }
@@ -166,7 +175,8 @@ function compareNative(native, name, image) {
 function frameStats(times) {
   const sorted = [...times].sort((a, b) => a - b);
   const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
-  return { frames: sorted.length, median: at(0.5), p99: at(0.99), worst: sorted[sorted.length - 1] };
+  return { frames: sorted.length, median: at(0.5), p99: at(0.99), worst: sorted[sorted.length - 1],
+           slowest: sorted.slice(-6).map((t) => Math.round(t * 10) / 10) };
 }
 
 async function main() {
@@ -226,6 +236,8 @@ async function main() {
     await sleep(1500);
     compareNative(native, 'mixer-menu', await player.shot('mixer-menu'));
     await player.tap('GameUI/MainMenuPanel/Panel/StartBtn');
+    // From the theme's pick its loops decode a slice a frame: the frames until the drops show the cost.
+    const themeStart = await page.evaluate(() => window.Module.doorbeatFrameTimes.length);
     await player.tap('**/Grid/MiniThemeBtn[1]');
     await sleep(1000);
     await player.shot('theme');
@@ -233,9 +245,13 @@ async function main() {
     await player.tap('**/Page_1/NextBtn');
     await player.tap('**/Page_2/AgreeBtn');
     await sleep(600);
+    // Each drop plays its loop, decoded by now.
+    const dropStart = await page.evaluate(() => window.Module.doorbeatFrameTimes.length);
+    report.themeDecodeFrames = frameStats(await page.evaluate((n) => window.Module.doorbeatFrameTimes.slice(n), themeStart));
     await player.drag('**/Palette/*[0]', '**/Stage/Role1');
     await player.drag('**/Palette/*[3]', '**/Stage/Role3');
     await player.drag('**/Palette/*[6]', '**/Stage/Role5');
+    report.dropFrames = frameStats(await page.evaluate((n) => window.Module.doorbeatFrameTimes.slice(n), dropStart));
     // The first drop plays at once, the others from the next loop boundary; the mixer's own record of
     // what it plays names every role that sounds.
     const playing = await player.until('three roles to sound', async () => {
@@ -275,6 +291,15 @@ async function main() {
     await player.tap('GameUI/MainMenuPanel/Panel/MixesBtn');
     await player.until('the recording in my mixes', () => player.active('GameUI/MixesPanel/Frame/List/Mix0'), 10);
     await player.shot('my-mixes');
+    // The row offers the recording as a download: the file from the browser's storage, as it was kept.
+    const download = page.waitForEvent('download', { timeout: 10000 });
+    await player.tap('GameUI/MixesPanel/Frame/List/Mix0/DownloadBtn');
+    const downloaded = await download;
+    const downloadedBytes = statSync(await downloaded.path()).size;
+    const keptBytes = await page.evaluate((path) => window.Module.FS.stat(path).size, recordings[0].path);
+    if (downloaded.suggestedFilename() !== recordings[0].path.split('/').pop() || downloadedBytes !== keptBytes)
+      fail(`the download '${downloaded.suggestedFilename()}' (${downloadedBytes} bytes) is not the recording ` +
+           `${recordings[0].path} (${keptBytes} bytes)`);
 
     // The checkpoint game: its menu, the film skipped, a day at the door.
     await page.reload();
@@ -306,6 +331,28 @@ async function main() {
       fail(`the saved progress changed over a reload:\n  before ${JSON.stringify(saved)}\n  after  ${JSON.stringify(reloaded)}`);
     if (Object.keys(reloaded).length === 0) fail('nothing was saved');
     report.heapBytes = await page.evaluate(() => window.Module.HEAP8.length);
+
+    // A full browser storage: on a page opened with ?refuse-storage IndexedDB refuses every write, as at
+    // its quota (reading still works). The save every start makes (the run's language) gets the save
+    // notice the desktop shows, naming the refusal, and nothing else goes wrong.
+    await context.addInitScript(() => {
+      if (!new URLSearchParams(window.location.search).has('refuse-storage')) return;
+      IDBObjectStore.prototype.put = function () {
+        throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+      };
+    });
+    await page.goto(`${url}?refuse-storage`);
+    await player.started(60);
+    const notice = await player.until('the save notice', () => player.active('SaveNotice/Panel/Detail'), 20);
+    const refusal = JSON.stringify(notice);
+    if (!refusal.includes('QuotaExceededError')) fail(`the save notice does not name the refusal: ${refusal}`);
+    await player.shot('storage-refused');
+    // The game's own error line for it is expected; any other problem still fails the test.
+    const expected = (p) => p.includes('Cannot keep the saves in the lasting storage') && p.includes('QuotaExceededError');
+    problems.splice(0, problems.length, ...problems.filter((p) => !expected(p)));
+    // Every game opened once, both games' packages included (bodies as sent, without headers).
+    report.bytesInTotal = [...served.values()].reduce((sum, bytes) => sum + bytes, 0);
+    report.filesServed = Object.fromEntries(served);
   } catch (error) {
     await page.screenshot({ path: join(shots, 'failure.png') }).catch(() => {});
     throw error;

@@ -1,6 +1,8 @@
 #include "mixer/model/ResSystem.h"
 
+#include "mixer/model/Events.h"
 #include "mixer/model/GameModel.h"
+#include "platform/audio/ClipPreloader.h"
 #include "platform/core/Fault.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
@@ -23,6 +25,11 @@ ResSystem::SpriteSet LoadSpriteSet(const std::string& path) {
 
 void ResSystem::OnInit() {
     mGameModel = GetModel<GameModel>();
+    // A theme or colour picked on the menu starts its loops decoding while the player heads to the stage.
+    RegisterEvent<ThemeColorChangeEvent>([this](const ThemeColorChangeEvent& change) {
+        if (const RhythmTheme* theme = mGameModel ? mGameModel->CurrentTheme() : nullptr)
+            PreloadRoleSounds(*theme, change.color);
+    });
 }
 
 std::string_view ResSystem::ColorOrCurrent(std::string_view color) const {
@@ -103,6 +110,14 @@ ResSystem::SoundPtr ResSystem::GetRoleSound(std::string_view roleName, const Rhy
     const RoleInfo* role = FindRole(roleName, theme, color, plat::Log::Error);
     if (!role) return nullptr;
     return plat::AudioClip::Load(RoleResourcePath(theme, color, "Sounds", role->ASoundPath()));
+}
+
+void ResSystem::PreloadRoleSounds(const RhythmTheme& theme, std::string_view color) const {
+    color = ColorOrCurrent(color);
+    std::vector<std::string> sounds;
+    for (const RoleInfo* role : mGameModel->GetRoleInfos(theme, color))
+        sounds.push_back(RoleResourcePath(theme, color, "Sounds", role->ASoundPath()));
+    plat::ClipPreloader::Get().Want(sounds);
 }
 
 ResSystem::PictoPair ResSystem::GetRolePicto(std::string_view roleName, const RhythmTheme& theme,

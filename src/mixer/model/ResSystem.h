@@ -38,6 +38,9 @@ class ResSystem : public plat::ISystem {
                               std::string_view color = {}) const;
     SoundPtr GetRoleSound(std::string_view roleName, const RhythmTheme& theme,
                           std::string_view color = {}) const;
+    // Every role's loop of the theme in its colour is decoded ahead, a slice a frame, so a drop onto the
+    // stage does not wait for a whole decode; the loops of a theme left before are no longer decoded.
+    void PreloadRoleSounds(const RhythmTheme& theme, std::string_view color = {}) const;
     PictoPair GetRolePicto(std::string_view roleName, const RhythmTheme& theme,
                            std::string_view color = {}) const;
 

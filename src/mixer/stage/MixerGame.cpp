@@ -3,6 +3,7 @@
 #include "mixer/model/BeatloomProj.h"
 #include "mixer/stage/StageTypes.h"
 #include "mixer/ui/MixerUiTypes.h"
+#include "mixer/ui/SceneController.h"
 
 namespace Beatloom {
 
@@ -10,7 +11,11 @@ plat::GameEntry MixerGame::Register(plat::Engine&) {
     BeatloomProj::RegisterTypes();
     RegisterMixerUiTypes();
     RegisterStageTypes();
-    return {"mixer", "Themes", "BeatloomLoading"};
+    return {"mixer",
+            "Themes",
+            SceneController::kLoadingScene,
+            SceneController::kLoadingScene,
+            {SceneController::kMainScene, SceneController::kGameScene}};
 }
 
 }  // namespace Beatloom

@@ -4,10 +4,12 @@
 
 #include "mixer/model/BeatloomProj.h"
 #include "mixer/model/GameModel.h"
+#include "mixer/model/ResSystem.h"
 #include "mixer/model/RhythmSystem.h"
 #include "mixer/ui/GameUI.h"
 #include "mixer/ui/MixerPanels.h"
 #include "mixer/ui/SceneController.h"
+#include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/data/Prefs.h"
@@ -37,7 +39,10 @@ void LoadingSceneController::ShowStartupError(const std::string& reason) {
 void LoadingSceneController::Update() {
     if (mFailed) return;
     if (plat::Picture* bar = progressBar.Get()) {
-        bar->SetFillAmount(static_cast<float>((plat::Time::Now() - mStartedAt) / kSeconds));
+        // The bar also waits for the mixer's pictures and sounds where they are still downloading.
+        const float shown = static_cast<float>((plat::Time::Now() - mStartedAt) / kSeconds);
+        bar->SetFillAmount(
+            std::min(shown, plat::Engine::Current().SceneArrived(SceneController::kMainScene)));
     }
 }
 
@@ -52,7 +57,11 @@ void MainSceneController::Start() {
 
 void GameSceneController::Start() {
     // Starts the mixer before any panel asks for it.
-    BeatloomProj::Interface().GetModel<GameModel>();
+    const GameModel* model = BeatloomProj::Interface().GetModel<GameModel>();
+    // The theme's loops decode a slice a frame while the player looks at the stage, not in the frame of
+    // a drop.
+    if (const RhythmTheme* theme = model ? model->CurrentTheme() : nullptr)
+        BeatloomProj::Interface().GetSystem<ResSystem>()->PreloadRoleSounds(*theme);
     UI::GameUI* ui = UI::GameUI::Instance();
     if (!ui) return;
     ui->ShowPanel<UI::GamePanel>();

@@ -16,6 +16,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Utf8.h"
+#include "platform/data/FileOffer.h"
 #include "platform/data/Resources.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/FontService.h"
@@ -269,6 +270,7 @@ void MixesPanel::BuildRows() {
         OnClick(play, [this, i] { Click_Play(i); });
         OnClick(PartOf<plat::Button>(*object, "DeleteBtn"), [this, i] { Click_Delete(i); });
         OnClick(PartOf<plat::Button>(*object, "RenameBtn"), [this, i] { Click_Rename(i); });
+        if (plat::FileOffer::Available()) ShowDownload(*object, i);
         mRows.push_back(row);
     }
 }
@@ -325,6 +327,28 @@ void MixesPanel::Update() {
     }
     if (plat::Picture* progress = mRows[std::size_t(mPlaying)].progress.Get())
         progress->SetFillAmount(Progress());
+}
+
+void MixesPanel::ShowDownload(plat::SceneObject& row, int index) {
+    plat::Button* download = PartOf<plat::Button>(row, "DownloadBtn");
+    if (!download) return;
+    download->GameObject().SetActive(true);
+    OnClick(download, [this, index] { Click_Download(index); });
+    // The name and its tap area make room for the button on their right.
+    for (const char* part : {"Name", "Info", "RenameBtn"}) {
+        plat::SceneObject* object = row.Find(part);
+        plat::Rect* rect = object ? plat::Rect::Of(*object) : nullptr;
+        if (!rect) continue;
+        rect->SetSizeDelta(rect->SizeDelta() - plat::Vec2{kDownloadRoom, 0});
+        rect->SetAnchoredPosition(rect->AnchoredPosition() - plat::Vec2{kDownloadRoom / 2, 0});
+    }
+}
+
+void MixesPanel::Click_Download(int row) {
+    const int entry = EntryOf(row);
+    if (entry < 0) return;
+    const MixEntry& mix = mEntries[std::size_t(entry)];
+    plat::FileOffer::Offer(mix.file, mix.title);
 }
 
 void MixesPanel::Click_Delete(int row) {

@@ -77,6 +77,9 @@ class MixesPanel : public BasicPanel {
     void Click_Play(int row);
     void Click_Delete(int row);
     void ConfirmDelete(bool yes);
+    // Where the device takes downloads (the browser), a row offers its recording as one, under the
+    // name the player gave it, else the file's own.
+    void Click_Download(int row);
     // Opens the name field for a row's mix; typing edits it, Enter or the save button keeps it (an
     // empty name gives the mix its theme's name back), Escape or cancel leaves it.
     void Click_Rename(int row);
@@ -110,8 +113,12 @@ class MixesPanel : public BasicPanel {
         plat::Handle<plat::Picture> playIcon;
         plat::Handle<plat::Picture> progress;
     };
+    // The width the row's name gives up for its download button.
+    static constexpr float kDownloadRoom = 130;
+
     void StopPlaying();
     void BuildRows();
+    void ShowDownload(plat::SceneObject& row, int index);
     void EditRenameText();
     // The entry a row of the shown page stands for; -1 for none.
     int EntryOf(int row) const;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <type_traits>
 
+#include "platform/audio/ClipPreloader.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/SoundFile.h"
 #include "platform/core/Log.h"
@@ -350,29 +351,35 @@ std::shared_ptr<AudioClip> AudioClip::FromFile(const std::filesystem::path& path
     return clip;
 }
 
+std::string AudioClip::CacheKey(std::string_view resourcePath) {
+    // The rate is part of the key: a clip decoded for another output rate would play at the wrong pitch.
+    return std::string(resourcePath) + "@" + std::to_string(Mixer::Main().OutputRate());
+}
+
 std::shared_ptr<AudioClip> AudioClip::Load(std::string_view resourcePath) {
     Resources& resources = Resources::Get();
     const int rate = Mixer::Main().OutputRate();
     const std::string path(resourcePath);
-    // The rate is part of the key: a clip decoded for another output rate would play at the wrong pitch.
-    return resources.GetOrLoad<AudioClip>(
-        path + "@" + std::to_string(rate), [&]() -> std::shared_ptr<AudioClip> {
-            const std::optional<std::filesystem::path> file = resources.ResolveFile(path, {".wav", ".ogg"});
-            if (!file) {
-                Log::Error("AudioClip: sound not found: " + path);
-                return nullptr;
-            }
-            std::string error;
-            // The browser build ships its sounds as Ogg Vorbis, which libsndfile decodes.
-            std::shared_ptr<AudioClip> clip = file->extension() == ".ogg" ? LoadSoundFile(*file, rate, &error)
-                                                                          : FromFile(*file, rate, &error);
-            if (!clip) {
-                Log::Error("AudioClip: " + error);
-                return nullptr;
-            }
-            clip->name = path;
-            return clip;
-        });
+    return resources.GetOrLoad<AudioClip>(CacheKey(path), [&]() -> std::shared_ptr<AudioClip> {
+        const std::optional<std::filesystem::path> file = resources.ResolveFile(path, {".wav", ".ogg"});
+        if (!file) {
+            Log::Error("AudioClip: sound not found: " + path);
+            return nullptr;
+        }
+        std::string error;
+        // The browser build ships its sounds as Ogg Vorbis, which libsndfile decodes; one queued
+        // for decoding ahead has only the rest of its decode left.
+        std::unique_ptr<SoundFileDecoder> started = ClipPreloader::Get().Take(path);
+        std::shared_ptr<AudioClip> clip = started                       ? started->Finish(&error)
+                                          : file->extension() == ".ogg" ? LoadSoundFile(*file, rate, &error)
+                                                                        : FromFile(*file, rate, &error);
+        if (!clip) {
+            Log::Error("AudioClip: " + error);
+            return nullptr;
+        }
+        clip->name = path;
+        return clip;
+    });
 }
 
 }  // namespace plat

@@ -63,6 +63,8 @@ class AudioClip {
     // rate and cached in the resource store. A missing or unreadable file is logged as an error
     // naming it and yields null.
     static std::shared_ptr<AudioClip> Load(std::string_view resourcePath);
+    // The resource store's key of a packaged sound decoded at the main mixer's rate.
+    static std::string CacheKey(std::string_view resourcePath);
     static std::shared_ptr<AudioClip> FromFile(const std::filesystem::path& path,
                                                int outputRate = kDefaultOutputRate,
                                                std::string* error = nullptr);

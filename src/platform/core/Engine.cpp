@@ -300,6 +300,10 @@ std::shared_ptr<SceneLoad> Engine::LoadSceneAsync(std::string name) {
     return load;
 }
 
+const std::string& Engine::PendingSceneName() const {
+    return pendingAsync_ ? pendingAsync_->sceneName : pendingScene_;
+}
+
 void Engine::AddAfterFirstSceneLoad(std::function<void()> hook) {
     AfterFirstSceneHooks().push_back(std::move(hook));
 }
@@ -315,12 +319,16 @@ void Engine::AfterThisFirstSceneLoad(std::function<void()> hook) {
 void Engine::SwitchSceneIfDue() {
     std::string next;
     if (!pendingScene_.empty()) {
+        if (SceneArrived(pendingScene_) < 1) return;
         next = std::move(pendingScene_);
         pendingScene_.clear();
     } else if (pendingAsync_) {
-        // A background load takes at least one frame, then waits for permission at 90 %.
-        pendingAsync_->progress = 0.9f;
-        if (Time::FrameCount() <= asyncRequestedFrame_ || !pendingAsync_->allowSceneActivation) return;
+        // A background load takes at least one frame and its content's arrival, then waits for
+        // permission at 90 %.
+        const float arrived = SceneArrived(pendingAsync_->sceneName);
+        pendingAsync_->progress = 0.9f * std::clamp(arrived, 0.0f, 1.0f);
+        if (arrived < 1 || Time::FrameCount() <= asyncRequestedFrame_ || !pendingAsync_->allowSceneActivation)
+            return;
         next = pendingAsync_->sceneName;
     } else {
         return;

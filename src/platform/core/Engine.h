@@ -62,6 +62,14 @@ class Engine {
     // Replaces the active scene at the end of this frame. Unknown names are logged and ignored.
     void LoadScene(std::string name);
     std::shared_ptr<SceneLoad> LoadSceneAsync(std::string name);
+    // How much of a scene's content is here, from 0 to 1. A load waits, frame after frame, until its
+    // scene's content is all here (the browser fetches a game's data when the game is first opened);
+    // a background load reports that fraction as its progress. Without a gate every scene is ready.
+    using SceneArrival = std::function<float(const std::string& scene)>;
+    void SetSceneArrival(SceneArrival arrival) { sceneArrival_ = std::move(arrival); }
+    float SceneArrived(const std::string& scene) const { return sceneArrival_ ? sceneArrival_(scene) : 1.0f; }
+    // The scene a load is about to switch to, or empty.
+    const std::string& PendingSceneName() const;
     Scene& ActiveScene() { return *active_; }
     const std::string& ActiveSceneName() const { return active_->Name(); }
     Scene& SurvivingScene() { return *surviving_; }
@@ -128,6 +136,7 @@ class Engine {
     std::optional<int> exitCode_;
     std::string pendingScene_;
     std::shared_ptr<SceneLoad> pendingAsync_;
+    SceneArrival sceneArrival_;
     std::int64_t asyncRequestedFrame_ = 0;
     bool firstSceneLoaded_ = false;
     std::vector<std::function<void()>> firstSceneHooks_;

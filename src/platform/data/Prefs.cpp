@@ -241,6 +241,18 @@ bool Prefs::Save() {
     return true;
 }
 
+void Prefs::LastingStorageFailed(const std::string& reason) {
+    if (std::exchange(lastingStorageFailing_, true)) return;
+    Log::Error("Cannot keep the saves in the lasting storage: " + reason +
+               "; they are kept for this session and written again at the next save");
+    if (onSaveFailure_) onSaveFailure_(reason);
+}
+
+void Prefs::LastingStorageWritten() {
+    if (std::exchange(lastingStorageFailing_, false))
+        Log::Info("The saves are kept in the lasting storage again");
+}
+
 std::string Prefs::GetString(std::string_view key, std::string_view def) {
     EnsureOpen();
     auto found = values_.find(key);

@@ -53,6 +53,12 @@ class Prefs {
         onSaveFailure_ = std::move(onFailure);
     }
 
+    // The backend's, where saved files reach the device's lasting storage only after the save (the
+    // browser's IndexedDB, written after each synced folder): a write that failed there (a full or
+    // refused storage) is told like a failed save, once until a write works again.
+    void LastingStorageFailed(const std::string& reason);
+    void LastingStorageWritten();
+
     // What a player must be told about the store as it was opened: progress set aside, or a store that
     // cannot be read at all (and so is not saved this run).
     enum class OpenProblem { SetAside, Unreadable };
@@ -82,6 +88,7 @@ class Prefs {
     std::filesystem::path file_;  // empty: in memory
     std::map<std::string, Value, std::less<>> values_;
     bool saveFailing_ = false;
+    bool lastingStorageFailing_ = false;
     // The file holds what this run could not read or keep a copy of: it is never saved over.
     bool keepFileAsIs_ = false;
     std::function<void(const std::string&)> onSaveFailure_;

@@ -67,6 +67,12 @@ class Resources {
         return value;
     }
 
+    // Whether `key` of type T is cached, a remembered miss included.
+    template <class T>
+    bool IsCached(const std::string& key) const {
+        return Find(std::type_index(typeid(T)), key) != nullptr;
+    }
+
     // Drops cached entries nobody outside the cache holds (and remembered misses).
     void ReleaseUnused();
     // Drops every cached entry and forgets which misses were logged.

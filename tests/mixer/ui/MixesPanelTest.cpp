@@ -11,9 +11,11 @@
 #include "mixer/ui/MixesPanel.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/data/FileOffer.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/Rect.h"
 #include "shell/Localization.h"
 #include "support/MixFiles.h"
 #include "support/TestFiles.h"
@@ -76,6 +78,36 @@ TEST_F(MixesPanelTest, ListsTheFolderNewestFirstWithAnUnreadableFileAmongThem) {
     UI::GameUI::Instance()->HidePanel<UI::MixesPanel>();
     StepSeconds(0.3);
     EXPECT_EQ(Open().Entries().size(), 4u);
+}
+
+// Where the device takes downloads (the browser), each row offers its recording; elsewhere the row is as
+// it always was.
+TEST_F(MixesPanelTest, ARowOffersItsRecordingAsADownloadOnlyWhereTheDeviceTakesOne) {
+    const auto part = [&](int row, const char* name) {
+        return engine_->Find("GameUI/MixesPanel/Frame/List/Mix" + std::to_string(row) + "/" + name);
+    };
+    Open();
+    EXPECT_FALSE(part(0, "DownloadBtn")->ActiveSelf());
+    const float fullName = plat::Rect::Of(*part(0, "Name"))->SizeDelta().x;
+    UI::GameUI::Instance()->HidePanel<UI::MixesPanel>();
+    StepSeconds(0.3);
+
+    std::vector<std::pair<std::filesystem::path, std::string>> offered;
+    plat::FileOffer::Install([&](const std::filesystem::path& file, const std::string& name) {
+        offered.emplace_back(file, name);
+        return true;
+    });
+    ASSERT_TRUE(UI::MixesPanel::WriteTitles(folder_, {{"older.flac", "夜/游"}}));
+    Open();
+    ASSERT_TRUE(part(0, "DownloadBtn")->ActiveSelf());
+    EXPECT_LT(plat::Rect::Of(*part(0, "Name"))->SizeDelta().x, fullName) << "the name makes room";
+    RowButton(0, "DownloadBtn").Press();
+    RowButton(2, "DownloadBtn").Press();
+    plat::FileOffer::Install(nullptr);
+    using Offer = std::pair<std::filesystem::path, std::string>;
+    EXPECT_EQ(offered, (std::vector<Offer>{{folder_ / "newest.flac", "newest.flac"},
+                                           {folder_ / "older.flac", "夜_游.flac"}}))
+        << "under the file's own name, or the player's with no folder in it";
 }
 
 TEST_F(MixesPanelTest, PlaysARecordingWithItsProgressAndStopsIt) {

@@ -3,6 +3,8 @@
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/ClipPreloader.h"
+#include "platform/core/Engine.h"
 #include "platform/data/Layout.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
@@ -36,6 +38,9 @@ void RegisterPlatformTypes() {
 
 void RegisterPlatform(Engine& engine) {
     RegisterPlatformTypes();
+    // Sounds queued for decoding ahead get a slice of each frame.
+    ClipPreloader::Get().Clear();
+    engine.AddHook(Engine::Phase::LateUpdate, [] { ClipPreloader::Get().Continue(); });
     Layout::InstallTemplateLoader(engine);
     Layout::RegisterScenes(engine, "Scenes");
 }

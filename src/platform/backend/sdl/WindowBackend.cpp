@@ -21,7 +21,10 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/data/ContentPackages.h"
+#include "platform/data/FileOffer.h"
 #include "platform/data/FileUtil.h"
+#include "platform/data/Prefs.h"
 #include "platform/host/DesktopHost.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/DrawList.h"
@@ -368,7 +371,13 @@ bool DisplayNamed() {
 }  // namespace
 
 void ShowStartFailure(const std::string& title, const std::string& text) {
+#ifdef __EMSCRIPTEN__
+    // The page's loading screen is the player's window until the game starts.
+    (void)title;
+    EM_ASM({ Module['doorbeatShowFailure'](UTF8ToString($0)); }, text.c_str());
+#else
     if (DisplayNamed()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
+#endif
 }
 
 #ifdef __EMSCRIPTEN__
@@ -385,6 +394,24 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* doorbeat_inspect(const char* command
     answer = PageInspector() ? PageInspector()(command) : "{\"error\": \"the game has not started\"}\n";
     return answer.c_str();
 }
+
+// The page's script reports how a game's package download goes (Module.doorbeatFetchPackage).
+extern "C" EMSCRIPTEN_KEEPALIVE void doorbeat_package_progress(const char* package, double fraction) {
+    ContentPackages::Get().Progress(package, static_cast<float>(fraction));
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void doorbeat_package_arrived(const char* package) {
+    ContentPackages::Get().Arrived(package);
+}
+// The page's script reports each write of the saved folders to the browser's storage.
+extern "C" EMSCRIPTEN_KEEPALIVE void doorbeat_storage_written() {
+    Prefs::Get().LastingStorageWritten();
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void doorbeat_storage_failed(const char* reason) {
+    Prefs::Get().LastingStorageFailed(reason);
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void doorbeat_package_failed(const char* package, const char* reason) {
+    ContentPackages::Get().Failed(package, reason);
+}
 #endif
 
 bool WindowCanClose() {
@@ -399,6 +426,15 @@ int RunWindow(std::shared_ptr<Engine> engine, std::shared_ptr<DesktopHost> host,
               const std::function<void(Engine&)>& launch) {
 #ifdef __EMSCRIPTEN__
     PageInspector() = options.inspect;
+    // A file of the browser's storage (a recorded mix) goes to the player's downloads through the page.
+    FileOffer::Install([](const std::filesystem::path& file, const std::string& name) {
+        return EM_ASM_INT({ return Module['doorbeatOfferDownload'](UTF8ToString($0), UTF8ToString($1)); },
+                          file.string().c_str(), name.c_str()) != 0;
+    });
+    // A game's pictures and sounds are downloaded by the page when the game is first opened.
+    ContentPackages::Get().SetFetcher([](const std::string& package) {
+        EM_ASM({ Module['doorbeatFetchPackage'](UTF8ToString($0)); }, package.c_str());
+    });
     // Saves land in the page's memory; each synced folder goes on to the browser's lasting storage.
     SetFolderSyncedHook([](const std::filesystem::path&) { EM_ASM({ Module['doorbeatPersist'](); }); });
     // The page's canvas is the window, drawn with WebGL at the device's pixel ratio.

@@ -1,11 +1,13 @@
 // Plays the browser build in headless Chromium as a phone player would: a 390x844 screen at device
 // pixel ratio 3, touch only. Through the mode selection into the mixer (a theme, three icons dragged onto
 // roles, the mix heard in the mixer's own record of what it plays, a recording made and listed) and the
-// checkpoint game (visitors arrested, one let in, the day's result), then a reload that finds the saved
-// progress. Fails on a blank canvas, a JavaScript error or an uncaught exception. Screens that hold still
-// are compared with what the native headless game draws at the same size.
-//   node tests/web/play.mjs [--measure]   (the page must be built: bash scripts/web.sh)
+// checkpoint game (a visitor arrested, the others let in until the day's result), then a reload that
+// finds the saved progress. Every step's screenshot is compared with what the native headless game draws
+// for the same taps and drags. Fails on a blank canvas, a picture unlike the native one, a JavaScript
+// error, a logged "[error]" or an uncaught exception, naming the step, with its screenshot saved.
+//   node tests/web/play.mjs [--measure] [--size WxH]   (the page must be built: bash scripts/web.sh)
 // DOORBEAT_CHROMIUM names the browser (default: chromium on PATH); screenshots go to build/web-test/.
+// --size only takes the screenshots of another phone or tablet (no play-through, no native comparison).
 import { spawnSync, execFileSync } from 'node:child_process';
 import { createServer } from 'node:http';
 import { existsSync, mkdirSync, readFileSync, writeFileSync, statSync, rmSync, mkdtempSync } from 'node:fs';
@@ -18,10 +20,18 @@ const root = resolve(new URL('../..', import.meta.url).pathname);
 const site = join(root, 'build/web');
 const shots = join(root, 'build/web-test');
 const measure = process.argv.includes('--measure');
-const viewport = { width: 390, height: 844 };
+const sizeArgument = process.argv.indexOf('--size');
+const [width, height] = sizeArgument > 0 ? process.argv[sizeArgument + 1].split('x').map(Number) : [390, 844];
+const viewport = { width, height };
 const ratio = 3;
-// Mean block difference (0-255 per channel) allowed between the page and the native drawing.
-const kNativeTolerance = 8;
+// The random draws of both runs start from one seed.
+const seed = 7;
+// Mean block difference (0-255 per channel) allowed between the page and the native drawing: WebGL and
+// the software renderer differ by a little at edges and in gradients, and animations (a singer's mouth,
+// a lamp's flicker) by a little more where a frame of the page falls between two of the native run's.
+const kNativeTolerance = 3;
+// Steps whose screens keep moving (the stage's characters sing and dance) are allowed more.
+const kMovingTolerance = 5;
 
 function fail(message) {
   throw new Error(message);
@@ -57,11 +67,16 @@ function serve() {
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
+// Drives the page by touch and records each move as the native driver's script line, so the native run
+// repeats the same play; the native run waits fixed times where the page waits on the game's state.
 class Player {
   constructor(page, cdp) {
     this.page = page;
     this.cdp = cdp;
-    this.step = 0;
+    this.step = 'opening the page';
+    this.shotCount = 0;
+    this.script = ['start'];
+    this.shots = [];
   }
 
   async inspect(command) {
@@ -71,14 +86,31 @@ class Player {
     return lines[0];
   }
 
-  async until(what, condition, seconds = 20) {
+  // Polls the game until `condition` gives a value; every poll is at least one frame of the game apart.
+  async until(what, condition, seconds = 30) {
     const end = Date.now() + seconds * 1000;
     for (;;) {
       const value = await condition();
       if (value) return value;
       if (Date.now() > end) fail(`timed out after ${seconds} s waiting for ${what}`);
-      await sleep(100);
+      await this.frames(3);
     }
+  }
+
+  // Lets the page run `count` frames of the game.
+  async frames(count) {
+    await this.page.evaluate((n) => new Promise((done) => {
+      const next = () => (n-- <= 0 ? done() : requestAnimationFrame(next));
+      next();
+    }), count);
+  }
+
+  async scene() {
+    return (await this.inspect('scene')).scene;
+  }
+
+  async components(path) {
+    return (await this.inspect(`dump ${path}`)).components;
   }
 
   async active(path) {
@@ -99,68 +131,92 @@ class Player {
       type, touchPoints: type === 'touchEnd' ? [] : [{ x: point.x, y: point.y, id: 1 }] });
   }
 
+  // A press held for a few frames, as a finger does.
   async tap(path) {
     const at = await this.centre(path);
     await this.touch('touchStart', at);
-    await sleep(50);
+    await this.frames(3);
     await this.touch('touchEnd', at);
-    await sleep(100);
+    await this.frames(3);
+    this.script.push(`tap ${path}`);
   }
 
   async drag(from, to) {
     const a = await this.centre(from), b = await this.centre(to);
     await this.touch('touchStart', a);
-    await sleep(80);
-    for (let i = 1; i <= 12; ++i) {
-      await this.touch('touchMove', { x: a.x + (b.x - a.x) * i / 12, y: a.y + (b.y - a.y) * i / 12 });
-      await sleep(30);
+    await this.frames(4);
+    const moves = 12;
+    for (let i = 1; i <= moves; ++i) {
+      await this.touch('touchMove', { x: a.x + (b.x - a.x) * i / moves, y: a.y + (b.y - a.y) * i / moves });
+      await this.frames(2);
     }
-    await sleep(80);
+    await this.frames(4);
     await this.touch('touchEnd', b);
-    await sleep(150);
+    await this.frames(6);
+    this.script.push(`drag ${from} ${to}`);
   }
 
-  // Until the page's game runs (after a load or a reload).
-  async started(seconds) {
-    await this.until('the game to start', () =>
-      this.page.evaluate(() => !!(window.Module && window.Module.calledRun)).catch(() => false), seconds);
+  // The native run's pause where the page waited for the game.
+  nativeWait(seconds) {
+    this.script.push(`wait ${seconds}`);
   }
 
-  async scene() {
-    return (await this.inspect('scene')).scene;
-  }
-
-  // A screenshot of the page, checked not to be blank; returns the decoded picture.
-  async shot(name) {
-    const file = join(shots, `${String(++this.step).padStart(2, '0')}-${name}.png`);
-    await this.page.screenshot({ path: file });
-    const image = decodePng(readFileSync(file));
-    if (colourCount(image) < 4) fail(`the canvas is blank at '${name}' (${file})`);
+  // A screenshot of the page once its picture holds still (or after a few tries on a screen that keeps
+  // moving), checked not to be blank; the native run takes the same one after `nativeSeconds`.
+  async shot(name, { nativeSeconds = 1.5, tolerance = kNativeTolerance } = {}) {
+    const file = join(shots, `${String(++this.shotCount).padStart(2, '0')}-${name}.png`);
+    let image = null;
+    for (let tries = 0; tries < 12; ++tries) {
+      await this.frames(6);
+      await this.page.screenshot({ path: file });
+      const next = decodePng(readFileSync(file));
+      const still = image && meanBlockDifference(image, next) < 0.5;
+      image = next;
+      if (still) break;
+    }
+    if (colourCount(image) < 4) fail(`the canvas is blank (${file})`);
+    this.nativeWait(nativeSeconds);
+    this.script.push(`screenshot ${name}.png`);
+    this.shots.push({ name, file, image, tolerance });
     return image;
+  }
+
+  // The scene's visitor, once he stands at the window waiting for the player's decision.
+  async visitorAtWindow() {
+    if (!(await this.active('GameCanvas/Visitors/Character'))) return null;
+    const visitor = await this.components('GameCanvas/Visitors/Character');
+    return visitor.Character.checking && visitor.Animator.state === 'Wait' ? visitor.Character : null;
   }
 }
 
-// What the native game draws for the same screens at the same size, headless and offscreen.
-function nativeScreens() {
+// Runs the native game headless with the page's moves, in a data folder of its own; returns the named
+// screenshots it drew.
+function nativeRun(script, dataDir, names) {
   const game = join(root, 'build/release/doorbeat');
-  if (!existsSync(game)) return null;
+  if (!existsSync(game)) fail(`${game} is missing: the native drawing to compare with needs the release build`);
   const folder = mkdtempSync(join(tmpdir(), 'doorbeat-native-'));
-  const script = join(folder, 'screens.txt');
-  writeFileSync(script, ['start', 'wait 2', 'screenshot modes.png', 'tap Canvas/Modes/BeatloomLoading',
-                         'wait 5', 'screenshot mixer-menu.png', ''].join('\n'));
-  execFileSync(game, ['--headless', '--render', '--size', `${viewport.width * ratio}x${viewport.height * ratio}`,
-                      '--script', script], { cwd: folder, stdio: ['ignore', 'ignore', 'inherit'] });
+  writeFileSync(join(folder, 'play.txt'), script.join('\n') + '\n');
+  execFileSync(game, ['--headless', '--render', '--seed', String(seed), '--data-dir', dataDir,
+                      '--size', `${viewport.width * ratio}x${viewport.height * ratio}`, '--script', 'play.txt'],
+               { cwd: folder, stdio: ['ignore', 'ignore', 'inherit'], env: { ...process.env, XDG_MUSIC_DIR: join(dataDir, 'Music') } });
   const screens = {};
-  for (const name of ['modes', 'mixer-menu']) screens[name] = decodePng(readFileSync(join(folder, `${name}.png`)));
+  for (const name of names) screens[name] = decodePng(readFileSync(join(folder, `${name}.png`)));
   rmSync(folder, { recursive: true, force: true });
   return screens;
 }
 
-function compareNative(native, name, image) {
-  if (!native) return;
-  const difference = meanBlockDifference(native[name], image);
-  console.log(`web test: '${name}' differs from the native drawing by ${difference.toFixed(2)} (of 255)`);
-  if (difference > kNativeTolerance) fail(`'${name}' differs from the native drawing by ${difference.toFixed(2)}`);
+// Every screenshot of a part of the play against the native run's; all differences are printed before
+// the first too large one fails.
+function compareWithNative(player, dataDir) {
+  const native = nativeRun(player.script, dataDir, player.shots.map((s) => s.name));
+  const unlike = [];
+  for (const { name, file, image, tolerance } of player.shots) {
+    const difference = meanBlockDifference(native[name], image);
+    console.log(`web test: '${name}' differs from the native drawing by ${difference.toFixed(2)} (of 255, ` +
+                `at most ${tolerance})`);
+    if (difference > tolerance) unlike.push(`'${name}' (${file}) by ${difference.toFixed(2)}`);
+  }
+  if (unlike.length) fail(`unlike the native drawing: ${unlike.join(', ')}`);
 }
 
 function frameStats(times) {
@@ -169,14 +225,170 @@ function frameStats(times) {
   return { frames: sorted.length, median: at(0.5), p99: at(0.99), worst: sorted[sorted.length - 1] };
 }
 
+// The recordings in the page's storage, with their sizes.
+function storedRecordings(page) {
+  return page.evaluate(() => {
+    const found = [];
+    const walk = (dir) => {
+      for (const name of window.Module.FS.readdir(dir)) {
+        if (name === '.' || name === '..') continue;
+        const path = `${dir}/${name}`;
+        if (window.Module.FS.isDir(window.Module.FS.stat(path).mode)) walk(path);
+        else if (name.endsWith('.flac')) found.push({ path, bytes: window.Module.FS.stat(path).size });
+      }
+    };
+    walk('/persistent');
+    return found;
+  });
+}
+
+// The mixer from the mode selection: a theme, its tutorial agreed to, three icons onto roles, a
+// recording of the mix, and the recording in "my mixes".
+async function playMixer(player, page, report) {
+  player.step = 'the mode selection';
+  await player.until('the mode selection', () => player.active('Canvas/Modes/BeatloomLoading'), 60);
+  await player.shot('modes', { nativeSeconds: 2 });
+
+  player.step = 'the mixer menu';
+  await player.tap('Canvas/Modes/BeatloomLoading');
+  await player.until('the mixer menu', () => player.active('GameUI/MainMenuPanel/Panel/StartBtn'), 60);
+  await player.shot('mixer-menu', { nativeSeconds: 5 });
+
+  player.step = 'the theme list';
+  await player.tap('GameUI/MainMenuPanel/Panel/StartBtn');
+  await player.until('the theme list', () => player.active('**/Grid/MiniThemeBtn[1]'));
+  await player.shot('themes');
+
+  player.step = 'a theme';
+  await player.tap('**/Grid/MiniThemeBtn[1]');
+  await player.until('the theme panel', () => player.active('GameUI/ThemePanel/Panel/StartBtn'));
+  await player.shot('theme');
+
+  player.step = 'the tutorial';
+  await player.tap('GameUI/ThemePanel/Panel/StartBtn');
+  await player.until('the tutorial', () => player.active('**/Page_1/NextBtn'), 60);
+  await player.shot('tutorial', { nativeSeconds: 3 });
+  await player.tap('**/Page_1/NextBtn');
+  await player.tap('**/Page_2/AgreeBtn');
+
+  player.step = 'three icons onto roles';
+  await player.until('the palette', () => player.active('**/Palette/*[6]'));
+  player.nativeWait(1);
+  await player.drag('**/Palette/*[0]', '**/Stage/Role1');
+  await player.drag('**/Palette/*[3]', '**/Stage/Role3');
+  await player.drag('**/Palette/*[6]', '**/Stage/Role5');
+  // The first drop plays at once, the others from the next loop boundary; the mixer's own record of what
+  // it plays names every role that sounds.
+  report.mixerPlaying = await player.until('three roles to sound', async () => {
+    const rhythm = (await player.components('@RhythmSystem')).RhythmSystem;
+    return JSON.stringify(rhythm).match(/Role[135]/g)?.length >= 3 ? rhythm : null;
+  });
+  await player.shot('three-roles', { nativeSeconds: 6, tolerance: kMovingTolerance });
+
+  player.step = 'a recording';
+  const recordSeconds = 8;
+  await player.inspect('record start');
+  player.script.push('record start');
+  const frameStart = await page.evaluate(() => window.Module.doorbeatFrameTimes.length);
+  await player.until(`${recordSeconds} s of recording`, async () =>
+    (await player.components('@RecordSystem')).RecordSystem.Elapsed >= recordSeconds);
+  report.mixerFrames = frameStats(await page.evaluate((n) => window.Module.doorbeatFrameTimes.slice(n), frameStart));
+  await player.inspect('record stop');
+  player.script.push(`wait ${recordSeconds}`, 'record stop');
+  await player.until('the recording to finish', async () =>
+    !(await player.components('@RecordSystem')).RecordSystem.IsRecording);
+  // FLAC of a silent mix is a few kilobytes, of three sounding roles far more.
+  const recordings = await player.until('the recording in the storage', async () => {
+    const found = await storedRecordings(page);
+    return found.length ? found : null;
+  });
+  report.recordings = recordings;
+  if (recordings.length !== 1) fail(`expected one recording, found ${JSON.stringify(recordings)}`);
+  if (recordings[0].bytes < 100000) fail(`the recording holds near silence (${recordings[0].bytes} bytes)`);
+  player.nativeWait(2);
+
+  player.step = 'my mixes';
+  await player.tap('GameUI/GamePanel/Top/HomeBtn');
+  await player.until('the mixer menu', () => player.active('GameUI/MainMenuPanel/Panel/MixesBtn'));
+  player.nativeWait(1.5);
+  await player.tap('GameUI/MainMenuPanel/Panel/MixesBtn');
+  await player.until('the recording in my mixes', () => player.active('GameUI/MixesPanel/Frame/List/Mix0'));
+  await player.shot('my-mixes');
+}
+
+// The checkpoint game from the mode selection, its first day already done: the menu, the film skipped,
+// the first visitor arrested, every later one let in until the day ends, and the day's result.
+async function playCheckpoint(player, page, report) {
+  player.step = 'the checkpoint menu';
+  await player.until('the mode selection', () => player.active('Canvas/Modes/Main'), 60);
+  player.nativeWait(2);
+  await player.tap('Canvas/Modes/Main');
+  await player.until('the checkpoint menu', () => player.active('Canvas/BtnPlay'), 60);
+  await player.shot('checkpoint-menu', { nativeSeconds: 3 });
+
+  player.step = 'the film';
+  await player.tap('Canvas/BtnPlay');
+  await player.until('the film', () => player.active('Canvas/BtnSkip'), 60);
+  player.nativeWait(11);
+  await player.tap('Canvas/BtnSkip');
+  await player.until('the day at the door', async () => (await player.scene()) === 'Game' &&
+                                                        (await player.active('**/Skip')), 60);
+  player.nativeWait(2.5);
+  await player.tap('**/Skip');
+
+  player.step = 'the first visitor';
+  await player.until('the first visitor at the window', () => player.visitorAtWindow());
+  await player.shot('checkpoint-visitor', { nativeSeconds: 4.2 });
+  const dayStart = await page.evaluate(() => window.Module.doorbeatFrameTimes.length);
+
+  player.step = 'an arrest';
+  await player.tap('GameCanvas/Desk/DoorControl/Panic');
+  await player.until('the arrest to be told', async () => {
+    const dialog = (await player.components('**/DialogMgr')).DialogMgr;
+    return dialog.shown && dialog.continueAction && !dialog.typing;
+  });
+  await player.shot('checkpoint-arrest', { nativeSeconds: 2.1 });
+  await player.tap('**/Continue');
+
+  player.step = 'visitors let in';
+  let letIn = 0;
+  for (;;) {
+    const visitor = await player.until('the next visitor or the day\'s result', async () =>
+      (await player.active('GameCanvas/view_Result')) ? 'result' : player.visitorAtWindow());
+    if (visitor === 'result') break;
+    if (letIn === 0) await player.shot('checkpoint-next-visitor', { nativeSeconds: 3.3 });
+    else player.nativeWait(4.9);
+    await player.tap('GameCanvas/Desk/DoorControl/Unlock');
+    if (++letIn > 40) fail('the day did not end after 40 visitors let in');
+  }
+  report.checkpointFrames = frameStats(await page.evaluate((n) => window.Module.doorbeatFrameTimes.slice(n), dayStart));
+
+  player.step = 'the day\'s result';
+  const day = (await player.components('GameManager')).GameManager;
+  if (day.capture_Count + day.wrong_Count !== 1 || day.escape_Count < 10)
+    fail(`the day ended with ${JSON.stringify(day)}, not one arrest and ten doubles let in`);
+  report.day = { letIn, ...day };
+  await player.shot('checkpoint-result', { nativeSeconds: 6 });
+}
+
+// Takes the screenshots of both games at another screen size (a tall phone, a tablet, landscape), for a
+// look at the layout: no play beyond opening them.
+async function screensAt(player) {
+  await player.until('the mode selection', () => player.active('Canvas/Modes/Main'), 60);
+  await player.shot('modes');
+  await player.tap('Canvas/Modes/Main');
+  await player.until('the checkpoint menu', () => player.active('Canvas/BtnPlay'), 60);
+  await player.shot('checkpoint-menu');
+}
+
 async function main() {
   if (!existsSync(join(site, 'index.html'))) fail('build/web/index.html is missing: run bash scripts/web.sh');
   rmSync(shots, { recursive: true, force: true });
   mkdirSync(shots, { recursive: true });
-  const native = nativeScreens();
   const server = await serve();
-  const url = `http://127.0.0.1:${server.address().port}/`;
+  const url = `http://127.0.0.1:${server.address().port}/?seed=${seed}`;
   const profile = mkdtempSync(join(tmpdir(), 'doorbeat-chromium-'));
+  const nativeData = mkdtempSync(join(tmpdir(), 'doorbeat-native-data-'));
   const isRoot = process.getuid?.() === 0;
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: findChromium(),
@@ -196,8 +408,14 @@ async function main() {
       problems.push(`console error: ${message.text()}`);
   });
   const cdp = await context.newCDPSession(page);
-  const player = new Player(page, cdp);
+  let player = new Player(page, cdp);
   const report = {};
+  // The page reloads the game and waits for it to run again.
+  const reload = async () => {
+    await page.reload();
+    await player.until('the game to start again', () =>
+      page.evaluate(() => !!(window.Module && window.Module.calledRun)).catch(() => false), 60);
+  };
   try {
     if (measure) {
       // 20 Mbit/s down, 5 up, 20 ms of latency.
@@ -210,109 +428,61 @@ async function main() {
       .concat(performance.getEntriesByType('resource')).reduce((sum, e) => sum + e.transferSize, 0));
     const opened = Date.now();
     await page.goto(url);
-    await player.started(120);
+    await player.until('the game to start', () =>
+      page.evaluate(() => !!(window.Module && window.Module.calledRun)).catch(() => false), 120);
     report.firstFrameMs = Date.now() - opened;
     await player.until('the mode selection', () => player.active('Canvas/Modes/BeatloomLoading'), 60);
     report.interactiveMs = Date.now() - opened;
     report.bytesBeforeInteractive = await transferred();
     if (measure) await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 0,
       downloadThroughput: -1, uploadThroughput: -1 });
-    await sleep(1500);
-    compareNative(native, 'modes', await player.shot('modes'));
 
-    // The mixer: its menu, a theme, the tutorial agreed to, three icons onto roles.
-    await player.tap('Canvas/Modes/BeatloomLoading');
-    await player.until('the mixer menu', () => player.active('GameUI/MainMenuPanel/Panel/StartBtn'), 30);
-    await sleep(1500);
-    compareNative(native, 'mixer-menu', await player.shot('mixer-menu'));
-    await player.tap('GameUI/MainMenuPanel/Panel/StartBtn');
-    await player.tap('**/Grid/MiniThemeBtn[1]');
-    await sleep(1000);
-    await player.shot('theme');
-    await player.tap('GameUI/ThemePanel/Panel/StartBtn');
-    await player.tap('**/Page_1/NextBtn');
-    await player.tap('**/Page_2/AgreeBtn');
-    await sleep(600);
-    await player.drag('**/Palette/*[0]', '**/Stage/Role1');
-    await player.drag('**/Palette/*[3]', '**/Stage/Role3');
-    await player.drag('**/Palette/*[6]', '**/Stage/Role5');
-    // The first drop plays at once, the others from the next loop boundary; the mixer's own record of
-    // what it plays names every role that sounds.
-    const playing = await player.until('three roles to sound', async () => {
-      const rhythm = (await player.inspect('dump @RhythmSystem')).components.RhythmSystem;
-      return JSON.stringify(rhythm).match(/Role[135]/g)?.length >= 3 ? rhythm : null;
-    }, 25);
-    report.mixerPlaying = playing;
-    await player.inspect('record start');
-    const frameStart = await page.evaluate(() => window.Module.doorbeatFrameTimes.length);
-    await sleep(9000);
-    report.mixerFrames = frameStats(await page.evaluate((n) => window.Module.doorbeatFrameTimes.slice(n), frameStart));
-    await player.shot('mixer-playing');
-    await player.inspect('record stop');
-    await player.until('the recording to finish', async () => {
-      const record = JSON.stringify((await player.inspect('dump @RecordSystem')).components);
-      return !/"Recording"|"recording": *true/i.test(record) ? record : null;
-    }, 30);
-    // The recording is the mixer's own record of what it played: FLAC of a silent mix is a few
-    // kilobytes, of the three roles far more.
-    const recordings = await page.evaluate(() => {
-      const found = [];
-      const walk = (dir) => {
-        for (const name of window.Module.FS.readdir(dir)) {
-          if (name === '.' || name === '..') continue;
-          const path = `${dir}/${name}`;
-          if (window.Module.FS.isDir(window.Module.FS.stat(path).mode)) walk(path);
-          else if (name.endsWith('.flac')) found.push({ path, bytes: window.Module.FS.stat(path).size });
-        }
-      };
-      walk('/persistent');
-      return found;
-    });
-    report.recordings = recordings;
-    if (recordings.length !== 1) fail(`expected one recording, found ${JSON.stringify(recordings)}`);
-    if (recordings[0].bytes < 100000) fail(`the recording holds near silence (${recordings[0].bytes} bytes)`);
-    await player.tap('GameUI/GamePanel/Top/HomeBtn');
-    await player.tap('GameUI/MainMenuPanel/Panel/MixesBtn');
-    await player.until('the recording in my mixes', () => player.active('GameUI/MixesPanel/Frame/List/Mix0'), 10);
-    await player.shot('my-mixes');
+    if (sizeArgument > 0) {
+      await screensAt(player);
+    } else {
+      await playMixer(player, page, report);
+      compareWithNative(player, nativeData);
 
-    // The checkpoint game: its menu, the film skipped, a day at the door.
-    await page.reload();
-    await player.started(60);
-    await player.until('the mode selection after a reload', () => player.active('Canvas/Modes/Main'), 60);
-    await player.tap('Canvas/Modes/Main');
-    await player.tap('Canvas/BtnPlay');
-    await player.tap('Canvas/BtnSkip');
-    // The guide's texts are skipped once the day's scene is in (the film has a Skip of its own).
-    await player.until('the day at the door', async () => (await player.scene()) === 'Game', 30);
-    await sleep(500);
-    await player.tap('**/Skip');
-    await sleep(2000);
-    const dayStart = await page.evaluate(() => window.Module.doorbeatFrameTimes.length);
-    // The first day's walkthrough points at the door's Unlock for the first visitor: let in.
-    await player.shot('checkpoint-day');
-    await player.tap('GameCanvas/Desk/DoorControl/Unlock');
-    await sleep(6000);
-    await player.shot('checkpoint-let-in');
-    report.checkpointFrames = frameStats(await page.evaluate((n) => window.Module.doorbeatFrameTimes.slice(n), dayStart));
-    const saved = (await player.inspect('prefs')).prefs;
+      // The first day's walkthrough is done in the store of both runs, as a returning player's is.
+      player.step = 'a store with the first day done';
+      const firstDayDone = (prefs) => JSON.stringify({ ...JSON.parse(prefs), FirstTime: 0 });
+      await page.evaluate((text) => new Promise((done, failed) => {
+        const file = '/persistent/prefs.json';
+        const prefs = JSON.parse(window.Module.FS.readFile(file, { encoding: 'utf8' }));
+        window.Module.FS.writeFile(file, JSON.stringify({ ...prefs, ...JSON.parse(text) }));
+        window.Module.FS.syncfs(false, (error) => (error ? failed(error) : done()));
+      }), JSON.stringify({ FirstTime: 0 }));
+      const nativePrefs = join(nativeData, 'prefs.json');
+      writeFileSync(nativePrefs, firstDayDone(readFileSync(nativePrefs, 'utf8')));
 
-    // The saved progress comes back from the browser's storage.
-    await page.reload();
-    await player.started(60);
-    await player.until('the mode selection after a reload', () => player.active('Canvas/Modes/Main'), 60);
-    const reloaded = (await player.inspect('prefs')).prefs;
-    if (JSON.stringify(reloaded) !== JSON.stringify(saved))
-      fail(`the saved progress changed over a reload:\n  before ${JSON.stringify(saved)}\n  after  ${JSON.stringify(reloaded)}`);
-    if (Object.keys(reloaded).length === 0) fail('nothing was saved');
-    report.heapBytes = await page.evaluate(() => window.Module.HEAP8.length);
+      await reload();
+      player = new Player(page, cdp);
+      player.shotCount = 20;
+      await playCheckpoint(player, page, report);
+      compareWithNative(player, nativeData);
+      const saved = (await player.inspect('prefs')).prefs;
+
+      // The saved progress comes back from the browser's storage.
+      player.step = 'the saved progress after a reload';
+      await reload();
+      await player.until('the mode selection after a reload', () => player.active('Canvas/Modes/Main'), 60);
+      const reloaded = (await player.inspect('prefs')).prefs;
+      if (JSON.stringify(reloaded) !== JSON.stringify(saved))
+        fail(`the saved progress changed over a reload:\n  before ${JSON.stringify(saved)}\n  after  ${JSON.stringify(reloaded)}`);
+      if (!(reloaded.PhotoProgress > 0)) fail(`the day's album points were not saved: ${JSON.stringify(reloaded)}`);
+      if ((await storedRecordings(page)).length !== 1) fail('the recording is gone after a reload');
+      report.heapBytes = await page.evaluate(() => window.Module.HEAP8.length);
+    }
   } catch (error) {
-    await page.screenshot({ path: join(shots, 'failure.png') }).catch(() => {});
+    const file = join(shots, 'failure.png');
+    await page.screenshot({ path: file }).catch(() => {});
+    error.message = `at ${player.step}: ${error.message} (the page as it was: ${file})`;
     throw error;
   } finally {
     await context.close();
     server.close();
     rmSync(profile, { recursive: true, force: true });
+    rmSync(nativeData, { recursive: true, force: true });
   }
   if (problems.length) fail(`the page reported:\n  ${problems.join('\n  ')}`);
   console.log(`web test: ok (screenshots in ${shots})`);

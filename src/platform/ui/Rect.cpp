@@ -52,7 +52,8 @@ void Rect::SetSize(Vec2 size) {
 Rect* Rect::Of(const SceneObject& object) {
     for (const auto& c : object.Components()) {
         // Rect is final: an exact type check finds it without a cast search.
-        if (typeid(*c) == typeid(Rect) && c->IsAlive()) return static_cast<Rect*>(c.get());
+        const Component& present = *c;
+        if (typeid(present) == typeid(Rect) && present.IsAlive()) return static_cast<Rect*>(c.get());
     }
     return nullptr;
 }

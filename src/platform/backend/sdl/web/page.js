@@ -52,6 +52,7 @@ Module['arguments'] = (function () {
   if (query.has('reward') && flag(query.get('reward'))) args.push('--reward');
   if (query.has('simulate-videos') && flag(query.get('simulate-videos'))) args.push('--simulate-videos');
   if (query.has('verbose') && flag(query.get('verbose'))) args.push('--verbose');
+  if (query.has('seed') && /^[0-9]{1,18}$/.test(query.get('seed'))) args.push('--seed', query.get('seed'));
   return args;
 })();
 

@@ -43,14 +43,16 @@ function(doorbeat_web_page target)
   set(web ${CMAKE_SOURCE_DIR}/web)
   set(staged ${CMAKE_BINARY_DIR}/web-data)
   # What a player downloads: the loops as Ogg Vorbis, the font cut to the characters used, and the rest
-  # of the baked and hand-written data as it is.
+  # of the baked and hand-written data as it is; staged again when any of it changes, so a page never
+  # ships the data of an older build.
+  file(GLOB_RECURSE staged_from CONFIGURE_DEPENDS ${DOORBEAT_SOURCE_RESOURCES}/* ${DOORBEAT_WEB_CONTENT}/*)
   add_custom_command(
     OUTPUT ${staged}/.staged
     COMMAND ${CMAKE_COMMAND} -E env python3 ${web}/stage_data.py --content ${DOORBEAT_WEB_CONTENT}
             --resources ${DOORBEAT_SOURCE_RESOURCES} --sources ${CMAKE_SOURCE_DIR}/src
             --font ${DOORBEAT_CJK_SOURCE_FONT} --pyftsubset ${DOORBEAT_PYFTSUBSET} --oggenc ${DOORBEAT_OGGENC}
             --out ${staged}
-    DEPENDS ${web}/stage_data.py
+    DEPENDS ${web}/stage_data.py ${staged_from}
     COMMENT "Staging the page's data (compressed loops, font cut to the characters used)"
     VERBATIM)
   add_custom_target(web_data DEPENDS ${staged}/.staged)

@@ -6,7 +6,8 @@
 // for the same taps and drags. Fails on a blank canvas, a picture unlike the native one, a JavaScript
 // error, a logged "[error]" or an uncaught exception, naming the step, with its screenshot saved.
 //   node tests/web/play.mjs [--measure] [--size WxH]   (the page must be built: bash scripts/web.sh)
-// DOORBEAT_CHROMIUM names the browser (default: chromium on PATH); screenshots go to build/web-test/.
+// DOORBEAT_CHROMIUM names the browser (default: chromium on PATH); screenshots go to build/web-test/ or
+// the folder DOORBEAT_WEB_SHOTS names.
 // --size only takes the screenshots of another phone or tablet (no play-through, no native comparison).
 import { spawnSync, execFileSync } from 'node:child_process';
 import { createServer } from 'node:http';
@@ -18,7 +19,7 @@ import { decodePng, colourCount, meanBlockDifference } from './png.mjs';
 
 const root = resolve(new URL('../..', import.meta.url).pathname);
 const site = join(root, 'build/web');
-const shots = join(root, 'build/web-test');
+const shots = resolve(process.env.DOORBEAT_WEB_SHOTS || join(root, 'build/web-test'));
 const measure = process.argv.includes('--measure');
 const sizeArgument = process.argv.indexOf('--size');
 const [width, height] = sizeArgument > 0 ? process.argv[sizeArgument + 1].split('x').map(Number) : [390, 844];
@@ -338,7 +339,7 @@ async function playCheckpoint(player, page, report) {
 
   player.step = 'the first visitor';
   await player.until('the first visitor at the window', () => player.visitorAtWindow());
-  await player.shot('checkpoint-visitor', { nativeSeconds: 4.2 });
+  expectBackgroundAtTop(await player.shot('checkpoint-visitor', { nativeSeconds: 4.2 }), 'checkpoint-visitor');
   const dayStart = await page.evaluate(() => window.Module.doorbeatFrameTimes.length);
 
   player.step = 'an arrest';
@@ -372,13 +373,53 @@ async function playCheckpoint(player, page, report) {
 }
 
 // Takes the screenshots of both games at another screen size (a tall phone, a tablet, landscape), for a
-// look at the layout: no play beyond opening them.
-async function screensAt(player) {
+// look at the layout: the mode selection, the mixer's stage and a day at the door.
+async function screensAt(player, page, reload) {
+  await markFirstDayDone(page);
+  await reload();
   await player.until('the mode selection', () => player.active('Canvas/Modes/Main'), 60);
   await player.shot('modes');
+  await player.tap('Canvas/Modes/BeatloomLoading');
+  await player.tap('GameUI/MainMenuPanel/Panel/StartBtn');
+  await player.tap('**/Grid/MiniThemeBtn[1]');
+  await player.tap('GameUI/ThemePanel/Panel/StartBtn');
+  await player.tap('**/Page_1/NextBtn');
+  await player.tap('**/Page_2/AgreeBtn');
+  await player.drag('**/Palette/*[0]', '**/Stage/Role1');
+  await player.shot('mixer');
+  await reload();
   await player.tap('Canvas/Modes/Main');
-  await player.until('the checkpoint menu', () => player.active('Canvas/BtnPlay'), 60);
-  await player.shot('checkpoint-menu');
+  await player.tap('Canvas/BtnPlay');
+  await player.tap('Canvas/BtnSkip');
+  await player.until('the day at the door', async () => (await player.scene()) === 'Game' &&
+                                                        (await player.active('**/Skip')), 60);
+  await player.tap('**/Skip');
+  await player.until('the first visitor at the window', () => player.visitorAtWindow());
+  expectBackgroundAtTop(await player.shot('checkpoint'), 'checkpoint');
+}
+
+// Writes the first day's walkthrough as done into the page's store, as a returning player's is; the
+// game reads it at its next start.
+async function markFirstDayDone(page) {
+  await page.evaluate(() => new Promise((done, failed) => {
+    const file = '/persistent/prefs.json';
+    const FS = window.Module.FS;
+    const prefs = FS.analyzePath(file).exists ? JSON.parse(FS.readFile(file, { encoding: 'utf8' })) : {};
+    FS.writeFile(file, JSON.stringify({ ...prefs, FirstTime: 0 }));
+    FS.syncfs(false, (error) => (error ? failed(error) : done()));
+  }));
+}
+
+// The mean colour of the picture's top rows: the scene's background there, not the page's clear colour.
+function topEdgeColour(image, rows = 12) {
+  const sums = [0, 0, 0];
+  for (let i = 0; i < image.width * rows; ++i) for (let c = 0; c < 3; ++c) sums[c] += image.pixels[i * 4 + c];
+  return sums.map((sum) => sum / (image.width * rows));
+}
+
+function expectBackgroundAtTop(image, name) {
+  const colour = topEdgeColour(image);
+  if (Math.max(...colour) < 16) fail(`'${name}' shows a dark band at the top, not the scene's background (${colour.map(Math.round)})`);
 }
 
 async function main() {
@@ -438,22 +479,16 @@ async function main() {
       downloadThroughput: -1, uploadThroughput: -1 });
 
     if (sizeArgument > 0) {
-      await screensAt(player);
+      await screensAt(player, page, reload);
     } else {
       await playMixer(player, page, report);
       compareWithNative(player, nativeData);
 
       // The first day's walkthrough is done in the store of both runs, as a returning player's is.
       player.step = 'a store with the first day done';
-      const firstDayDone = (prefs) => JSON.stringify({ ...JSON.parse(prefs), FirstTime: 0 });
-      await page.evaluate((text) => new Promise((done, failed) => {
-        const file = '/persistent/prefs.json';
-        const prefs = JSON.parse(window.Module.FS.readFile(file, { encoding: 'utf8' }));
-        window.Module.FS.writeFile(file, JSON.stringify({ ...prefs, ...JSON.parse(text) }));
-        window.Module.FS.syncfs(false, (error) => (error ? failed(error) : done()));
-      }), JSON.stringify({ FirstTime: 0 }));
+      await markFirstDayDone(page);
       const nativePrefs = join(nativeData, 'prefs.json');
-      writeFileSync(nativePrefs, firstDayDone(readFileSync(nativePrefs, 'utf8')));
+      writeFileSync(nativePrefs, JSON.stringify({ ...JSON.parse(readFileSync(nativePrefs, 'utf8')), FirstTime: 0 }));
 
       await reload();
       player = new Player(page, cdp);
@@ -472,6 +507,18 @@ async function main() {
       if (!(reloaded.PhotoProgress > 0)) fail(`the day's album points were not saved: ${JSON.stringify(reloaded)}`);
       if ((await storedRecordings(page)).length !== 1) fail('the recording is gone after a reload');
       report.heapBytes = await page.evaluate(() => window.Module.HEAP8.length);
+
+      // A phone with a notch and a home bar: the page hands the browser's safe-area insets to the game,
+      // whose controls move inside them while its background still reaches the screen's edges.
+      player.step = 'the safe area';
+      const insets = { top: 47, bottom: 34, left: 0, right: 0, topMax: 47, bottomMax: 34, leftMax: 0, rightMax: 0 };
+      await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
+      // The age badge sits in the top corner: its top edge in page pixels.
+      await player.until('the age badge below the notch', async () => {
+        const badge = await player.active('Canvas/ShellButtons/AGE');
+        return badge && viewport.height - (badge.rect.y + badge.rect.h / 2) / ratio >= insets.top;
+      });
+      expectBackgroundAtTop(await player.shot('safe-area'), 'safe-area');
     }
   } catch (error) {
     const file = join(shots, 'failure.png');

@@ -222,6 +222,15 @@ class WindowLoop {
         screen_ = {float(outW), float(outH)};
         input_.SetSizes(screen_, {float(winW), float(winH)});
         Canvas::SetScreenSize(screen_);
+#ifdef __EMSCRIPTEN__
+        // The page keeps the browser's safe-area insets (CSS pixels) up to date; the canvas needs them
+        // in drawn pixels.
+        const float perCssPixel = winW > 0 ? float(outW) / float(winW) : 1.0f;
+        auto inset = [perCssPixel](int edge) {
+            return perCssPixel * float(EM_ASM_DOUBLE({ return Module['doorbeatSafeInset']($0); }, edge));
+        };
+        Canvas::SetSafeInsets({inset(0), inset(1), inset(2), inset(3)});
+#endif
     }
 
     void ReadEvents() {

@@ -70,3 +70,18 @@ Module['postMainLoop'] = function () {
   times.push(performance.now() - Module['doorbeatFrameStart']);
   if (times.length > 4000) times.splice(0, times.length - 4000);
 };
+
+// The browser's safe-area insets (a notch, rounded corners, the home bar) in CSS pixels, read each
+// frame from a hidden element padded by them (a live computed style: cheap while nothing changed), so a
+// turn of the phone or a change of the browser's bars reaches the game's layout. Edges: 0 left,
+// 1 right, 2 bottom, 3 top.
+(function () {
+  var probe = document.createElement('div');
+  probe.style.cssText = 'position:fixed;left:0;top:0;visibility:hidden;pointer-events:none;' +
+      'padding:env(safe-area-inset-top) env(safe-area-inset-right) env(safe-area-inset-bottom) ' +
+      'env(safe-area-inset-left)';
+  document.body.appendChild(probe);
+  var style = getComputedStyle(probe);
+  var sides = ['paddingLeft', 'paddingRight', 'paddingBottom', 'paddingTop'];
+  Module['doorbeatSafeInset'] = function (edge) { return parseFloat(style[sides[edge]]) || 0; };
+})();

@@ -379,10 +379,20 @@ async function screensAt(player, page, reload) {
   await reload();
   await player.until('the mode selection', () => player.active('Canvas/Modes/Main'), 60);
   await player.shot('modes');
+  // Each screen is let settle (its shot waits for a still picture) before the next tap: a tap during a
+  // panel's entrance is not yet for it.
   await player.tap('Canvas/Modes/BeatloomLoading');
+  await player.until('the mixer menu', () => player.active('GameUI/MainMenuPanel/Panel/StartBtn'), 60);
+  await player.shot('mixer-menu');
   await player.tap('GameUI/MainMenuPanel/Panel/StartBtn');
+  await player.until('the theme list', () => player.active('**/Grid/MiniThemeBtn[1]'));
+  await player.shot('themes');
   await player.tap('**/Grid/MiniThemeBtn[1]');
+  await player.until('the theme panel', () => player.active('GameUI/ThemePanel/Panel/StartBtn'));
+  await player.shot('theme');
   await player.tap('GameUI/ThemePanel/Panel/StartBtn');
+  await player.until('the tutorial', () => player.active('**/Page_1/NextBtn'), 60);
+  await player.shot('tutorial');
   await player.tap('**/Page_1/NextBtn');
   await player.tap('**/Page_2/AgreeBtn');
   await player.drag('**/Palette/*[0]', '**/Stage/Role1');
@@ -417,7 +427,9 @@ function topEdgeColour(image, rows = 12) {
   return sums.map((sum) => sum / (image.width * rows));
 }
 
+// In portrait only: a landscape screen shows the game whole between bars.
 function expectBackgroundAtTop(image, name) {
+  if (image.width > image.height) return;
   const colour = topEdgeColour(image);
   if (Math.max(...colour) < 16) fail(`'${name}' shows a dark band at the top, not the scene's background (${colour.map(Math.round)})`);
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test three times: a plain debug build, under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and the optimised build (which also builds the benchmarks); the last
-# two treat warnings as errors; before them a format check, after them the installed game and a short
-# fuzz run of every parser of outside data.
+# two treat warnings as errors; before them a format check, after them the installed game, a short
+# fuzz run of every parser of outside data, and the browser build played in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,7 +11,7 @@ bash scripts/setup.sh
 echo "== format: every C++ file as .clang-format has it"
 bash scripts/format-check.sh
 
-jobs=$(nproc)
+jobs=${DOORBEAT_JOBS:-$(nproc)}
 for preset in dev ci release; do
   echo "== ${preset}: configure and build"
   cmake --preset "$preset" >/dev/null
@@ -28,3 +28,8 @@ bash scripts/install-check.sh build/release
 # bash scripts/fuzz.sh SECONDS
 echo "== fuzz: short runs"
 DOORBEAT_FUZZ_SEED=1 bash scripts/fuzz.sh 4
+
+# The browser build (its libraries cached outside the clone, so a clean clone reuses them) played at
+# phone size by touch, its screens compared with the release build's native drawing.
+echo "== web: the page played in a browser"
+DOORBEAT_WEB_JOBS=${DOORBEAT_WEB_JOBS:-$jobs} bash scripts/web-test.sh

@@ -181,6 +181,20 @@ def patrol():
 
 # --- the desk ----------------------------------------------------------------------------------
 
+def wall_edge():
+    # The booth's wall without its window: stretched across, it carries the wall past the booth to a
+    # wider screen's sides.
+    # Drawn at the booth's own size: pictures are rasterised keeping their shape, so a thin strip stretched
+    # across a screen would be drawn enormous.
+    return svg(1080, 960, rect(0, 0, 1080, 960, "url(#wall)"), linear("wall", [(0, BOOTH, 1), (1, BOOTH_DARK, 1)]))
+
+
+def desk_edge():
+    # The desk's wood with its dark front edge, stretched across the same way.
+    return svg(1080, 960, rect(0, 0, 1080, 960, "url(#wood)") + rect(0, 0, 1080, 26, WOOD_DARK),
+               linear("wood", [(0, WOOD_LIGHT, 1), (1, WOOD_DARK, 1)]))
+
+
 def desk():
     defs = linear("wood", [(0, WOOD_LIGHT, 1), (1, WOOD_DARK, 1)])
     b = [rect(0, 0, 1080, 960, "url(#wood)")]
@@ -447,6 +461,8 @@ def main():
     write("Shutter", shutter())
     write("Patrol", patrol())
     write("Desk", desk())
+    write("WallEdge", wall_edge())
+    write("DeskEdge", desk_edge())
     write("IdSmall", id_small())
     write("RequestSmall", request_small())
     write("TodaySmall", today_small())

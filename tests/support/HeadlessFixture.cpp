@@ -43,6 +43,7 @@ HeadlessFixture::~HeadlessFixture() {
     Input::Reset();
     Time::SetScale(1);
     Canvas::SetScreenSize(Canvas::kReferenceSize);
+    Canvas::SetSafeInsets({});
     Resources::Get().SetRoots(Resources::DefaultRoots());
     // The scratch folder goes with the test; later stores must not write into it.
     Prefs::Get().InMemory();

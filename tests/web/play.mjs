@@ -1,11 +1,14 @@
 // Plays the browser build in headless Chromium as a phone player would: a 390x844 screen at device
 // pixel ratio 3, touch only. Through the mode selection into the mixer (a theme, three icons dragged onto
 // roles, the mix heard in the mixer's own record of what it plays, a recording made and listed) and the
-// checkpoint game (visitors arrested, one let in, the day's result), then a reload that finds the saved
-// progress. Fails on a blank canvas, a JavaScript error or an uncaught exception. Screens that hold still
-// are compared with what the native headless game draws at the same size.
-//   node tests/web/play.mjs [--measure]   (the page must be built: bash scripts/web.sh)
-// DOORBEAT_CHROMIUM names the browser (default: chromium on PATH); screenshots go to build/web-test/.
+// checkpoint game (a visitor arrested, the others let in until the day's result), then a reload that
+// finds the saved progress. Every step's screenshot is compared with what the native headless game draws
+// for the same taps and drags. Fails on a blank canvas, a picture unlike the native one, a JavaScript
+// error, a logged "[error]" or an uncaught exception, naming the step, with its screenshot saved.
+//   node tests/web/play.mjs [--measure] [--size WxH]   (the page must be built: bash scripts/web.sh)
+// DOORBEAT_CHROMIUM names the browser (default: chromium on PATH); screenshots go to build/web-test/ or
+// the folder DOORBEAT_WEB_SHOTS names.
+// --size only takes the screenshots of another phone or tablet (no play-through, no native comparison).
 import { spawnSync, execFileSync } from 'node:child_process';
 import { createServer } from 'node:http';
 import { existsSync, mkdirSync, readFileSync, writeFileSync, statSync, rmSync, mkdtempSync } from 'node:fs';
@@ -16,12 +19,20 @@ import { decodePng, colourCount, meanBlockDifference } from './png.mjs';
 
 const root = resolve(new URL('../..', import.meta.url).pathname);
 const site = join(root, 'build/web');
-const shots = join(root, 'build/web-test');
+const shots = resolve(process.env.DOORBEAT_WEB_SHOTS || join(root, 'build/web-test'));
 const measure = process.argv.includes('--measure');
-const viewport = { width: 390, height: 844 };
+const sizeArgument = process.argv.indexOf('--size');
+const [width, height] = sizeArgument > 0 ? process.argv[sizeArgument + 1].split('x').map(Number) : [390, 844];
+const viewport = { width, height };
 const ratio = 3;
-// Mean block difference (0-255 per channel) allowed between the page and the native drawing.
-const kNativeTolerance = 8;
+// The random draws of both runs start from one seed.
+const seed = 7;
+// Mean block difference (0-255 per channel) allowed between the page and the native drawing: WebGL and
+// the software renderer differ by a little at edges and in gradients, and animations (a singer's mouth,
+// a lamp's flicker) by a little more where a frame of the page falls between two of the native run's.
+const kNativeTolerance = 3;
+// Steps whose screens keep moving (the stage's characters sing and dance) are allowed more.
+const kMovingTolerance = 5;
 
 function fail(message) {
   throw new Error(message);
@@ -64,13 +75,17 @@ function serve() {
   return new Promise((done) => server.listen(0, '127.0.0.1', () => done(server)));
 }
 
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
+// Drives the page by touch and records each move as the native driver's script line, so the native run
+// repeats the same play; the native run waits fixed times where the page waits on the game's state.
 class Player {
   constructor(page, cdp) {
     this.page = page;
     this.cdp = cdp;
-    this.step = 0;
+    this.step = 'opening the page';
+    this.shotCount = 0;
+    this.script = ['start'];
+    this.shots = [];
   }
 
   async inspect(command) {
@@ -80,14 +95,31 @@ class Player {
     return lines[0];
   }
 
-  async until(what, condition, seconds = 20) {
+  // Polls the game until `condition` gives a value; every poll is at least one frame of the game apart.
+  async until(what, condition, seconds = 30) {
     const end = Date.now() + seconds * 1000;
     for (;;) {
       const value = await condition();
       if (value) return value;
       if (Date.now() > end) fail(`timed out after ${seconds} s waiting for ${what}`);
-      await sleep(100);
+      await this.frames(3);
     }
+  }
+
+  // Lets the page run `count` frames of the game.
+  async frames(count) {
+    await this.page.evaluate((n) => new Promise((done) => {
+      const next = () => (n-- <= 0 ? done() : requestAnimationFrame(next));
+      next();
+    }), count);
+  }
+
+  async scene() {
+    return (await this.inspect('scene')).scene;
+  }
+
+  async components(path) {
+    return (await this.inspect(`dump ${path}`)).components;
   }
 
   async active(path) {
@@ -108,68 +140,93 @@ class Player {
       type, touchPoints: type === 'touchEnd' ? [] : [{ x: point.x, y: point.y, id: 1 }] });
   }
 
-  async tap(path) {
+  // A press held for a few frames, as a finger does. `native: false` keeps it out of the native run's
+  // script, for a control only the browser has.
+  async tap(path, { native = true } = {}) {
     const at = await this.centre(path);
     await this.touch('touchStart', at);
-    await sleep(50);
+    await this.frames(3);
     await this.touch('touchEnd', at);
-    await sleep(100);
+    await this.frames(3);
+    if (native) this.script.push(`tap ${path}`);
   }
 
   async drag(from, to) {
     const a = await this.centre(from), b = await this.centre(to);
     await this.touch('touchStart', a);
-    await sleep(80);
-    for (let i = 1; i <= 12; ++i) {
-      await this.touch('touchMove', { x: a.x + (b.x - a.x) * i / 12, y: a.y + (b.y - a.y) * i / 12 });
-      await sleep(30);
+    await this.frames(4);
+    const moves = 12;
+    for (let i = 1; i <= moves; ++i) {
+      await this.touch('touchMove', { x: a.x + (b.x - a.x) * i / moves, y: a.y + (b.y - a.y) * i / moves });
+      await this.frames(2);
     }
-    await sleep(80);
+    await this.frames(4);
     await this.touch('touchEnd', b);
-    await sleep(150);
+    await this.frames(6);
+    this.script.push(`drag ${from} ${to}`);
   }
 
-  // Until the page's game runs (after a load or a reload).
-  async started(seconds) {
-    await this.until('the game to start', () =>
-      this.page.evaluate(() => !!(window.Module && window.Module.calledRun)).catch(() => false), seconds);
+  // The native run's pause where the page waited for the game.
+  nativeWait(seconds) {
+    this.script.push(`wait ${seconds}`);
   }
 
-  async scene() {
-    return (await this.inspect('scene')).scene;
-  }
-
-  // A screenshot of the page, checked not to be blank; returns the decoded picture.
-  async shot(name) {
-    const file = join(shots, `${String(++this.step).padStart(2, '0')}-${name}.png`);
-    await this.page.screenshot({ path: file });
-    const image = decodePng(readFileSync(file));
-    if (colourCount(image) < 4) fail(`the canvas is blank at '${name}' (${file})`);
+  // A screenshot of the page once its picture holds still (or after a few tries on a screen that keeps
+  // moving), checked not to be blank; the native run takes the same one after `nativeSeconds`.
+  async shot(name, { nativeSeconds = 1.5, tolerance = kNativeTolerance } = {}) {
+    const file = join(shots, `${String(++this.shotCount).padStart(2, '0')}-${name}.png`);
+    let image = null;
+    for (let tries = 0; tries < 12; ++tries) {
+      await this.frames(6);
+      await this.page.screenshot({ path: file });
+      const next = decodePng(readFileSync(file));
+      const still = image && meanBlockDifference(image, next) < 0.5;
+      image = next;
+      if (still) break;
+    }
+    if (colourCount(image) < 4) fail(`the canvas is blank (${file})`);
+    this.nativeWait(nativeSeconds);
+    this.script.push(`screenshot ${name}.png`);
+    this.shots.push({ name, file, image, tolerance });
     return image;
+  }
+
+  // The scene's visitor, once he stands at the window waiting for the player's decision.
+  async visitorAtWindow() {
+    if (!(await this.active('GameCanvas/Visitors/Character'))) return null;
+    const visitor = await this.components('GameCanvas/Visitors/Character');
+    return visitor.Character.checking && visitor.Animator.state === 'Wait' ? visitor.Character : null;
   }
 }
 
-// What the native game draws for the same screens at the same size, headless and offscreen.
-function nativeScreens() {
+// Runs the native game headless with the page's moves, in a data folder of its own; returns the named
+// screenshots it drew.
+function nativeRun(script, dataDir, names) {
   const game = join(root, 'build/release/doorbeat');
-  if (!existsSync(game)) return null;
+  if (!existsSync(game)) fail(`${game} is missing: the native drawing to compare with needs the release build`);
   const folder = mkdtempSync(join(tmpdir(), 'doorbeat-native-'));
-  const script = join(folder, 'screens.txt');
-  writeFileSync(script, ['start', 'wait 2', 'screenshot modes.png', 'tap Canvas/Modes/BeatloomLoading',
-                         'wait 5', 'screenshot mixer-menu.png', ''].join('\n'));
-  execFileSync(game, ['--headless', '--render', '--size', `${viewport.width * ratio}x${viewport.height * ratio}`,
-                      '--script', script], { cwd: folder, stdio: ['ignore', 'ignore', 'inherit'] });
+  writeFileSync(join(folder, 'play.txt'), script.join('\n') + '\n');
+  execFileSync(game, ['--headless', '--render', '--seed', String(seed), '--data-dir', dataDir,
+                      '--size', `${viewport.width * ratio}x${viewport.height * ratio}`, '--script', 'play.txt'],
+               { cwd: folder, stdio: ['ignore', 'ignore', 'inherit'], env: { ...process.env, XDG_MUSIC_DIR: join(dataDir, 'Music') } });
   const screens = {};
-  for (const name of ['modes', 'mixer-menu']) screens[name] = decodePng(readFileSync(join(folder, `${name}.png`)));
+  for (const name of names) screens[name] = decodePng(readFileSync(join(folder, `${name}.png`)));
   rmSync(folder, { recursive: true, force: true });
   return screens;
 }
 
-function compareNative(native, name, image) {
-  if (!native) return;
-  const difference = meanBlockDifference(native[name], image);
-  console.log(`web test: '${name}' differs from the native drawing by ${difference.toFixed(2)} (of 255)`);
-  if (difference > kNativeTolerance) fail(`'${name}' differs from the native drawing by ${difference.toFixed(2)}`);
+// Every screenshot of a part of the play against the native run's; all differences are printed before
+// the first too large one fails.
+function compareWithNative(player, dataDir) {
+  const native = nativeRun(player.script, dataDir, player.shots.map((s) => s.name));
+  const unlike = [];
+  for (const { name, file, image, tolerance } of player.shots) {
+    const difference = meanBlockDifference(native[name], image);
+    console.log(`web test: '${name}' differs from the native drawing by ${difference.toFixed(2)} (of 255, ` +
+                `at most ${tolerance})`);
+    if (difference > tolerance) unlike.push(`'${name}' (${file}) by ${difference.toFixed(2)}`);
+  }
+  if (unlike.length) fail(`unlike the native drawing: ${unlike.join(', ')}`);
 }
 
 function frameStats(times) {
@@ -179,14 +236,238 @@ function frameStats(times) {
            slowest: sorted.slice(-6).map((t) => Math.round(t * 10) / 10) };
 }
 
+// The recordings in the page's storage, with their sizes.
+function storedRecordings(page) {
+  return page.evaluate(() => {
+    const found = [];
+    const walk = (dir) => {
+      for (const name of window.Module.FS.readdir(dir)) {
+        if (name === '.' || name === '..') continue;
+        const path = `${dir}/${name}`;
+        if (window.Module.FS.isDir(window.Module.FS.stat(path).mode)) walk(path);
+        else if (name.endsWith('.flac')) found.push({ path, bytes: window.Module.FS.stat(path).size });
+      }
+    };
+    walk('/persistent');
+    return found;
+  });
+}
+
+// The mixer from the mode selection: a theme, its tutorial agreed to, three icons onto roles, a
+// recording of the mix, and the recording in "my mixes".
+async function playMixer(player, page, report) {
+  player.step = 'the mode selection';
+  await player.until('the mode selection', () => player.active('Canvas/Modes/BeatloomLoading'), 60);
+  await player.shot('modes', { nativeSeconds: 2 });
+
+  player.step = 'the mixer menu';
+  await player.tap('Canvas/Modes/BeatloomLoading');
+  await player.until('the mixer menu', () => player.active('GameUI/MainMenuPanel/Panel/StartBtn'), 60);
+  await player.shot('mixer-menu', { nativeSeconds: 5 });
+
+  player.step = 'the theme list';
+  await player.tap('GameUI/MainMenuPanel/Panel/StartBtn');
+  await player.until('the theme list', () => player.active('**/Grid/MiniThemeBtn[1]'));
+  await player.shot('themes');
+
+  player.step = 'a theme';
+  // From the theme's pick its loops decode a slice a frame: the frames until the drops show the cost.
+  const themeStart = await page.evaluate(() => window.Module.doorbeatFrameTimes.length);
+  await player.tap('**/Grid/MiniThemeBtn[1]');
+  await player.until('the theme panel', () => player.active('GameUI/ThemePanel/Panel/StartBtn'));
+  await player.shot('theme');
+
+  player.step = 'the tutorial';
+  await player.tap('GameUI/ThemePanel/Panel/StartBtn');
+  await player.until('the tutorial', () => player.active('**/Page_1/NextBtn'), 60);
+  await player.shot('tutorial', { nativeSeconds: 3 });
+  await player.tap('**/Page_1/NextBtn');
+  await player.tap('**/Page_2/AgreeBtn');
+
+  player.step = 'three icons onto roles';
+  await player.until('the palette', () => player.active('**/Palette/*[6]'));
+  player.nativeWait(1);
+  const dropStart = await page.evaluate(() => window.Module.doorbeatFrameTimes.length);
+  report.themeDecodeFrames = frameStats(await page.evaluate((n) => window.Module.doorbeatFrameTimes.slice(n), themeStart));
+  await player.drag('**/Palette/*[0]', '**/Stage/Role1');
+  await player.drag('**/Palette/*[3]', '**/Stage/Role3');
+  await player.drag('**/Palette/*[6]', '**/Stage/Role5');
+  report.dropFrames = frameStats(await page.evaluate((n) => window.Module.doorbeatFrameTimes.slice(n), dropStart));
+  // The first drop plays at once, the others from the next loop boundary; the mixer's own record of what
+  // it plays names every role that sounds.
+  report.mixerPlaying = await player.until('three roles to sound', async () => {
+    const rhythm = (await player.components('@RhythmSystem')).RhythmSystem;
+    return JSON.stringify(rhythm).match(/Role[135]/g)?.length >= 3 ? rhythm : null;
+  });
+  await player.shot('three-roles', { nativeSeconds: 6, tolerance: kMovingTolerance });
+
+  player.step = 'a recording';
+  const recordSeconds = 8;
+  await player.inspect('record start');
+  player.script.push('record start');
+  const frameStart = await page.evaluate(() => window.Module.doorbeatFrameTimes.length);
+  await player.until(`${recordSeconds} s of recording`, async () =>
+    (await player.components('@RecordSystem')).RecordSystem.Elapsed >= recordSeconds);
+  report.mixerFrames = frameStats(await page.evaluate((n) => window.Module.doorbeatFrameTimes.slice(n), frameStart));
+  await player.inspect('record stop');
+  player.script.push(`wait ${recordSeconds}`, 'record stop');
+  await player.until('the recording to finish', async () =>
+    !(await player.components('@RecordSystem')).RecordSystem.IsRecording);
+  // FLAC of a silent mix is a few kilobytes, of three sounding roles far more.
+  const recordings = await player.until('the recording in the storage', async () => {
+    const found = await storedRecordings(page);
+    return found.length ? found : null;
+  });
+  report.recordings = recordings;
+  if (recordings.length !== 1) fail(`expected one recording, found ${JSON.stringify(recordings)}`);
+  if (recordings[0].bytes < 100000) fail(`the recording holds near silence (${recordings[0].bytes} bytes)`);
+  player.nativeWait(2);
+
+  player.step = 'my mixes';
+  await player.tap('GameUI/GamePanel/Top/HomeBtn');
+  await player.until('the mixer menu', () => player.active('GameUI/MainMenuPanel/Panel/MixesBtn'));
+  player.nativeWait(1.5);
+  await player.tap('GameUI/MainMenuPanel/Panel/MixesBtn');
+  await player.until('the recording in my mixes', () => player.active('GameUI/MixesPanel/Frame/List/Mix0'));
+  await player.shot('my-mixes');
+
+  // The row offers the recording as a download: the file from the browser's storage, as it was kept.
+  player.step = 'the recording downloaded';
+  const download = page.waitForEvent('download', { timeout: 10000 });
+  await player.tap('GameUI/MixesPanel/Frame/List/Mix0/DownloadBtn', { native: false });
+  const downloaded = await download;
+  const downloadedBytes = statSync(await downloaded.path()).size;
+  const keptBytes = await page.evaluate((path) => window.Module.FS.stat(path).size, recordings[0].path);
+  if (downloaded.suggestedFilename() !== recordings[0].path.split('/').pop() || downloadedBytes !== keptBytes)
+    fail(`the download '${downloaded.suggestedFilename()}' (${downloadedBytes} bytes) is not the recording ` +
+         `${recordings[0].path} (${keptBytes} bytes)`);
+}
+
+// The checkpoint game from the mode selection, its first day already done: the menu, the film skipped,
+// the first visitor arrested, every later one let in until the day ends, and the day's result.
+async function playCheckpoint(player, page, report) {
+  player.step = 'the checkpoint menu';
+  await player.until('the mode selection', () => player.active('Canvas/Modes/Main'), 60);
+  player.nativeWait(2);
+  await player.tap('Canvas/Modes/Main');
+  await player.until('the checkpoint menu', () => player.active('Canvas/BtnPlay'), 60);
+  await player.shot('checkpoint-menu', { nativeSeconds: 3 });
+
+  player.step = 'the film';
+  await player.tap('Canvas/BtnPlay');
+  await player.until('the film', () => player.active('Canvas/BtnSkip'), 60);
+  player.nativeWait(11);
+  await player.tap('Canvas/BtnSkip');
+  await player.until('the day at the door', async () => (await player.scene()) === 'Game' &&
+                                                        (await player.active('**/Skip')), 60);
+  player.nativeWait(2.5);
+  await player.tap('**/Skip');
+
+  player.step = 'the first visitor';
+  await player.until('the first visitor at the window', () => player.visitorAtWindow());
+  expectBackgroundAtTop(await player.shot('checkpoint-visitor', { nativeSeconds: 4.2 }), 'checkpoint-visitor');
+  const dayStart = await page.evaluate(() => window.Module.doorbeatFrameTimes.length);
+
+  player.step = 'an arrest';
+  await player.tap('GameCanvas/Desk/DoorControl/Panic');
+  await player.until('the arrest to be told', async () => {
+    const dialog = (await player.components('**/DialogMgr')).DialogMgr;
+    return dialog.shown && dialog.continueAction && !dialog.typing;
+  });
+  await player.shot('checkpoint-arrest', { nativeSeconds: 2.1 });
+  await player.tap('**/Continue');
+
+  player.step = 'visitors let in';
+  let letIn = 0;
+  for (;;) {
+    const visitor = await player.until('the next visitor or the day\'s result', async () =>
+      (await player.active('GameCanvas/view_Result')) ? 'result' : player.visitorAtWindow());
+    if (visitor === 'result') break;
+    if (letIn === 0) await player.shot('checkpoint-next-visitor', { nativeSeconds: 3.3 });
+    else player.nativeWait(4.9);
+    await player.tap('GameCanvas/Desk/DoorControl/Unlock');
+    if (++letIn > 40) fail('the day did not end after 40 visitors let in');
+  }
+  report.checkpointFrames = frameStats(await page.evaluate((n) => window.Module.doorbeatFrameTimes.slice(n), dayStart));
+
+  player.step = 'the day\'s result';
+  const day = (await player.components('GameManager')).GameManager;
+  if (day.capture_Count + day.wrong_Count !== 1 || day.escape_Count < 10)
+    fail(`the day ended with ${JSON.stringify(day)}, not one arrest and ten doubles let in`);
+  report.day = { letIn, ...day };
+  await player.shot('checkpoint-result', { nativeSeconds: 6 });
+}
+
+// Takes the screenshots of both games at another screen size (a tall phone, a tablet, landscape), for a
+// look at the layout: the mode selection, the mixer's stage and a day at the door.
+async function screensAt(player, page, reload) {
+  await markFirstDayDone(page);
+  await reload();
+  await player.until('the mode selection', () => player.active('Canvas/Modes/Main'), 60);
+  await player.shot('modes');
+  // Each screen is let settle (its shot waits for a still picture) before the next tap: a tap during a
+  // panel's entrance is not yet for it.
+  await player.tap('Canvas/Modes/BeatloomLoading');
+  await player.until('the mixer menu', () => player.active('GameUI/MainMenuPanel/Panel/StartBtn'), 60);
+  await player.shot('mixer-menu');
+  await player.tap('GameUI/MainMenuPanel/Panel/StartBtn');
+  await player.until('the theme list', () => player.active('**/Grid/MiniThemeBtn[1]'));
+  await player.shot('themes');
+  await player.tap('**/Grid/MiniThemeBtn[1]');
+  await player.until('the theme panel', () => player.active('GameUI/ThemePanel/Panel/StartBtn'));
+  await player.shot('theme');
+  await player.tap('GameUI/ThemePanel/Panel/StartBtn');
+  await player.until('the tutorial', () => player.active('**/Page_1/NextBtn'), 60);
+  await player.shot('tutorial');
+  await player.tap('**/Page_1/NextBtn');
+  await player.tap('**/Page_2/AgreeBtn');
+  await player.drag('**/Palette/*[0]', '**/Stage/Role1');
+  await player.shot('mixer');
+  await reload();
+  await player.tap('Canvas/Modes/Main');
+  await player.tap('Canvas/BtnPlay');
+  await player.tap('Canvas/BtnSkip');
+  await player.until('the day at the door', async () => (await player.scene()) === 'Game' &&
+                                                        (await player.active('**/Skip')), 60);
+  await player.tap('**/Skip');
+  await player.until('the first visitor at the window', () => player.visitorAtWindow());
+  expectBackgroundAtTop(await player.shot('checkpoint'), 'checkpoint');
+}
+
+// Writes the first day's walkthrough as done into the page's store, as a returning player's is; the
+// game reads it at its next start.
+async function markFirstDayDone(page) {
+  await page.evaluate(() => new Promise((done, failed) => {
+    const file = '/persistent/prefs.json';
+    const FS = window.Module.FS;
+    const prefs = FS.analyzePath(file).exists ? JSON.parse(FS.readFile(file, { encoding: 'utf8' })) : {};
+    FS.writeFile(file, JSON.stringify({ ...prefs, FirstTime: 0 }));
+    FS.syncfs(false, (error) => (error ? failed(error) : done()));
+  }));
+}
+
+// The mean colour of the picture's top rows: the scene's background there, not the page's clear colour.
+function topEdgeColour(image, rows = 12) {
+  const sums = [0, 0, 0];
+  for (let i = 0; i < image.width * rows; ++i) for (let c = 0; c < 3; ++c) sums[c] += image.pixels[i * 4 + c];
+  return sums.map((sum) => sum / (image.width * rows));
+}
+
+// In portrait only: a landscape screen shows the game whole between bars.
+function expectBackgroundAtTop(image, name) {
+  if (image.width > image.height) return;
+  const colour = topEdgeColour(image);
+  if (Math.max(...colour) < 16) fail(`'${name}' shows a dark band at the top, not the scene's background (${colour.map(Math.round)})`);
+}
+
 async function main() {
   if (!existsSync(join(site, 'index.html'))) fail('build/web/index.html is missing: run bash scripts/web.sh');
   rmSync(shots, { recursive: true, force: true });
   mkdirSync(shots, { recursive: true });
-  const native = nativeScreens();
   const server = await serve();
-  const url = `http://127.0.0.1:${server.address().port}/`;
+  const url = `http://127.0.0.1:${server.address().port}/?seed=${seed}`;
   const profile = mkdtempSync(join(tmpdir(), 'doorbeat-chromium-'));
+  const nativeData = mkdtempSync(join(tmpdir(), 'doorbeat-native-data-'));
   const isRoot = process.getuid?.() === 0;
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: findChromium(),
@@ -206,8 +487,14 @@ async function main() {
       problems.push(`console error: ${message.text()}`);
   });
   const cdp = await context.newCDPSession(page);
-  const player = new Player(page, cdp);
+  let player = new Player(page, cdp);
   const report = {};
+  // The page reloads the game and waits for it to run again.
+  const reload = async () => {
+    await page.reload();
+    await player.until('the game to start again', () =>
+      page.evaluate(() => !!(window.Module && window.Module.calledRun)).catch(() => false), 60);
+  };
   try {
     if (measure) {
       // 20 Mbit/s down, 5 up, 20 ms of latency.
@@ -220,146 +507,91 @@ async function main() {
       .concat(performance.getEntriesByType('resource')).reduce((sum, e) => sum + e.transferSize, 0));
     const opened = Date.now();
     await page.goto(url);
-    await player.started(120);
+    await player.until('the game to start', () =>
+      page.evaluate(() => !!(window.Module && window.Module.calledRun)).catch(() => false), 120);
     report.firstFrameMs = Date.now() - opened;
     await player.until('the mode selection', () => player.active('Canvas/Modes/BeatloomLoading'), 60);
     report.interactiveMs = Date.now() - opened;
     report.bytesBeforeInteractive = await transferred();
     if (measure) await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 0,
       downloadThroughput: -1, uploadThroughput: -1 });
-    await sleep(1500);
-    compareNative(native, 'modes', await player.shot('modes'));
 
-    // The mixer: its menu, a theme, the tutorial agreed to, three icons onto roles.
-    await player.tap('Canvas/Modes/BeatloomLoading');
-    await player.until('the mixer menu', () => player.active('GameUI/MainMenuPanel/Panel/StartBtn'), 30);
-    await sleep(1500);
-    compareNative(native, 'mixer-menu', await player.shot('mixer-menu'));
-    await player.tap('GameUI/MainMenuPanel/Panel/StartBtn');
-    // From the theme's pick its loops decode a slice a frame: the frames until the drops show the cost.
-    const themeStart = await page.evaluate(() => window.Module.doorbeatFrameTimes.length);
-    await player.tap('**/Grid/MiniThemeBtn[1]');
-    await sleep(1000);
-    await player.shot('theme');
-    await player.tap('GameUI/ThemePanel/Panel/StartBtn');
-    await player.tap('**/Page_1/NextBtn');
-    await player.tap('**/Page_2/AgreeBtn');
-    await sleep(600);
-    // Each drop plays its loop, decoded by now.
-    const dropStart = await page.evaluate(() => window.Module.doorbeatFrameTimes.length);
-    report.themeDecodeFrames = frameStats(await page.evaluate((n) => window.Module.doorbeatFrameTimes.slice(n), themeStart));
-    await player.drag('**/Palette/*[0]', '**/Stage/Role1');
-    await player.drag('**/Palette/*[3]', '**/Stage/Role3');
-    await player.drag('**/Palette/*[6]', '**/Stage/Role5');
-    report.dropFrames = frameStats(await page.evaluate((n) => window.Module.doorbeatFrameTimes.slice(n), dropStart));
-    // The first drop plays at once, the others from the next loop boundary; the mixer's own record of
-    // what it plays names every role that sounds.
-    const playing = await player.until('three roles to sound', async () => {
-      const rhythm = (await player.inspect('dump @RhythmSystem')).components.RhythmSystem;
-      return JSON.stringify(rhythm).match(/Role[135]/g)?.length >= 3 ? rhythm : null;
-    }, 25);
-    report.mixerPlaying = playing;
-    await player.inspect('record start');
-    const frameStart = await page.evaluate(() => window.Module.doorbeatFrameTimes.length);
-    await sleep(9000);
-    report.mixerFrames = frameStats(await page.evaluate((n) => window.Module.doorbeatFrameTimes.slice(n), frameStart));
-    await player.shot('mixer-playing');
-    await player.inspect('record stop');
-    await player.until('the recording to finish', async () => {
-      const record = JSON.stringify((await player.inspect('dump @RecordSystem')).components);
-      return !/"Recording"|"recording": *true/i.test(record) ? record : null;
-    }, 30);
-    // The recording is the mixer's own record of what it played: FLAC of a silent mix is a few
-    // kilobytes, of the three roles far more.
-    const recordings = await page.evaluate(() => {
-      const found = [];
-      const walk = (dir) => {
-        for (const name of window.Module.FS.readdir(dir)) {
-          if (name === '.' || name === '..') continue;
-          const path = `${dir}/${name}`;
-          if (window.Module.FS.isDir(window.Module.FS.stat(path).mode)) walk(path);
-          else if (name.endsWith('.flac')) found.push({ path, bytes: window.Module.FS.stat(path).size });
-        }
-      };
-      walk('/persistent');
-      return found;
-    });
-    report.recordings = recordings;
-    if (recordings.length !== 1) fail(`expected one recording, found ${JSON.stringify(recordings)}`);
-    if (recordings[0].bytes < 100000) fail(`the recording holds near silence (${recordings[0].bytes} bytes)`);
-    await player.tap('GameUI/GamePanel/Top/HomeBtn');
-    await player.tap('GameUI/MainMenuPanel/Panel/MixesBtn');
-    await player.until('the recording in my mixes', () => player.active('GameUI/MixesPanel/Frame/List/Mix0'), 10);
-    await player.shot('my-mixes');
-    // The row offers the recording as a download: the file from the browser's storage, as it was kept.
-    const download = page.waitForEvent('download', { timeout: 10000 });
-    await player.tap('GameUI/MixesPanel/Frame/List/Mix0/DownloadBtn');
-    const downloaded = await download;
-    const downloadedBytes = statSync(await downloaded.path()).size;
-    const keptBytes = await page.evaluate((path) => window.Module.FS.stat(path).size, recordings[0].path);
-    if (downloaded.suggestedFilename() !== recordings[0].path.split('/').pop() || downloadedBytes !== keptBytes)
-      fail(`the download '${downloaded.suggestedFilename()}' (${downloadedBytes} bytes) is not the recording ` +
-           `${recordings[0].path} (${keptBytes} bytes)`);
+    if (sizeArgument > 0) {
+      await screensAt(player, page, reload);
+    } else {
+      await playMixer(player, page, report);
+      compareWithNative(player, nativeData);
 
-    // The checkpoint game: its menu, the film skipped, a day at the door.
-    await page.reload();
-    await player.started(60);
-    await player.until('the mode selection after a reload', () => player.active('Canvas/Modes/Main'), 60);
-    await player.tap('Canvas/Modes/Main');
-    await player.tap('Canvas/BtnPlay');
-    await player.tap('Canvas/BtnSkip');
-    // The guide's texts are skipped once the day's scene is in (the film has a Skip of its own).
-    await player.until('the day at the door', async () => (await player.scene()) === 'Game', 30);
-    await sleep(500);
-    await player.tap('**/Skip');
-    await sleep(2000);
-    const dayStart = await page.evaluate(() => window.Module.doorbeatFrameTimes.length);
-    // The first day's walkthrough points at the door's Unlock for the first visitor: let in.
-    await player.shot('checkpoint-day');
-    await player.tap('GameCanvas/Desk/DoorControl/Unlock');
-    await sleep(6000);
-    await player.shot('checkpoint-let-in');
-    report.checkpointFrames = frameStats(await page.evaluate((n) => window.Module.doorbeatFrameTimes.slice(n), dayStart));
-    const saved = (await player.inspect('prefs')).prefs;
+      // The first day's walkthrough is done in the store of both runs, as a returning player's is.
+      player.step = 'a store with the first day done';
+      await markFirstDayDone(page);
+      const nativePrefs = join(nativeData, 'prefs.json');
+      writeFileSync(nativePrefs, JSON.stringify({ ...JSON.parse(readFileSync(nativePrefs, 'utf8')), FirstTime: 0 }));
 
-    // The saved progress comes back from the browser's storage.
-    await page.reload();
-    await player.started(60);
-    await player.until('the mode selection after a reload', () => player.active('Canvas/Modes/Main'), 60);
-    const reloaded = (await player.inspect('prefs')).prefs;
-    if (JSON.stringify(reloaded) !== JSON.stringify(saved))
-      fail(`the saved progress changed over a reload:\n  before ${JSON.stringify(saved)}\n  after  ${JSON.stringify(reloaded)}`);
-    if (Object.keys(reloaded).length === 0) fail('nothing was saved');
-    report.heapBytes = await page.evaluate(() => window.Module.HEAP8.length);
+      await reload();
+      player = new Player(page, cdp);
+      player.shotCount = 20;
+      await playCheckpoint(player, page, report);
+      compareWithNative(player, nativeData);
+      const saved = (await player.inspect('prefs')).prefs;
 
-    // A full browser storage: on a page opened with ?refuse-storage IndexedDB refuses every write, as at
-    // its quota (reading still works). The save every start makes (the run's language) gets the save
-    // notice the desktop shows, naming the refusal, and nothing else goes wrong.
-    await context.addInitScript(() => {
-      if (!new URLSearchParams(window.location.search).has('refuse-storage')) return;
-      IDBObjectStore.prototype.put = function () {
-        throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
-      };
-    });
-    await page.goto(`${url}?refuse-storage`);
-    await player.started(60);
-    const notice = await player.until('the save notice', () => player.active('SaveNotice/Panel/Detail'), 20);
-    const refusal = JSON.stringify(notice);
-    if (!refusal.includes('QuotaExceededError')) fail(`the save notice does not name the refusal: ${refusal}`);
-    await player.shot('storage-refused');
-    // The game's own error line for it is expected; any other problem still fails the test.
-    const expected = (p) => p.includes('Cannot keep the saves in the lasting storage') && p.includes('QuotaExceededError');
-    problems.splice(0, problems.length, ...problems.filter((p) => !expected(p)));
-    // Every game opened once, both games' packages included (bodies as sent, without headers).
-    report.bytesInTotal = [...served.values()].reduce((sum, bytes) => sum + bytes, 0);
-    report.filesServed = Object.fromEntries(served);
+      // The saved progress comes back from the browser's storage.
+      player.step = 'the saved progress after a reload';
+      await reload();
+      await player.until('the mode selection after a reload', () => player.active('Canvas/Modes/Main'), 60);
+      const reloaded = (await player.inspect('prefs')).prefs;
+      if (JSON.stringify(reloaded) !== JSON.stringify(saved))
+        fail(`the saved progress changed over a reload:\n  before ${JSON.stringify(saved)}\n  after  ${JSON.stringify(reloaded)}`);
+      if (!(reloaded.PhotoProgress > 0)) fail(`the day's album points were not saved: ${JSON.stringify(reloaded)}`);
+      if ((await storedRecordings(page)).length !== 1) fail('the recording is gone after a reload');
+      report.heapBytes = await page.evaluate(() => window.Module.HEAP8.length);
+
+      // A phone with a notch and a home bar: the page hands the browser's safe-area insets to the game,
+      // whose controls move inside them while its background still reaches the screen's edges.
+      player.step = 'the safe area';
+      const insets = { top: 47, bottom: 34, left: 0, right: 0, topMax: 47, bottomMax: 34, leftMax: 0, rightMax: 0 };
+      await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
+      // The age badge sits in the top corner: its top edge in page pixels.
+      await player.until('the age badge below the notch', async () => {
+        const badge = await player.active('Canvas/ShellButtons/AGE');
+        return badge && viewport.height - (badge.rect.y + badge.rect.h / 2) / ratio >= insets.top;
+      });
+      expectBackgroundAtTop(await player.shot('safe-area'), 'safe-area');
+      await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: {} });
+
+      // A full browser storage: on a page opened with refuse-storage IndexedDB refuses every write, as at
+      // its quota (reading still works). The save every start makes (the run's language) gets the save
+      // notice the desktop shows, naming the refusal, and nothing else goes wrong.
+      player.step = 'a refused storage';
+      await context.addInitScript(() => {
+        if (!new URLSearchParams(window.location.search).has('refuse-storage')) return;
+        IDBObjectStore.prototype.put = function () {
+          throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+        };
+      });
+      await page.goto(`${url}&refuse-storage`);
+      await player.until('the game to start', () =>
+        page.evaluate(() => !!(window.Module && window.Module.calledRun)).catch(() => false), 60);
+      const notice = await player.until('the save notice', () => player.active('SaveNotice/Panel/Detail'), 20);
+      const refusal = JSON.stringify(notice);
+      if (!refusal.includes('QuotaExceededError')) fail(`the save notice does not name the refusal: ${refusal}`);
+      // The game's own error line for it is expected; any other problem still fails the test.
+      const expected = (p) => p.includes('Cannot keep the saves in the lasting storage') && p.includes('QuotaExceededError');
+      problems.splice(0, problems.length, ...problems.filter((p) => !expected(p)));
+      // Every game opened once, both games' packages included (bodies as sent, without headers).
+      report.bytesInTotal = [...served.values()].reduce((sum, bytes) => sum + bytes, 0);
+      report.filesServed = Object.fromEntries(served);
+    }
   } catch (error) {
-    await page.screenshot({ path: join(shots, 'failure.png') }).catch(() => {});
+    const file = join(shots, 'failure.png');
+    await page.screenshot({ path: file }).catch(() => {});
+    error.message = `at ${player.step}: ${error.message} (the page as it was: ${file})`;
     throw error;
   } finally {
     await context.close();
     server.close();
     rmSync(profile, { recursive: true, force: true });
+    rmSync(nativeData, { recursive: true, force: true });
   }
   if (problems.length) fail(`the page reported:\n  ${problems.join('\n  ')}`);
   console.log(`web test: ok (screenshots in ${shots})`);

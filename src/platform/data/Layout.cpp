@@ -269,7 +269,8 @@ class Builder {
         Component* component = nullptr;
         if (refine || typeName == "Rect") {
             for (const auto& c : object.Components()) {
-                if (c->IsAlive() && std::type_index(typeid(*c)) == type->type) component = c.get();
+                const Component& present = *c;
+                if (present.IsAlive() && std::type_index(typeid(present)) == type->type) component = c.get();
             }
         }
         if (!component) component = type->addTo(object);

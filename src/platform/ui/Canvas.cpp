@@ -14,6 +14,7 @@ struct CanvasRegistry {
     std::vector<Canvas*> all;  // every live canvas, in creation order
     std::vector<Canvas*> ordered;
     Vec2 screen = Canvas::kReferenceSize;
+    Insets safeInsets;  // pixels
 };
 CanvasRegistry& Canvases() {
     static CanvasRegistry registry;
@@ -80,26 +81,55 @@ bool Canvas::IsSeparate() const {
 
 void Canvas::SetScreenSize(Vec2 pixels) {
     Canvases().screen = pixels;
-    // On a portrait screen (a tall phone, a tablet) the reference space, scaled to fit, grows to fill it;
-    // a landscape screen shows the portrait game whole and centred.
-    const float k = ScaleFactor();
-    const bool portrait = pixels.y >= pixels.x;
-    Rect::SetRootSpace(portrait && k > 0 ? Vec2{pixels.x / k, pixels.y / k} : kReferenceSize);
+    UpdateRootSpace();
 }
+
+void Canvas::SetSafeInsets(const Insets& pixels) {
+    Canvases().safeInsets = pixels;
+    UpdateRootSpace();
+}
+
+void Canvas::UpdateRootSpace() {
+    // On a portrait screen (a tall phone, a tablet) the reference space, scaled to fit the safe area,
+    // grows to fill the screen, and controls keep to the safe area inside it; a landscape screen shows
+    // the portrait game whole and centred in its safe area.
+    const CanvasRegistry& reg = Canvases();
+    const float k = ScaleFactor();
+    const bool portrait = reg.screen.y >= reg.screen.x;
+    if (portrait && k > 0) {
+        const Insets& in = reg.safeInsets;
+        Rect::SetRootSpace({reg.screen.x / k, reg.screen.y / k});
+        Rect::SetRootInsets({in.left / k, in.right / k, in.bottom / k, in.top / k});
+    } else {
+        Rect::SetRootSpace(kReferenceSize);
+        Rect::SetRootInsets({});
+    }
+}
+
 Vec2 Canvas::ScreenSize() {
     return Canvases().screen;
 }
 
 float Canvas::ScaleFactor() {
-    Vec2 s = Canvases().screen;
-    return std::min(s.x / kReferenceSize.x, s.y / kReferenceSize.y);
+    const CanvasRegistry& reg = Canvases();
+    const Insets& in = reg.safeInsets;
+    return std::min((reg.screen.x - in.left - in.right) / kReferenceSize.x,
+                    (reg.screen.y - in.bottom - in.top) / kReferenceSize.y);
 }
 
 Affine2 Canvas::WorldToScreenMatrix() {
-    float k = ScaleFactor();
-    Vec2 s = Canvases().screen;
+    const CanvasRegistry& reg = Canvases();
+    const float k = ScaleFactor();
     const Vec2 space = Rect::RootSpace();
-    return {k, 0, 0, k, (s.x - space.x * k) * 0.5f, (s.y - space.y * k) * 0.5f};
+    // A root space smaller than the screen (landscape) is centred in the safe area; one that fills the
+    // screen lies on it, insets and all.
+    const Insets in = space.x * k < reg.screen.x || space.y * k < reg.screen.y ? reg.safeInsets : Insets{};
+    return {k,
+            0,
+            0,
+            k,
+            in.left + (reg.screen.x - in.left - in.right - space.x * k) * 0.5f,
+            in.bottom + (reg.screen.y - in.bottom - in.top - space.y * k) * 0.5f};
 }
 
 Vec2 Canvas::WorldToScreen(Vec2 world) {

@@ -49,10 +49,10 @@ struct FlatTree {
 // The root of a drawn interface tree. Every canvas is authored in the reference space (1080 x 1920,
 // y up) and shown on the window scaled uniformly to fit and centred. On a portrait screen a root canvas
 // grows to fill it (Rect::RootSpace), so a tall phone or a tablet shows no bars and anchored controls
-// keep to its edges; a landscape screen letterboxes the game. Canvases draw in
-// ascending sort order (ties in creation order); within one, objects draw in hierarchy order with
-// later siblings on top. A canvas below another canvas draws inline with its parent tree unless it
-// overrides sorting.
+// keep to its edges, inside the phone's safe area (Rect::SetRootInsets); a landscape screen letterboxes
+// the game. Canvases draw in ascending sort order (ties in creation order); within one, objects draw in
+// hierarchy order with later siblings on top. A canvas below another canvas draws inline with its
+// parent tree unless it overrides sorting.
 class Canvas final : public Component {
   public:
     static constexpr Vec2 kReferenceSize{1080, 1920};
@@ -70,6 +70,9 @@ class Canvas final : public Component {
 
     // The window size in pixels, set by the backend (1080 x 1920 until then).
     static void SetScreenSize(Vec2 pixels);
+    // The part of the window's edges a phone covers (notch, rounded corners, home bar), in pixels from
+    // each edge, set by the backend where the platform reports it (none until then).
+    static void SetSafeInsets(const Insets& pixels);
     static Vec2 ScreenSize();
     // Window pixels per reference unit.
     static float ScaleFactor();
@@ -87,6 +90,7 @@ class Canvas final : public Component {
 
   private:
     friend void RegisterUiTypes();
+    static void UpdateRootSpace();
     int sortOrder_ = 0;
     bool overrideSorting_ = false;
     mutable ui_detail::FlatTree tree_;

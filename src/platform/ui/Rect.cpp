@@ -42,6 +42,12 @@ void Rect::SetRootSpace(Vec2 size) {
     ++rootRevision_;
 }
 
+void Rect::SetRootInsets(const Insets& insets) {
+    if (insets == rootInsets_) return;
+    rootInsets_ = insets;
+    ++rootRevision_;
+}
+
 void Rect::SetSize(Vec2 size) {
     Rect* parent = ParentRect();
     Vec2 parentSize = parent ? parent->Size() : rootSpace_;
@@ -52,7 +58,8 @@ void Rect::SetSize(Vec2 size) {
 Rect* Rect::Of(const SceneObject& object) {
     for (const auto& c : object.Components()) {
         // Rect is final: an exact type check finds it without a cast search.
-        if (typeid(*c) == typeid(Rect) && c->IsAlive()) return static_cast<Rect*>(c.get());
+        const Component& present = *c;
+        if (typeid(present) == typeid(Rect) && present.IsAlive()) return static_cast<Rect*>(c.get());
     }
     return nullptr;
 }
@@ -97,6 +104,18 @@ void Rect::Compute(const Rect* parent) const {
         parent ? Vec2{-parent->pivot_.x * parent->size_.x, -parent->pivot_.y * parent->size_.y} : Vec2{0, 0};
     Vec2 parentSize = parent ? parent->size_ : rootSpace_;
     Vec2 span{anchorMax_.x - anchorMin_.x, anchorMax_.y - anchorMin_.y};
+    const bool inRoot = !parent || parent->coversRoot_;
+    if (inRoot && span.x == 0) {
+        parentMin.x += rootInsets_.left;
+        parentSize.x -= rootInsets_.left + rootInsets_.right;
+    }
+    if (inRoot && span.y == 0) {
+        parentMin.y += rootInsets_.bottom;
+        parentSize.y -= rootInsets_.bottom + rootInsets_.top;
+    }
+    coversRoot_ = inRoot && anchorMin_ == Vec2{0, 0} && anchorMax_ == Vec2{1, 1} &&
+                  sizeDelta_ == Vec2{0, 0} && anchoredPosition_ == Vec2{0, 0} && rotation_ == 0 &&
+                  localScale_.x == 1 && localScale_.y == 1;
     size_ = {parentSize.x * span.x + sizeDelta_.x, parentSize.y * span.y + sizeDelta_.y};
     Vec2 anchorPoint{parentMin.x + parentSize.x * (anchorMin_.x + span.x * pivot_.x),
                      parentMin.y + parentSize.y * (anchorMin_.y + span.y * pivot_.y)};

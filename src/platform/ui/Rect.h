@@ -34,6 +34,12 @@ struct RectArea {
     bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
 };
 
+// Distances in from the four edges of a rectangle.
+struct Insets {
+    float left = 0, right = 0, bottom = 0, top = 0;
+    bool operator==(const Insets&) const = default;
+};
+
 struct Bounds2 {
     Vec2 min, max;
 };
@@ -103,6 +109,11 @@ class Rect final : public Component {
     // The space root rects are placed in; the canvas sets it when the screen's shape changes.
     static void SetRootSpace(Vec2 size);
     static Vec2 RootSpace() { return rootSpace_; }
+    // How far in from each edge of the root space controls keep (a phone's notch and home bar), in
+    // reference units. A rect placed in the whole root space (a root, or a child of rects that each
+    // cover their parent) keeps to that inner area on each axis it is anchored to a point or an edge;
+    // on an axis it stretches across, as a background does, it still reaches the screen's edges.
+    static void SetRootInsets(const Insets& insets);
 
     // Recomputes the cached placement if this rect or any rect above it changed.
     void Refresh() const;
@@ -185,7 +196,8 @@ class Rect final : public Component {
     mutable std::uint64_t seenFieldWrites_ = 0;
     mutable bool computed_ = false;
     mutable bool invertible_ = true;
-    mutable bool set_ = true;  // a setter ran since the values were last compared
+    mutable bool set_ = true;          // a setter ran since the values were last compared
+    mutable bool coversRoot_ = false;  // placed exactly over the whole root space
     mutable Vec2 size_;
     mutable Affine2 worldInverse_;
 
@@ -198,7 +210,8 @@ class Rect final : public Component {
     mutable Vec2 localPosition_;
 
     static inline Vec2 rootSpace_{1080, 1920};
-    static inline std::uint64_t rootRevision_ = 0;  // changes with rootSpace_
+    static inline Insets rootInsets_{};
+    static inline std::uint64_t rootRevision_ = 0;  // changes with rootSpace_ and rootInsets_
 };
 
 }  // namespace plat

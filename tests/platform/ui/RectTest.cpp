@@ -146,6 +146,54 @@ TEST_F(UiFixture, ScreenPointsMapThroughTheLetterbox) {
     EXPECT_FALSE(r->ScreenToLocal({960, 540}, local)) << "a squashed rect has no local point";
 }
 
+TEST_F(UiFixture, ControlsKeepToThePhonesSafeAreaWhileBackgroundsReachItsEdges) {
+    // A 19.5:9 phone at 3x with a notch (141 px) and a home bar (102 px): the reference fits the part
+    // between them, and the root space grows to the whole screen.
+    Canvas::SetScreenSize({1170, 2532});
+    Canvas::SetSafeInsets({0, 0, 102, 141});
+    auto anchored = [&](const char* name, SceneObject* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot,
+                        Vec2 size) {
+        Rect* r = MakeRect(name, parent, {0, 0}, size);
+        r->SetAnchors(anchorMin, anchorMax);
+        r->SetPivot(pivot);
+        return r;
+    };
+    auto screenBox = [](const Rect& r) {
+        const auto corners = r.WorldCorners();
+        return std::pair{Screen(corners[0]), Screen(corners[2])};
+    };
+    Rect* background = anchored("Background", nullptr, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0});
+    Rect* topBar = anchored("TopBar", nullptr, {0, 1}, {1, 1}, {0.5f, 1}, {0, 100});
+    Rect* bottomButton = anchored("Bottom", nullptr, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {200, 100});
+    // Inside a rect that covers the root, as a scene's full-screen panel does: still kept to the area.
+    Rect* panel = anchored("Panel", nullptr, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0});
+    Rect* panelButton =
+        anchored("PanelButton", &panel->GameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {200, 100});
+    // Inside a rect of its own size: placed in that rect as always.
+    Rect* card = anchored("Card", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 400});
+    Rect* cardCorner = anchored("CardCorner", &card->GameObject(), {0, 0}, {0, 0}, {0, 0}, {10, 10});
+
+    const auto [backgroundMin, backgroundMax] = screenBox(*background);
+    ExpectNear(backgroundMin, {0, 0});
+    ExpectNear(backgroundMax, {1170, 2532});
+    const auto [barMin, barMax] = screenBox(*topBar);
+    EXPECT_NEAR(barMin.x, 0, 0.01f) << "stretched across: edge to edge";
+    EXPECT_NEAR(barMax.x, 1170, 0.01f);
+    EXPECT_NEAR(barMax.y, 2532 - 141, 0.01f) << "anchored to the top: below the notch";
+    EXPECT_NEAR(screenBox(*bottomButton).first.y, 102, 0.01f) << "anchored to the bottom: above the home bar";
+    EXPECT_NEAR(screenBox(*panelButton).second.y, 2532 - 141, 0.01f);
+    // The reference fits the safe area by its width here; a centred card sits in the middle of that area.
+    const float k = 1170.0f / 1080;
+    ExpectNear(screenBox(*cardCorner).first, {585 - 200 * k, 102 + (2532.0f - 141 - 102) / 2 - 200 * k});
+
+    // Landscape: the whole game, centred in what the insets leave.
+    Canvas::SetScreenSize({2532, 1170});
+    Canvas::SetSafeInsets({141, 141, 63, 0});
+    const float kLandscape = (1170.0f - 63) / 1920;
+    ExpectNear(Canvas::WorldToScreen({0, 0}), {(2532 - 1080 * kLandscape) / 2, 63});
+    ExpectNear(Canvas::WorldToScreen({1080, 1920}), {(2532 + 1080 * kLandscape) / 2, 1170});
+}
+
 TEST_F(UiFixture, BoundsInAnotherRectsSpaceAndWorldPositioning) {
     Rect* space = MakeRect("Space", nullptr, {100, 100}, {500, 500});
     space->SetLocalScale({2, 2, 1});

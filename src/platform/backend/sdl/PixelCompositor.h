@@ -23,7 +23,8 @@ class PixelCompositor {
       private:
         friend class PixelCompositor;
         explicit Picture(pixman_image* image) : image_(image) {}
-        pixman_image* image_;
+        // Unread in a build without the library (the browser's).
+        [[maybe_unused]] pixman_image* image_;
     };
 
     // Empty without the library, or when `target` is not 32-bit ARGB.
@@ -40,7 +41,7 @@ class PixelCompositor {
 
   private:
     explicit PixelCompositor(pixman_image* target) : target_(target) {}
-    pixman_image* target_;
+    [[maybe_unused]] pixman_image* target_;
 };
 
 }  // namespace plat

@@ -247,6 +247,15 @@ class WindowLoop {
         screen_ = {float(outW), float(outH)};
         input_.SetSizes(screen_, {float(winW), float(winH)});
         Canvas::SetScreenSize(screen_);
+#ifdef __EMSCRIPTEN__
+        // The page keeps the browser's safe-area insets (CSS pixels) up to date; the canvas needs them
+        // in drawn pixels.
+        const float perCssPixel = winW > 0 ? float(outW) / float(winW) : 1.0f;
+        auto inset = [perCssPixel](int edge) {
+            return perCssPixel * float(EM_ASM_DOUBLE({ return Module['doorbeatSafeInset']($0); }, edge));
+        };
+        Canvas::SetSafeInsets({inset(0), inset(1), inset(2), inset(3)});
+#endif
     }
 
     void ReadEvents() {
@@ -358,15 +367,18 @@ int NoDisplay(const char* why) {
     return 1;
 }
 
-#ifndef __EMSCRIPTEN__
 bool DisplayNamed() {
+#ifdef __EMSCRIPTEN__
+    // The page is the display: a message box shows as the browser's alert.
+    return true;
+#else
     for (const char* variable : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
         const char* value = std::getenv(variable);
         if (value && *value) return true;
     }
     return false;
-}
 #endif
+}
 
 }  // namespace
 

@@ -57,6 +57,7 @@ Module['arguments'] = (function () {
   if (query.has('reward') && flag(query.get('reward'))) args.push('--reward');
   if (query.has('simulate-videos') && flag(query.get('simulate-videos'))) args.push('--simulate-videos');
   if (query.has('verbose') && flag(query.get('verbose'))) args.push('--verbose');
+  if (query.has('seed') && /^[0-9]{1,18}$/.test(query.get('seed'))) args.push('--seed', query.get('seed'));
   return args;
 })();
 
@@ -139,3 +140,17 @@ Module['doorbeatOfferDownload'] = function (path, name) {
   setTimeout(function () { URL.revokeObjectURL(url); }, 60000);
   return 1;
 };
+// The browser's safe-area insets (a notch, rounded corners, the home bar) in CSS pixels, read each
+// frame from a hidden element padded by them (a live computed style: cheap while nothing changed), so a
+// turn of the phone or a change of the browser's bars reaches the game's layout. Edges: 0 left,
+// 1 right, 2 bottom, 3 top.
+(function () {
+  var probe = document.createElement('div');
+  probe.style.cssText = 'position:fixed;left:0;top:0;visibility:hidden;pointer-events:none;' +
+      'padding:env(safe-area-inset-top) env(safe-area-inset-right) env(safe-area-inset-bottom) ' +
+      'env(safe-area-inset-left)';
+  document.body.appendChild(probe);
+  var style = getComputedStyle(probe);
+  var sides = ['paddingLeft', 'paddingRight', 'paddingBottom', 'paddingTop'];
+  Module['doorbeatSafeInset'] = function (edge) { return parseFloat(style[sides[edge]]) || 0; };
+})();

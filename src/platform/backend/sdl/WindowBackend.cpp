@@ -367,18 +367,15 @@ int NoDisplay(const char* why) {
     return 1;
 }
 
+#ifndef __EMSCRIPTEN__
 bool DisplayNamed() {
-#ifdef __EMSCRIPTEN__
-    // The page is the display: a message box shows as the browser's alert.
-    return true;
-#else
     for (const char* variable : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
         const char* value = std::getenv(variable);
         if (value && *value) return true;
     }
     return false;
-#endif
 }
+#endif
 
 }  // namespace
 

@@ -202,7 +202,8 @@ class FramePixels {
 
 // One frame of the game screen drawn with SDL's software renderer at the reference size (1080 x 1920):
 // collecting what to draw, then drawing it. The game steps a frame between draws (not timed), so the
-// singing roles move as they do on screen.
+// singing roles move as they do on screen, and the frame redraws the parts they move over. The limit is
+// what drawing the whole frame blends and copies.
 void BM_DrawGameFrame(benchmark::State& state) {
     MixerGame game;
     if (!game.Error().empty()) {
@@ -219,11 +220,18 @@ void BM_DrawGameFrame(benchmark::State& state) {
         game.Step();
         target.Draw();
     }
+    std::size_t redrawnPixels = 0;
+    std::int64_t redrawnItems = 0;
     for (auto _ : state) {
         state.PauseTiming();
         game.Step();
         state.ResumeTiming();
         target.Draw();
+        state.PauseTiming();
+        const plat::RendererStats drawn = target.Stats();
+        redrawnPixels += drawn.redrawnPixels;
+        redrawnItems += drawn.redrawnItems;
+        state.ResumeTiming();
     }
     const plat::RendererStats stats = target.Stats();
     state.counters["drawn_items"] = stats.drawnItems;
@@ -231,6 +239,11 @@ void BM_DrawGameFrame(benchmark::State& state) {
     state.counters["raster_MB"] = double(stats.rasterBytes) / double(1 << 20);
     state.counters["blended_Mpx"] = double(stats.blendedPixels) / 1e6;
     state.counters["copied_Mpx"] = double(stats.copiedPixels) / 1e6;
+    // What the frames actually drew again, only where they changed: averaged over the timed frames.
+    state.counters["redrawn_share"] = benchmark::Counter(
+        double(redrawnPixels) / (double(kFrameWidth) * kFrameHeight), benchmark::Counter::kAvgIterations);
+    state.counters["redrawn_items"] =
+        benchmark::Counter(double(redrawnItems), benchmark::Counter::kAvgIterations);
 
     // The limits, timed in alternation with the drawing: the frame's own pixels blended by a plain AVX2
     // loop (its copies as copies), and one copy of the frame, the least any drawing of it costs.

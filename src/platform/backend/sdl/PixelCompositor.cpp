@@ -62,14 +62,18 @@ std::unique_ptr<PixelCompositor::Picture> PixelCompositor::MakePicture(SDL_Surfa
 
 void PixelCompositor::Draw(const Picture& picture, const SDL_Rect& source, SDL_Point at, Uint8 alpha,
                            bool opaque) const {
+    SDL_Rect drawn{at.x, at.y, source.w, source.h};
+    if (clipped_ && !SDL_IntersectRect(&drawn, &clip_, &drawn)) return;
+    // Each pixel blends on its own, so a clipped part is drawn exactly as in the whole picture.
+    const int sourceX = source.x + drawn.x - at.x, sourceY = source.y + drawn.y - at.y;
     pixman_image_t* mask = nullptr;
     if (alpha != 255) {
         const pixman_color_t scale{0, 0, 0, std::uint16_t(alpha * 257)};
         mask = pixman_image_create_solid_fill(&scale);
     }
     const pixman_op_t op = opaque && !mask ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
-    pixman_image_composite32(op, picture.image_, mask, target_, source.x, source.y, 0, 0, at.x, at.y,
-                             source.w, source.h);
+    pixman_image_composite32(op, picture.image_, mask, target_, sourceX, sourceY, 0, 0, drawn.x, drawn.y,
+                             drawn.w, drawn.h);
     if (mask) pixman_image_unref(mask);
 }
 
@@ -90,5 +94,10 @@ std::unique_ptr<PixelCompositor::Picture> PixelCompositor::MakePicture(SDL_Surfa
 void PixelCompositor::Draw(const Picture&, const SDL_Rect&, SDL_Point, Uint8, bool) const {}
 
 #endif
+
+void PixelCompositor::SetClip(const SDL_Rect* clip) {
+    clipped_ = clip != nullptr;
+    if (clip) clip_ = *clip;
+}
 
 }  // namespace plat

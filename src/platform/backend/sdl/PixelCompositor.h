@@ -36,12 +36,17 @@ class PixelCompositor {
     // A premultiplied copy of an ARGB8888 surface; empty for another format.
     std::unique_ptr<Picture> MakePicture(SDL_Surface* surface) const;
     // Draws `source` of the picture unscaled at `at` on the target, its alpha scaled by `alpha`;
-    // an opaque picture drawn at full alpha replaces what lies under it.
+    // an opaque picture drawn at full alpha replaces what lies under it. Only pixels inside the clip
+    // rectangle are drawn, when there is one.
     void Draw(const Picture& picture, const SDL_Rect& source, SDL_Point at, Uint8 alpha, bool opaque) const;
+    // As SDL_RenderSetClipRect: null draws everywhere again.
+    void SetClip(const SDL_Rect* clip);
 
   private:
     explicit PixelCompositor(pixman_image* target) : target_(target) {}
     [[maybe_unused]] pixman_image* target_;
+    bool clipped_ = false;
+    SDL_Rect clip_{};
 };
 
 }  // namespace plat

@@ -167,6 +167,24 @@ SDL_Rect BoundsOf(const SDL_Vertex* vertices, const int* indices, int indexCount
     return {left, top, int(std::ceil(x1)) + 1 - left, int(std::ceil(y1)) + 1 - top};
 }
 
+// The part of a raster of this size that a rectangle shows.
+SDL_Rect SourceOf(const Quad& quad, int width, int height) {
+    SDL_Rect source{RoundPixels(quad.u0 * float(width)), RoundPixels(quad.v0 * float(height)),
+                    std::max(1, RoundPixels((quad.u1 - quad.u0) * float(width))),
+                    std::max(1, RoundPixels((quad.v1 - quad.v0) * float(height)))};
+    source.w = std::min(source.w, width - source.x);
+    source.h = std::min(source.h, height - source.y);
+    return source;
+}
+
+// Where an axis-aligned copy of `source` lands for a rectangle snapped to `target`: a copy of the
+// texture's own size is drawn unscaled, and a pixel of rounding apart is that size too.
+SDL_Rect CopyTarget(SDL_Rect target, const SDL_Rect& source) {
+    if (std::abs(target.w - source.w) <= 1) target.w = source.w;
+    if (std::abs(target.h - source.h) <= 1) target.h = source.h;
+    return target;
+}
+
 // An axis-aligned rectangle snapped to whole pixels, so an equally sized texture copies unscaled.
 SDL_Rect Snapped(const Quad& quad) {
     const int x0 = RoundPixels(quad.origin.x), y0 = RoundPixels(quad.origin.y);
@@ -198,6 +216,7 @@ SdlRenderer::~SdlRenderer() {
 
 void SdlRenderer::BlendInto(SDL_Surface* target) {
     compositor_ = PixelCompositor::For(target);
+    dirty_ = std::make_unique<DirtyRegion>();
 }
 
 void SdlRenderer::Free(Raster& raster) {
@@ -222,6 +241,10 @@ RendererStats SdlRenderer::Stats() const {
     stats.hiddenItems = hiddenItems_;
     stats.blendedPixels = blendedPixels_;
     stats.copiedPixels = copiedPixels_;
+    stats.redrawnPixels = redrawnPixels_;
+    stats.redrawnItems = redrawnItems_;
+    stats.redrawnBlendedPixels = redrawnBlendedPixels_;
+    stats.redrawnCopiedPixels = redrawnCopiedPixels_;
     return stats;
 }
 
@@ -244,10 +267,11 @@ void SdlRenderer::Draw(const DrawList& list, Vec2 targetSize) {
     drewStandIns_ = false;
     // Front to back: an item wholly under an opaque rectangle drawn later is left out.
     prepared_.resize(list.items.size());
+    placedLines_.resize(list.texts.size());
     covering_.clear();
     for (std::size_t i = list.items.size(); i-- > 0;) {
         Prepared& p = prepared_[i];
-        Prepare(list, list.items[i], p);
+        Prepare(list, list.items[i], targetSize, p);
         if (!p.drawn || !p.hideable) continue;
         p.hidden = std::any_of(covering_.begin(), covering_.end(),
                                [&](const SDL_Rect& c) { return Contains(c, p.bounds); });
@@ -263,39 +287,121 @@ void SdlRenderer::Draw(const DrawList& list, Vec2 targetSize) {
         }
     }
 
-    const SDL_Rect whole{0, 0, int(targetSize.x), int(targetSize.y)};
-    if (std::none_of(covering_.begin(), covering_.end(),
-                     [&](const SDL_Rect& c) { return Contains(c, whole); })) {
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-    }
-    drawnItems_ = hiddenItems_ = 0;
+    drawnItems_ = hiddenItems_ = redrawnItems_ = 0;
     blendedPixels_ = copiedPixels_ = 0;
-    for (std::size_t i = 0; i < list.items.size(); ++i) {
-        const DrawItem& item = list.items[i];
-        if (!prepared_[i].drawn) continue;
-        if (prepared_[i].hidden) {
-            ++hiddenItems_;
-            continue;
+    redrawnPixels_ = redrawnBlendedPixels_ = redrawnCopiedPixels_ = 0;
+    for (const Prepared& p : prepared_) {
+        if (!p.drawn) continue;
+        ++(p.hidden ? hiddenItems_ : drawnItems_);
+        if (!p.hidden) (p.covers ? copiedPixels_ : blendedPixels_) += p.pixels;
+    }
+
+    const SDL_Rect whole{0, 0, int(targetSize.x), int(targetSize.y)};
+    const bool inParts = RedrawsInParts(list, whole.w, whole.h);
+    const std::span<const SDL_Rect> parts = inParts ? dirty_->Rects() : std::span<const SDL_Rect>(&whole, 1);
+    for (const SDL_Rect& part : parts) {
+        if (inParts) {
+            SDL_RenderSetClipRect(renderer_, &part);
+            if (compositor_) compositor_->SetClip(&part);
         }
-        ++drawnItems_;
-        if (item.kind == DrawKind::Triangles) {
-            SDL_Rect covered;
-            if (SDL_IntersectRect(&prepared_[i].bounds, &whole, &covered))
-                (prepared_[i].covers ? copiedPixels_ : blendedPixels_) += std::size_t(covered.w) * covered.h;
-            DrawTriangles(list, item, prepared_[i]);
-        } else {
-            DrawTextLines(list, item, height);
+        redrawnPixels_ += std::size_t(part.w) * std::size_t(part.h);
+        if (std::none_of(covering_.begin(), covering_.end(),
+                         [&](const SDL_Rect& c) { return Contains(c, part); })) {
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            if (inParts) {
+                // Clearing ignores the clip rectangle; an opaque fill clears within it.
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+                SDL_RenderFillRect(renderer_, &part);
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            } else {
+                SDL_RenderClear(renderer_);
+            }
         }
+        for (std::size_t i = 0; i < list.items.size(); ++i) {
+            const DrawItem& item = list.items[i];
+            const Prepared& p = prepared_[i];
+            SDL_Rect inside;
+            if (!p.drawn || p.hidden) continue;
+            if (inParts && !SDL_IntersectRect(&p.bounds, &part, &inside)) continue;
+            ++redrawnItems_;
+            if (inParts) {
+                const std::size_t pixels = std::size_t(inside.w) * std::size_t(inside.h);
+                (p.covers ? redrawnCopiedPixels_ : redrawnBlendedPixels_) += std::min(pixels, p.pixels);
+            }
+            if (item.kind == DrawKind::Triangles) {
+                DrawTriangles(list, item, p);
+            } else {
+                DrawTextLines(list, item);
+            }
+        }
+    }
+    if (inParts) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        if (compositor_) compositor_->SetClip(nullptr);
+    } else {
+        redrawnBlendedPixels_ = blendedPixels_;
+        redrawnCopiedPixels_ = copiedPixels_;
     }
     EvictRasters();
     EvictUnusedText();
 }
 
-void SdlRenderer::Prepare(const DrawList& list, const DrawItem& item, Prepared& out) {
+bool SdlRenderer::RedrawsInParts(const DrawList& list, int width, int height) {
+    if (!dirty_) return false;
+    dirty_->Begin(width, height);
+    for (std::size_t i = 0; i < list.items.size(); ++i) {
+        const DrawItem& item = list.items[i];
+        const Prepared& p = prepared_[i];
+        dirty_->Describe(item.kind);
+        if (item.kind == DrawKind::Triangles) {
+            // The same picture raster, drawn over the same vertices, draws the same pixels.
+            if (item.sprite) dirty_->DescribeText(item.sprite->file.native());
+            dirty_->Describe(p.raster.width);
+            dirty_->Describe(p.raster.height);
+            const int* indices = list.indices.data() + item.firstIndex;
+            for (int k = 0; k < item.indexCount; ++k) dirty_->Describe(vertices_[std::size_t(indices[k])]);
+        } else {
+            for (int k = 0; k < item.textCount; ++k) {
+                const DrawText& line = list.texts[std::size_t(item.firstText + k)];
+                dirty_->DescribeText(line.text);
+                dirty_->Describe(RoundPixels(line.fontPixels));
+                dirty_->Describe(ToSdl(line.color));
+                dirty_->Describe(placedLines_[std::size_t(item.firstText + k)].target);
+            }
+            dirty_->Describe(item.rotation);
+        }
+        dirty_->EndItem(p.drawn && !p.hidden ? p.bounds : SDL_Rect{}, p.scaled);
+    }
+    return dirty_->Finish();
+}
+
+void SdlRenderer::Prepare(const DrawList& list, const DrawItem& item, Vec2 targetSize, Prepared& out) {
     out = {};
+    const float height = targetSize.y;
     // Text is drawn as it is measured by the font, so it is never known to be hidden.
-    if (item.kind != DrawKind::Triangles) return;
+    if (item.kind != DrawKind::Triangles) {
+        out.drawn = false;
+        for (int i = 0; i < item.textCount; ++i) {
+            const std::size_t index = std::size_t(item.firstText + i);
+            const PlacedLine& placed = placedLines_[index] = PlaceLine(list.texts[index], item, height);
+            if (!placed.text) continue;
+            out.pixels += std::size_t(placed.text->width) * std::size_t(placed.text->height);
+            SDL_Rect bounds{int(std::floor(placed.target.x)), int(std::floor(placed.target.y)),
+                            int(std::ceil(placed.target.w)), int(std::ceil(placed.target.h))};
+            if (item.rotation != 0) {
+                // Turned about its centre: the circle around it holds it at any angle.
+                const float radius = std::hypot(placed.target.w, placed.target.h) * 0.5f + 2.0f;
+                const float cx = placed.target.x + placed.target.w * 0.5f;
+                const float cy = placed.target.y + placed.target.h * 0.5f;
+                bounds = {int(std::floor(cx - radius)), int(std::floor(cy - radius)),
+                          int(std::ceil(radius * 2.0f)) + 1, int(std::ceil(radius * 2.0f)) + 1};
+            }
+            if (!out.drawn) out.bounds = bounds;
+            SDL_UnionRect(&out.bounds, &bounds, &out.bounds);
+            out.drawn = true;
+        }
+        return;
+    }
     if (item.indexCount <= 0) {
         out.drawn = false;
         return;
@@ -318,8 +424,16 @@ void SdlRenderer::Prepare(const DrawList& list, const DrawItem& item, Prepared& 
         }
         out.raster = *raster;
     }
+    if (quad && quad->AxisAligned() && out.raster.texture) {
+        const SDL_Rect source = SourceOf(*quad, out.raster.width, out.raster.height);
+        const SDL_Rect target = CopyTarget(out.target, source);
+        out.scaled = target.w != source.w || target.h != source.h;
+    }
     out.covers = quad && quad->AxisAligned() && quad->color.a == 255 &&
                  (!out.raster.texture || out.raster.opaque) && out.target.w > 0 && out.target.h > 0;
+    SDL_Rect covered;
+    const SDL_Rect whole{0, 0, int(targetSize.x), int(height)};
+    if (SDL_IntersectRect(&out.bounds, &whole, &covered)) out.pixels = std::size_t(covered.w) * covered.h;
 }
 
 void SdlRenderer::DrawTriangles(const DrawList& list, const DrawItem& item, const Prepared& prepared) {
@@ -343,19 +457,11 @@ void SdlRenderer::DrawTriangles(const DrawList& list, const DrawItem& item, cons
             SDL_RenderGeometry(renderer_, texture, vertices_.data(), vertexCount, indices + k, 3);
         return;
     }
-    const int w = prepared.raster.width, h = prepared.raster.height;
-    SDL_Rect source{RoundPixels(quad->u0 * float(w)), RoundPixels(quad->v0 * float(h)),
-                    std::max(1, RoundPixels((quad->u1 - quad->u0) * float(w))),
-                    std::max(1, RoundPixels((quad->v1 - quad->v0) * float(h)))};
-    source.w = std::min(source.w, w - source.x);
-    source.h = std::min(source.h, h - source.y);
+    const SDL_Rect source = SourceOf(*quad, prepared.raster.width, prepared.raster.height);
     SDL_SetTextureColorMod(texture, quad->color.r, quad->color.g, quad->color.b);
     SDL_SetTextureAlphaMod(texture, quad->color.a);
     if (quad->AxisAligned()) {
-        // A copy of the texture's own size is drawn unscaled; a pixel of rounding apart is that size too.
-        SDL_Rect target = prepared.target;
-        if (std::abs(target.w - source.w) <= 1) target.w = source.w;
-        if (std::abs(target.h - source.h) <= 1) target.h = source.h;
+        const SDL_Rect target = CopyTarget(prepared.target, source);
         const bool opaque = prepared.raster.opaque && quad->color.a == 255;
         const bool untinted = quad->color.r == 255 && quad->color.g == 255 && quad->color.b == 255;
         if (prepared.raster.picture && untinted && target.w == source.w && target.h == source.h) {
@@ -377,34 +483,43 @@ void SdlRenderer::DrawTriangles(const DrawList& list, const DrawItem& item, cons
     }
 }
 
-void SdlRenderer::DrawTextLines(const DrawList& list, const DrawItem& item, float height) {
+void SdlRenderer::DrawTextLines(const DrawList& list, const DrawItem& item) {
+    for (int i = 0; i < item.textCount; ++i) {
+        const DrawText& line = list.texts[std::size_t(item.firstText + i)];
+        const PlacedLine& placed = placedLines_[std::size_t(item.firstText + i)];
+        if (!placed.text) continue;
+        const SDL_Color color = ToSdl(line.color);
+        SDL_SetTextureColorMod(placed.text->texture, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(placed.text->texture, color.a);
+        if (item.rotation == 0) {
+            const SDL_Rect target{int(placed.target.x), int(placed.target.y), placed.text->width,
+                                  placed.text->height};
+            SDL_RenderCopy(renderer_, placed.text->texture, nullptr, &target);
+        } else {
+            SDL_RenderCopyExF(renderer_, placed.text->texture, nullptr, &placed.target, -item.rotation,
+                              nullptr, SDL_FLIP_NONE);
+        }
+    }
+}
+
+SdlRenderer::PlacedLine SdlRenderer::PlaceLine(const DrawText& line, const DrawItem& item, float height) {
+    PlacedLine placed;
+    placed.text = TextLine(line.text, RoundPixels(line.fontPixels));
+    if (!placed.text) return placed;
+    const float width = float(placed.text->width), lineHeight = float(placed.text->height);
     const float radians = item.rotation * 3.14159265f / 180.0f;
     const Vec2 right{std::cos(radians), std::sin(radians)};
     const Vec2 down{std::sin(radians), -std::cos(radians)};
-    for (int i = 0; i < item.textCount; ++i) {
-        const DrawText& line = list.texts[std::size_t(item.firstText + i)];
-        const TextTexture* text = TextLine(line.text, RoundPixels(line.fontPixels));
-        if (!text) continue;
-        const float shift = (line.laidOutWidth - float(text->width)) * line.alignment;
-        const Vec2 topLeft = line.topLeft + right * shift;
-        const SDL_Color color = ToSdl(line.color);
-        SDL_SetTextureColorMod(text->texture, color.r, color.g, color.b);
-        SDL_SetTextureAlphaMod(text->texture, color.a);
-        blendedPixels_ += std::size_t(text->width) * std::size_t(text->height);
-        if (item.rotation == 0) {
-            const SDL_Rect target{RoundPixels(topLeft.x), RoundPixels(height - topLeft.y), text->width,
-                                  text->height};
-            SDL_RenderCopy(renderer_, text->texture, nullptr, &target);
-        } else {
-            const Vec2 centre =
-                topLeft + right * (float(text->width) * 0.5f) + down * (float(text->height) * 0.5f);
-            const SDL_FRect target{centre.x - float(text->width) * 0.5f,
-                                   height - centre.y - float(text->height) * 0.5f, float(text->width),
-                                   float(text->height)};
-            SDL_RenderCopyExF(renderer_, text->texture, nullptr, &target, -item.rotation, nullptr,
-                              SDL_FLIP_NONE);
-        }
+    const float shift = (line.laidOutWidth - width) * line.alignment;
+    const Vec2 topLeft = line.topLeft + right * shift;
+    if (item.rotation == 0) {
+        placed.target = {float(RoundPixels(topLeft.x)), float(RoundPixels(height - topLeft.y)), width,
+                         lineHeight};
+    } else {
+        const Vec2 centre = topLeft + right * (width * 0.5f) + down * (lineHeight * 0.5f);
+        placed.target = {centre.x - width * 0.5f, height - centre.y - lineHeight * 0.5f, width, lineHeight};
     }
+    return placed;
 }
 
 const SdlRenderer::Raster* SdlRenderer::PictureRaster(const Sprite& sprite, int width, int height) {
@@ -541,8 +656,9 @@ void SdlRenderer::EvictRasters() {
 
 const SdlRenderer::TextTexture* SdlRenderer::TextLine(std::string_view text, int pixels) {
     if (text.empty() || pixels < 1) return nullptr;
-    std::string key = std::to_string(pixels) + ':';
-    key += text;
+    // Kept between calls: looking up a line that is already made allocates nothing.
+    std::string& key = textKey_;
+    key.assign(std::to_string(pixels)).append(1, ':').append(text);
     auto it = texts_.find(key);
     if (it != texts_.end()) {
         it->second.lastUsed = frame_;
@@ -561,7 +677,7 @@ const SdlRenderer::TextTexture* SdlRenderer::TextLine(std::string_view text, int
     SDL_FreeSurface(surface);
     if (!made.texture) return nullptr;
     SDL_SetTextureBlendMode(made.texture, SDL_BLENDMODE_BLEND);
-    return &texts_.emplace(std::move(key), made).first->second;
+    return &texts_.emplace(key, made).first->second;
 }
 
 void SdlRenderer::EvictUnusedText() {

@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/backend/sdl/DirtyRegion.h"
 #include "platform/backend/sdl/PixelCompositor.h"
 #include "platform/backend/sdl/RendererStats.h"
 #include "platform/core/Math.h"
@@ -40,9 +42,10 @@ class SdlRenderer {
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
-    // For a software renderer drawing into `target` (32-bit ARGB, which it is the only one to write):
-    // pictures drawn unscaled and untinted are then blended straight into it by the SIMD compositor.
-    // Called before the first frame.
+    // For a software renderer drawing into `target` (32-bit ARGB, which it is the only one to write, and
+    // which keeps its pixels between frames): pictures drawn unscaled and untinted are then blended
+    // straight into it by the SIMD compositor, and each frame redraws only the parts where its items
+    // differ from the last frame's. Called before the first frame.
     void BlendInto(SDL_Surface* target);
 
     // Collects the interface and draws it over a cleared target of this size (window pixels).
@@ -94,16 +97,26 @@ class SdlRenderer {
         bool hideable = false;  // known to touch only `bounds`
         bool hidden = false;    // under an opaque rectangle drawn later
         bool quad = false;
-        bool covers = false;  // an opaque axis-aligned rectangle: what lies wholly under it is not drawn
-        SDL_Rect target{};    // axis-aligned rectangles, window pixels (y down)
-        SDL_Rect bounds{};    // every pixel the item can touch
+        bool covers = false;     // an opaque axis-aligned rectangle: what lies wholly under it is not drawn
+        bool scaled = false;     // an axis-aligned copy of a picture at another size than its raster's
+        SDL_Rect target{};       // axis-aligned rectangles, window pixels (y down)
+        SDL_Rect bounds{};       // every pixel the item can touch
+        std::size_t pixels = 0;  // drawn on the target by the whole item
+    };
+    // A text line's texture and where it lands, window pixels (y down).
+    struct PlacedLine {
+        const TextTexture* text = nullptr;
+        SDL_FRect target{};  // whole pixels when not rotated
     };
 
-    void Prepare(const DrawList& list, const DrawItem& item, Prepared& out);
+    void Prepare(const DrawList& list, const DrawItem& item, Vec2 targetSize, Prepared& out);
+    // Describes each item's pixels to the dirty region; true when only its rectangles are to be redrawn.
+    bool RedrawsInParts(const DrawList& list, int width, int height);
     const Raster* PictureRaster(const Sprite& sprite, int width, int height);
     Raster Rasterize(const Sprite& sprite, int width, int height);
     void DrawTriangles(const DrawList& list, const DrawItem& item, const Prepared& prepared);
-    void DrawTextLines(const DrawList& list, const DrawItem& item, float height);
+    void DrawTextLines(const DrawList& list, const DrawItem& item);
+    PlacedLine PlaceLine(const DrawText& line, const DrawItem& item, float height);
     const TextTexture* TextLine(std::string_view text, int pixels);
     void Free(Raster& raster);
     void EvictRasters();
@@ -111,6 +124,8 @@ class SdlRenderer {
 
     SDL_Renderer* renderer_;
     std::unique_ptr<PixelCompositor> compositor_;
+    // Set when the target keeps its pixels between frames.
+    std::unique_ptr<DirtyRegion> dirty_;
     std::shared_ptr<FontLibrary> fonts_;
     std::unordered_map<std::string, PictureRasters, StringHash, std::equal_to<>> pictures_;
     // The pixel format pictures are rasterised into; unknown when the renderer takes no common one.
@@ -118,12 +133,15 @@ class SdlRenderer {
     std::size_t rasterBudget_;
     std::size_t rasterBytes_ = 0;
     std::unordered_map<std::string, TextTexture> texts_;
+    std::string textKey_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<Prepared> prepared_;
+    std::vector<PlacedLine> placedLines_;  // one for each of the list's texts
     std::vector<SDL_Rect> covering_;
     std::int64_t frame_ = 0;
-    int drawnItems_ = 0, hiddenItems_ = 0;
+    int drawnItems_ = 0, hiddenItems_ = 0, redrawnItems_ = 0;
     std::size_t blendedPixels_ = 0, copiedPixels_ = 0;
+    std::size_t redrawnPixels_ = 0, redrawnBlendedPixels_ = 0, redrawnCopiedPixels_ = 0;
     bool drewStandIns_ = false;
     DrawList list_;
 };

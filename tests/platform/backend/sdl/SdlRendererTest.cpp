@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/backend/sdl/FontLibrary.h"
 #include "platform/backend/sdl/OffscreenTarget.h"
 #include "platform/backend/sdl/SdlRenderer.h"
 #include "platform/data/Sprite.h"
@@ -281,6 +283,160 @@ TEST_F(SdlRendererTest, AScreenshotReadsBackAsDrawn) {
     }
     SDL_FreeSurface(argb);
     EXPECT_EQ(differing, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A renderer over a surface of its own, the way an offscreen target draws.
+struct KeptTarget {
+    explicit KeptTarget(std::shared_ptr<FontLibrary> fonts) {
+        surface =
+            SDL_CreateRGBSurfaceWithFormat(0, int(kScreen.x), int(kScreen.y), 32, SDL_PIXELFORMAT_ARGB8888);
+        sdl = SDL_CreateSoftwareRenderer(surface);
+        renderer = std::make_unique<SdlRenderer>(sdl, std::move(fonts));
+        renderer->BlendInto(surface);
+    }
+    ~KeptTarget() {
+        renderer.reset();
+        SDL_DestroyRenderer(sdl);
+        SDL_FreeSurface(surface);
+    }
+    void Draw(Vec2 size) {
+        renderer->DrawInterface(size);
+        if (renderer->DrewStandIns()) renderer->DrawInterface(size);
+        SDL_RenderPresent(sdl);
+    }
+    // The largest difference of any channel of any pixel from the other target's, and where pixels differ.
+    struct Difference {
+        int worst = 0;
+        SDL_Rect where{};
+    };
+    Difference Compare(const KeptTarget& other) const {
+        Difference d;
+        for (int y = 0; y < surface->h; ++y) {
+            const auto* mine = reinterpret_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+            const auto* theirs =
+                reinterpret_cast<const Uint8*>(other.surface->pixels) + y * other.surface->pitch;
+            for (int x = 0; x < surface->w * 4; ++x) {
+                const int difference = std::abs(mine[x] - theirs[x]);
+                if (difference == 0) continue;
+                const SDL_Rect pixel{x / 4, y, 1, 1};
+                if (d.worst == 0) d.where = pixel;
+                SDL_UnionRect(&d.where, &pixel, &d.where);
+                d.worst = std::max(d.worst, difference);
+            }
+        }
+        return d;
+    }
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    std::unique_ptr<SdlRenderer> renderer;
+};
+
+// A frame that redraws only where it changed shows exactly what drawing it whole shows, whatever
+// changed: each step below changes the scene, then the kept target draws the frame over its last one
+// and a new target draws it whole.
+TEST_F(SdlRendererTest, RedrawingWhatChangedShowsWhatAWholeFrameShows) {
+    auto fonts = std::make_shared<FontLibrary>();
+    AddPicture("Ground", SquareSvg("#3060C0"), {540, 960}, {900, 1400});
+    Picture* under = AddPicture("Under", SquareSvg("#FF0000"), {300, 500}, {100, 100});
+    under->GameObject().SetActive(false);
+    Picture* cover = AddPicture("Cover", SquareSvg("#00FF00"), {300, 500}, {200, 200});
+    Picture* half = AddPicture("Half", SquareSvg("#FF2000", "0.5"), {400, 900}, {300, 300});
+    Picture* stripes = AddPicture("Stripes", StripedSvg(), kStripesCentre, {50, 20});
+    Picture* tinted = AddPicture("Tinted", SquareSvg("#FFFFFF", "0.8"), {540, 1300}, {200, 200});
+    tinted->SetColor({1, 0.5f, 0.25f, 1});
+    Picture* turned = AddPicture("Turned", SquareSvg("#FFC000", "0.7"), {800, 600}, {150, 100});
+    turned->GetRect()->SetRotation(30);
+    Picture* dial = AddPicture("Dial", SquareSvg("#8000FF"), {800, 1500}, {200, 200});
+    dial->SetFillMethod(FillMethod::Radial360);
+    dial->SetFillAmount(0.3f);
+    // Decoded at its own size and scaled when drawn; the moving picture's part cuts across it.
+    SDL_Surface* checks = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const Uint32 pixel =
+                (x + y) % 2 ? 0xff000000u | Uint32(x * 16) << 16 | Uint32(y * 16) : 0x80ffffffu;
+            static_cast<Uint32*>(checks->pixels)[y * checks->pitch / 4 + x] = pixel;
+        }
+    }
+    const std::filesystem::path checksFile = Scratch() / "Checks.png";
+    ASSERT_EQ(IMG_SavePNG(checks, checksFile.c_str()), 0);
+    SDL_FreeSurface(checks);
+    Picture* scaled = SceneObject::Create("Checks", canvas_)->AddComponent<Picture>();
+    scaled->SetSprite(ReadSpriteHeader(checksFile));
+    scaled->GetRect()->SetAnchors({0, 0}, {0, 0});
+    scaled->GetRect()->SetAnchoredPosition({430, 1000});
+    scaled->GetRect()->SetSizeDelta({170, 170});
+    SceneObject* caption = SceneObject::Create("Caption", canvas_);
+    Label* label = caption->AddComponent<Label>();
+    label->SetText("Doors open at nine");
+    label->SetFontSize(60);
+    label->GetRect()->SetAnchors({0, 0}, {0, 0});
+    label->GetRect()->SetAnchoredPosition({540, 1700});
+    label->GetRect()->SetSizeDelta({900, 120});
+
+    KeptTarget kept(fonts);
+    kept.Draw(kScreen);
+    const std::size_t wholeFrame = std::size_t(kScreen.x) * std::size_t(kScreen.y);
+    EXPECT_EQ(kept.renderer->Stats().redrawnPixels, wholeFrame) << "the first frame is drawn whole";
+
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool whole = false;  // the frame is drawn whole
+        Vec2 size = kScreen;
+    } steps[] = {
+        {"nothing", [] {}},
+        {"a picture moved",
+         [&] {
+             half->GetRect()->SetAnchoredPosition({430, 870});
+         }},
+        {"a picture removed", [&] { stripes->GameObject().SetActive(false); }},
+        {"a picture added",
+         [&] {
+             AddPicture("Added", SquareSvg("#00FFFF", "0.6"), {700, 300}, {120, 80});
+         }},
+        {"a tint changed",
+         [&] {
+             tinted->SetColor({0.25f, 1, 0.5f, 1});
+         }},
+        {"an alpha changed",
+         [&] {
+             tinted->SetColor({0.25f, 1, 0.5f, 0.4f});
+         }},
+        {"a text changed", [&] { label->SetText("Doors shut at ten"); }},
+        {"a turned picture turned further", [&] { turned->GetRect()->SetRotation(47); }},
+        {"a radial fill grew", [&] { dial->SetFillAmount(0.65f); }},
+        {"a picture resized",
+         [&] {
+             half->GetRect()->SetSizeDelta({260, 330});
+         }},
+        {"a picture under an opaque cover appeared", [&] { under->GameObject().SetActive(true); }},
+        {"the cover over it went", [&] { cover->GameObject().SetActive(false); }},
+        {"the target's size changed", [] {}, true, {kScreen.x, kScreen.y - 40}},
+        {"back to its size", [] {}, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        kept.Draw(step.size);
+        KeptTarget whole(fonts);
+        whole.Draw(step.size);
+        const KeptTarget::Difference difference = kept.Compare(whole);
+        EXPECT_EQ(difference.worst, 0) << "at x " << difference.where.x << ", y " << difference.where.y
+                                       << ", " << difference.where.w << " by " << difference.where.h;
+        const RendererStats stats = kept.renderer->Stats();
+        if (step.whole) {
+            EXPECT_EQ(stats.redrawnPixels, std::size_t(step.size.x) * std::size_t(step.size.y));
+        } else {
+            EXPECT_LT(stats.redrawnPixels, wholeFrame / 2) << "only the changed parts are drawn again";
+        }
+        EXPECT_EQ(stats.blendedPixels, whole.renderer->Stats().blendedPixels) << "counted as a whole frame";
+        EXPECT_EQ(stats.copiedPixels, whole.renderer->Stats().copiedPixels);
+    }
 }
 
 }  // namespace

@@ -31,6 +31,8 @@ class FontLibrary;
 // sizes instead, and rasterised exactly once its size holds for two frames. Rasters are kept within a
 // memory budget, least recently drawn freed first. PNG pictures are decoded once at their own size. Items
 // hidden under an opaque rectangle drawn later are skipped. Text lines become textures kept while shown.
+// On a target that keeps its pixels between frames, a frame redraws only where its items differ from the
+// last frame's, clipped, with the same pixels as drawing it whole.
 class SdlRenderer {
   public:
     // Bytes of picture rasters kept beyond those drawn in the current frame, unless told otherwise.

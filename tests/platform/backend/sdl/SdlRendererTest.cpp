@@ -353,6 +353,14 @@ TEST_F(SdlRendererTest, RedrawingWhatChangedShowsWhatAWholeFrameShows) {
     Picture* dial = AddPicture("Dial", SquareSvg("#8000FF"), {800, 1500}, {200, 200});
     dial->SetFillMethod(FillMethod::Radial360);
     dial->SetFillAmount(0.3f);
+    // Plain colour, with no picture.
+    Picture* flatDial = SceneObject::Create("FlatDial", canvas_)->AddComponent<Picture>();
+    flatDial->GetRect()->SetAnchors({0, 0}, {0, 0});
+    flatDial->GetRect()->SetAnchoredPosition({300, 1500});
+    flatDial->GetRect()->SetSizeDelta({200, 200});
+    flatDial->SetColor({0.2f, 0.9f, 0.4f, 0.7f});
+    flatDial->SetFillMethod(FillMethod::Radial360);
+    flatDial->SetFillAmount(0.4f);
     // Decoded at its own size and scaled when drawn; the moving picture's part cuts across it.
     SDL_Surface* checks = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
     for (int y = 0; y < 16; ++y) {
@@ -383,13 +391,14 @@ TEST_F(SdlRendererTest, RedrawingWhatChangedShowsWhatAWholeFrameShows) {
     const std::size_t wholeFrame = std::size_t(kScreen.x) * std::size_t(kScreen.y);
     EXPECT_EQ(kept.renderer->Stats().redrawnPixels, wholeFrame) << "the first frame is drawn whole";
 
+    enum class Redrawn { Parts, Nothing, Whole };
     const struct {
         const char* what;
         std::function<void()> change;
-        bool whole = false;  // the frame is drawn whole
+        Redrawn redrawn = Redrawn::Parts;
         Vec2 size = kScreen;
     } steps[] = {
-        {"nothing", [] {}},
+        {"nothing", [] {}, Redrawn::Nothing},
         {"a picture moved",
          [&] {
              half->GetRect()->SetAnchoredPosition({430, 870});
@@ -408,16 +417,22 @@ TEST_F(SdlRendererTest, RedrawingWhatChangedShowsWhatAWholeFrameShows) {
              tinted->SetColor({0.25f, 1, 0.5f, 0.4f});
          }},
         {"a text changed", [&] { label->SetText("Doors shut at ten"); }},
+        {"a text turned", [&] { label->GetRect()->SetRotation(12); }},
         {"a turned picture turned further", [&] { turned->GetRect()->SetRotation(47); }},
-        {"a radial fill grew", [&] { dial->SetFillAmount(0.65f); }},
+        {"radial fills grew",
+         [&] {
+             dial->SetFillAmount(0.65f);
+             flatDial->SetFillAmount(0.8f);
+         }},
         {"a picture resized",
          [&] {
              half->GetRect()->SetSizeDelta({260, 330});
          }},
-        {"a picture under an opaque cover appeared", [&] { under->GameObject().SetActive(true); }},
+        {"a picture under an opaque cover appeared", [&] { under->GameObject().SetActive(true); },
+         Redrawn::Nothing},
         {"the cover over it went", [&] { cover->GameObject().SetActive(false); }},
-        {"the target's size changed", [] {}, true, {kScreen.x, kScreen.y - 40}},
-        {"back to its size", [] {}, true},
+        {"the target's size changed", [] {}, Redrawn::Whole, {kScreen.x, kScreen.y - 40}},
+        {"back to its size", [] {}, Redrawn::Whole},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
@@ -429,10 +444,17 @@ TEST_F(SdlRendererTest, RedrawingWhatChangedShowsWhatAWholeFrameShows) {
         EXPECT_EQ(difference.worst, 0) << "at x " << difference.where.x << ", y " << difference.where.y
                                        << ", " << difference.where.w << " by " << difference.where.h;
         const RendererStats stats = kept.renderer->Stats();
-        if (step.whole) {
-            EXPECT_EQ(stats.redrawnPixels, std::size_t(step.size.x) * std::size_t(step.size.y));
-        } else {
-            EXPECT_LT(stats.redrawnPixels, wholeFrame / 2) << "only the changed parts are drawn again";
+        switch (step.redrawn) {
+            case Redrawn::Parts:
+                EXPECT_GT(stats.redrawnPixels, 0u);
+                EXPECT_LT(stats.redrawnPixels, wholeFrame / 2) << "only the changed parts are drawn again";
+                break;
+            case Redrawn::Nothing:
+                EXPECT_EQ(stats.redrawnPixels, 0u);
+                break;
+            case Redrawn::Whole:
+                EXPECT_EQ(stats.redrawnPixels, std::size_t(step.size.x) * std::size_t(step.size.y));
+                break;
         }
         EXPECT_EQ(stats.blendedPixels, whole.renderer->Stats().blendedPixels) << "counted as a whole frame";
         EXPECT_EQ(stats.copiedPixels, whole.renderer->Stats().copiedPixels);

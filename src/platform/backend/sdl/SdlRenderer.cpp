@@ -428,6 +428,8 @@ void SdlRenderer::Prepare(const DrawList& list, const DrawItem& item, Vec2 targe
         const SDL_Rect source = SourceOf(*quad, out.raster.width, out.raster.height);
         const SDL_Rect target = CopyTarget(out.target, source);
         out.scaled = target.w != source.w || target.h != source.h;
+        // A copy a pixel of rounding larger or smaller than the rectangle touches what it copies to.
+        if (!out.scaled) out.target = out.bounds = target;
     }
     out.covers = quad && quad->AxisAligned() && quad->color.a == 255 &&
                  (!out.raster.texture || out.raster.opaque) && out.target.w > 0 && out.target.h > 0;

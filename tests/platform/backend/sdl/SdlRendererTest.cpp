@@ -37,6 +37,20 @@ std::string StripedSvg() {
     return svg + "</svg>";
 }
 
+// Sixteen by sixteen cells of changing colours, so a picture sampled a pixel off shows it.
+std::string CheckedSvg() {
+    std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16">)";
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const int red = (x * 16 + (x + y) % 2 * 128) % 256, green = y * 16;
+            svg += R"(<rect x=")" + std::to_string(x) + R"(" y=")" + std::to_string(y) +
+                   R"(" width="1" height="1" fill="rgb()" + std::to_string(red) + "," +
+                   std::to_string(green) + ",90)\"/>";
+        }
+    }
+    return svg + "</svg>";
+}
+
 std::string SquareSvg(const char* fill, const char* opacity = "1") {
     return std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8">)") +
            R"(<rect x="0" y="0" width="8" height="8" fill=")" + fill + R"(" fill-opacity=")" + opacity +
@@ -348,9 +362,9 @@ TEST_F(SdlRendererTest, RedrawingWhatChangedShowsWhatAWholeFrameShows) {
     Picture* stripes = AddPicture("Stripes", StripedSvg(), kStripesCentre, {50, 20});
     Picture* tinted = AddPicture("Tinted", SquareSvg("#FFFFFF", "0.8"), {540, 1300}, {200, 200});
     tinted->SetColor({1, 0.5f, 0.25f, 1});
-    Picture* turned = AddPicture("Turned", SquareSvg("#FFC000", "0.7"), {800, 600}, {150, 100});
+    Picture* turned = AddPicture("Turned", CheckedSvg(), {800, 600}, {150, 100});
     turned->GetRect()->SetRotation(30);
-    Picture* dial = AddPicture("Dial", SquareSvg("#8000FF"), {800, 1500}, {200, 200});
+    Picture* dial = AddPicture("Dial", CheckedSvg(), {800, 1500}, {200, 200});
     dial->SetFillMethod(FillMethod::Radial360);
     dial->SetFillAmount(0.3f);
     // Plain colour, with no picture.
@@ -386,6 +400,11 @@ TEST_F(SdlRendererTest, RedrawingWhatChangedShowsWhatAWholeFrameShows) {
     label->GetRect()->SetAnchoredPosition({540, 1700});
     label->GetRect()->SetSizeDelta({900, 120});
 
+    // 10.6 pixels a side: rasterised 11 pixels wide and high, over a rectangle that snaps to 10.
+    Picture* odd = AddPicture("Odd", CheckedSvg(), {500, 200}, {53, 53});
+    // Small, so the part it moves over cuts across what lies under it.
+    Picture* spark = AddPicture("Spark", SquareSvg("#FFFFFF", "0.5"), {780, 590}, {40, 40});
+
     KeptTarget kept(fonts);
     kept.Draw(kScreen);
     const std::size_t wholeFrame = std::size_t(kScreen.x) * std::size_t(kScreen.y);
@@ -416,6 +435,10 @@ TEST_F(SdlRendererTest, RedrawingWhatChangedShowsWhatAWholeFrameShows) {
          [&] {
              tinted->SetColor({0.25f, 1, 0.5f, 0.4f});
          }},
+        {"a picture copied a pixel larger than its rectangle faded",
+         [&] {
+             odd->SetColor({1, 1, 1, 0.5f});
+         }},
         {"a text changed", [&] { label->SetText("Doors shut at ten"); }},
         {"a text turned", [&] { label->GetRect()->SetRotation(12); }},
         {"a turned picture turned further", [&] { turned->GetRect()->SetRotation(47); }},
@@ -423,6 +446,18 @@ TEST_F(SdlRendererTest, RedrawingWhatChangedShowsWhatAWholeFrameShows) {
          [&] {
              dial->SetFillAmount(0.65f);
              flatDial->SetFillAmount(0.8f);
+         }},
+        {"a small picture moved over part of a fan",
+         [&] {
+             spark->GetRect()->SetAnchoredPosition({790, 1480});
+         }},
+        {"over part of a turned text",
+         [&] {
+             spark->GetRect()->SetAnchoredPosition({400, 1690});
+         }},
+        {"over part of a scaled picture",
+         [&] {
+             spark->GetRect()->SetAnchoredPosition({420, 1010});
          }},
         {"a picture resized",
          [&] {

@@ -39,12 +39,10 @@ class DirtyRegion {
     void EndItem(const SDL_Rect& bounds, bool whole = false);
 
     // Compares the frame recorded since Begin with the last one. False when the whole frame is to be
-    // drawn: the first frame, after Forget(), at a new size, or when the changes cover most of it; else
+    // drawn: the first frame, at a new size, or when the changes cover most of it; else
     // Rects() is what to redraw, empty when nothing changed.
     bool Finish();
     std::span<const SDL_Rect> Rects() const { return rects_; }
-    // The next frame is drawn whole.
-    void Forget() { last_.valid = false; }
 
   private:
     struct Item {

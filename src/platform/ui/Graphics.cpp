@@ -105,31 +105,61 @@ Picture::Area Picture::DrawArea() const {
     return area;
 }
 
+Picture::Area Picture::SpriteWindow() const {
+    Area window{{0, 0}, {1, 1}};
+    Rect* rect = GetRect();
+    if (!cropToFill_ || preserveAspect_ || !rect || !sprite_ || sprite_->width <= 0 || sprite_->height <= 0)
+        return window;
+    const RectArea r = rect->LocalRect();
+    if (r.width <= 0 || r.height <= 0) return window;
+    const float spriteAspect = static_cast<float>(sprite_->width) / static_cast<float>(sprite_->height);
+    const float rectAspect = r.width / r.height;
+    const Vec2 pivot = rect->Pivot();
+    if (spriteAspect > rectAspect) {
+        const float shown = rectAspect / spriteAspect;
+        window.min.x = (1 - shown) * pivot.x;
+        window.max.x = window.min.x + shown;
+    } else if (spriteAspect < rectAspect) {
+        const float shown = spriteAspect / rectAspect;
+        window.min.y = (1 - shown) * pivot.y;
+        window.max.y = window.min.y + shown;
+    }
+    return window;
+}
+
 void Picture::AppendDrawItems(DrawList& out, const Affine2& toScreen, Color color) const {
     const float amount = Clamp01(fillAmount_);  // the loader writes the field unclamped
     if (fillMethod_ != FillMethod::None && amount <= 0) return;
-    Area area = DrawArea();
+    const Area area = DrawArea();
+    const Area window = SpriteWindow();
     out.BeginItem(DrawKind::Triangles, *this, sprite_);
+    // A fraction of the drawn area, as a point of it and as a point of the sprite.
     auto local = [&](Vec2 uv) {
         return Vec2{area.min.x + (area.max.x - area.min.x) * uv.x,
                     area.min.y + (area.max.y - area.min.y) * uv.y};
     };
+    auto texture = [&](Vec2 uv) {
+        return Vec2{window.min.x + (window.max.x - window.min.x) * uv.x,
+                    window.min.y + (window.max.y - window.min.y) * uv.y};
+    };
     switch (fillMethod_) {
         case FillMethod::None:
-            AddQuad(out, toScreen, area.min, area.max, {0, 0}, {1, 1}, color);
+            AddQuad(out, toScreen, area.min, area.max, window.min, window.max, color);
             break;
         case FillMethod::Horizontal: {
             float f = amount;
             Vec2 uvMin{0, 0}, uvMax{f, 1};
             if (fillOrigin_ == FillOrigin::Right) uvMin.x = 1 - f, uvMax.x = 1;
-            AddQuad(out, toScreen, local(uvMin), local(uvMax), uvMin, uvMax, color);
+            AddQuad(out, toScreen, local(uvMin), local(uvMax), texture(uvMin), texture(uvMax), color);
             break;
         }
         case FillMethod::Radial360: {
             static constexpr float kStart[] = {-kPi / 2, 0, kPi / 2, kPi};  // bottom, right, top, left
             float start = kStart[static_cast<int>(fillOrigin_) & 3];
             float sweep = amount * 2 * kPi * (fillClockwise_ ? -1.0f : 1.0f);
-            auto vertex = [&](Vec2 uv) { return out.AddVertex(toScreen.Apply(local(uv)), uv, color); };
+            auto vertex = [&](Vec2 uv) {
+                return out.AddVertex(toScreen.Apply(local(uv)), texture(uv), color);
+            };
             int centre = vertex({0.5f, 0.5f});
             int previous = vertex(SquareEdgePoint(start));
             // The fan turns at every corner of the square it passes (corners lie at 45 + 90k degrees).

@@ -68,12 +68,19 @@ class Picture : public Graphic {
     void SetFillClockwise(bool value) { fillClockwise_ = value; }
     bool PreserveAspect() const { return preserveAspect_; }
     void SetPreserveAspect(bool value) { preserveAspect_ = value; }
+    // Fills the whole rect with the sprite at its own aspect, cropping what sticks out around the pivot,
+    // as a background does on a screen shaped unlike the one it was drawn for (unless the aspect is
+    // preserved, which shrinks the sprite instead).
+    bool CropToFill() const { return cropToFill_; }
+    void SetCropToFill(bool value) { cropToFill_ = value; }
 
     // The area the sprite covers in local space (the rect, shrunk to the sprite's aspect if kept).
     struct Area {
         Vec2 min, max;
     };
     Area DrawArea() const;
+    // The part of the sprite shown, in uv (0..1 over the sprite): all of it unless cropped to fill.
+    Area SpriteWindow() const;
 
     void AppendDrawItems(DrawList& out, const Affine2& toScreen, Color color) const override;
 
@@ -85,6 +92,7 @@ class Picture : public Graphic {
     FillOrigin fillOrigin_ = FillOrigin::Bottom;
     bool fillClockwise_ = true;
     bool preserveAspect_ = false;
+    bool cropToFill_ = false;
 };
 
 enum class TextAlign {

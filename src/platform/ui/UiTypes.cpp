@@ -90,7 +90,8 @@ void RegisterUiTypes() {
         .Field("fillAmount", &Picture::fillAmount_)
         .Field("fillOrigin", &Picture::fillOrigin_)
         .Field("fillClockwise", &Picture::fillClockwise_)
-        .Field("preserveAspect", &Picture::preserveAspect_);
+        .Field("preserveAspect", &Picture::preserveAspect_)
+        .Field("cropToFill", &Picture::cropToFill_);
     r.Register<Label>("Label")
         .Field("text", &Label::text_)
         .Field("fontSize", &Label::fontSize_)

@@ -146,6 +146,53 @@ INSTANTIATE_TEST_SUITE_P(
         FillCase{"empty", FillMethod::Radial360, FillOrigin::Bottom, true, 0, 0, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(UiFixture, APictureCroppedToFillKeepsTheSpritesAspectAroundItsPivot) {
+    // A background drawn for a 1 : 2 screen.
+    auto sprite = std::make_shared<const Sprite>(Sprite{"back", "back.svg", 100, 200});
+    struct Case {
+        const char* what;
+        Vec2 rect, pivot;
+        bool preserveAspect;
+        Vec2 uvMin, uvMax;
+    };
+    const Case cases[] = {
+        {"the sprite's own shape: all of it", {300, 600}, {0.5f, 0.5f}, false, {0, 0}, {1, 1}},
+        {"wider: the middle rows", {200, 200}, {0.5f, 0.5f}, false, {0, 0.25f}, {1, 0.75f}},
+        {"wider, pivot at the bottom: the lower rows", {200, 200}, {0.5f, 0}, false, {0, 0}, {1, 0.5f}},
+        {"taller: the middle columns", {100, 400}, {0.5f, 0.5f}, false, {0.25f, 0}, {0.75f, 1}},
+        {"taller, pivot at the right: the right columns", {100, 400}, {1, 0.5f}, false, {0.5f, 0}, {1, 1}},
+        {"aspect preserved instead: all of it, shrunk", {200, 200}, {0.5f, 0.5f}, true, {0, 0}, {1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Picture* p = MakePicture("Back", nullptr, {0, 0}, c.rect);
+        p->GetRect()->SetPivot(c.pivot);
+        p->SetSprite(sprite);
+        p->SetCropToFill(true);
+        p->SetPreserveAspect(c.preserveAspect);
+        DrawList list;
+        CollectDrawItems(list);
+        ASSERT_EQ(list.items.size(), 1u);
+        Vec2 uvMin{2, 2}, uvMax{-1, -1}, min{1e9f, 1e9f}, max{-1e9f, -1e9f};
+        for (const DrawVertex& v : ItemVertices(list, list.items[0])) {
+            uvMin = {std::min(uvMin.x, v.uv.x), std::min(uvMin.y, v.uv.y)};
+            uvMax = {std::max(uvMax.x, v.uv.x), std::max(uvMax.y, v.uv.y)};
+            min = {std::min(min.x, v.position.x), std::min(min.y, v.position.y)};
+            max = {std::max(max.x, v.position.x), std::max(max.y, v.position.y)};
+        }
+        ExpectNear(uvMin, c.uvMin);
+        ExpectNear(uvMax, c.uvMax);
+        const float k = Canvas::ScaleFactor();
+        if (c.preserveAspect) {
+            ExpectNear(max - min, Vec2{100, 200} * k);
+        } else {
+            ExpectNear(max - min, c.rect * k);  // the whole rect, no more
+        }
+        SceneObject::Destroy(&p->GameObject());
+        Step();
+    }
+}
+
 TEST_F(UiFixture, LabelWrapsAndAlignsLinesMeasuredByTheFontService) {
     // The default font service: 0.5 em per narrow code point, 1 em per wide one, lines of 1.2 em.
     Label* label = MakeRect("Text", nullptr, {0, 0}, {200, 100})->GameObject().AddComponent<Label>();

@@ -51,11 +51,11 @@ TEST(WindowStartUp, ASceneIsDrawnOnlyOnceItsComponentsHaveStartedAndANoticeNotSh
         // once started (its pictures, the channel's language), not as its layout was built.
         {"overseas", "ModeSelect",
          "steps: stepped, scene 'health' built; stepped, scene 'ModeSelect' built; stepped, scene "
-         "'ModeSelect' started; drawn, pictures and text rasterised;\n"},
+         "'ModeSelect' started; drawn, pictures and text rasterised; presented;\n"},
         // The notice shown: drawn from its first started frame, with the rights holder's name on it.
         {"hw", "health",
          "steps: stepped, scene 'health' built; stepped, scene 'health' started; drawn, pictures and text "
-         "rasterised;\n"},
+         "rasterised; presented;\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.channel);

@@ -215,6 +215,7 @@ class WindowLoop {
             renderer_->Draw(list_, screen_);
             if (tracingStartup_) LogStartupStep(options_, "frame drawn, pictures and text rasterised");
             SDL_RenderPresent(sdlRenderer_);
+            if (tracingStartup_) LogStartupStep(options_, "frame presented");
             drawn_.Record(list_);
         }
         // The first frame of each scene is logged with the time since the process started, so the

@@ -277,25 +277,14 @@ bool Prefs::HasKey(std::string_view key) {
 bool Prefs::SetString(std::string_view key, std::string_view value) {
     EnsureOpen();
     if (!Storable(key, value)) return false;
-    return Put(key, std::string(value));
+    values_.insert_or_assign(std::string(key), std::string(value));
+    return Save();
 }
 
 bool Prefs::SetInt(std::string_view key, int value) {
     EnsureOpen();
     if (!Storable(key)) return false;
-    return Put(key, value);
-}
-
-bool Prefs::Put(std::string_view key, Value value) {
-    // A value the store already holds is on disk already while its file is there and no save is owed:
-    // writing the file again (and waiting for the disk) would change nothing. Launches set the language
-    // this way.
-    const auto held = values_.find(key);
-    std::error_code ec;
-    if (held != values_.end() && held->second == value && !saveFailing_ && !keepFileAsIs_ &&
-        (file_.empty() || std::filesystem::is_regular_file(file_, ec)))
-        return true;
-    values_.insert_or_assign(std::string(key), std::move(value));
+    values_.insert_or_assign(std::string(key), value);
     return Save();
 }
 

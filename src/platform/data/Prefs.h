@@ -82,8 +82,6 @@ class Prefs {
     void CopyAside(const std::string& text, const std::string& reason);
     std::filesystem::path FreeAsideName() const;
     void TellOpenProblem(OpenProblem problem, std::string reason);
-    // Sets `key` and saves, unless the store holds that value already.
-    bool Put(std::string_view key, Value value);
     bool Save();
 
     bool opened_ = false;

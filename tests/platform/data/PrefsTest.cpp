@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -257,31 +256,6 @@ TEST_F(PrefsTest, FailedSavesAreReportedOncePerFailureAndKeptInMemory) {
     Prefs reopened;
     reopened.Open(dir_.Path());
     EXPECT_EQ(reopened.GetInt("coins"), 2);
-}
-
-TEST_F(PrefsTest, SettingAValueTheStoreHoldsWritesNothingWhileItsFileIsThere) {
-    Prefs prefs;
-    prefs.Open(dir_.Path());
-    ASSERT_TRUE(prefs.SetString("language", "en"));
-    ASSERT_TRUE(prefs.SetInt("level", 3));
-    // Every save writes a new file in the store's place.
-    const std::filesystem::path file = dir_ / "prefs.json";
-    auto fileNumber = [&] {
-        struct stat info {};
-        return ::stat(file.c_str(), &info) == 0 ? info.st_ino : 0;
-    };
-    const auto saved = fileNumber();
-    EXPECT_TRUE(prefs.SetString("language", "en"));
-    EXPECT_TRUE(prefs.SetInt("level", 3));
-    EXPECT_EQ(fileNumber(), saved);
-    EXPECT_TRUE(prefs.SetInt("language", 3));  // the same key with the other type is a change
-    EXPECT_NE(fileNumber(), saved);
-    std::filesystem::remove(file);
-    EXPECT_TRUE(prefs.SetInt("level", 3));
-    Prefs reopened;
-    reopened.Open(dir_.Path());
-    EXPECT_EQ(reopened.GetInt("level"), 3);
-    EXPECT_EQ(reopened.GetInt("language"), 3);
 }
 
 TEST_F(PrefsTest, InMemoryNeverTouchesDisk) {

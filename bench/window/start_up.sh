@@ -22,7 +22,7 @@ run() {
     local file=$1 start end shown
     shift
     start=$(date +%s%N)
-    shown=$("$@" 2>&1 | sed -nE "s/.*(First frame of scene 'ModeSelect' drawn|Frame presented) ([0-9.]+) ms.*/\2/p")
+    shown=$("$@" 2>&1 | sed -nE "s/.*(Start-up: frame presented at|Frame presented) ([0-9.]+) ms.*/\2/p" | tail -1)
     end=$(date +%s%N)
     echo "$(((end - start) / 1000))e-3 ${shown:-nan}" >>"$file"
 }

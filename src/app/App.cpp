@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/GameSetup.h"
+#include "platform/audio/ClipPrefetch.h"
 #include "platform/backend/common/PlatformSetup.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/headless/ScriptDriver.h"
@@ -137,6 +138,8 @@ int RunDemo(AppOptions options, std::ostream& out, std::ostream& err) {
 }
 
 int RunInWindow(const AppOptions& options) {
+    // Decoded while the window sets up the display, ready when the first scene is built.
+    auto launchSounds = std::make_shared<plat::ClipPrefetch>(LaunchSounds());
     auto engine = std::make_shared<plat::Engine>();
     auto host = MakeHost(options, plat::WindowCanClose());
     plat::RegisterPlatform(*engine);
@@ -158,7 +161,11 @@ int RunInWindow(const AppOptions& options) {
         if (!error.empty()) return plat::JsonLine({{"error", error}}) + "\n";
         return inspection->out.str();
     };
-    return plat::RunWindow(std::move(engine), std::move(host), window, LaunchGame);
+    return plat::RunWindow(std::move(engine), std::move(host), window,
+                           [launchSounds](plat::Engine& launched) {
+                               launchSounds->Install();
+                               LaunchGame(launched);
+                           });
 }
 
 }  // namespace

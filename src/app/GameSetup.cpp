@@ -145,6 +145,11 @@ void LaunchGame(plat::Engine& engine) {
     engine.LoadScene(Health::kSceneName);
 }
 
+std::vector<std::string> LaunchSounds() {
+    // The ambience of the start-up notice and the mode selection.
+    return {"Shell/Music/Ambience"};
+}
+
 const char* DemoScriptResource() {
     return "Demo/MixerSession";
 }

@@ -111,7 +111,8 @@ void LocalizationManager::Awake() {
     plat::Prefs& prefs = plat::Prefs::Get();
     if (!prefs.HasKey(kLanguageKey))
         prefs.SetString(kLanguageKey, Constant::Instance().getChannel() == "overseas" ? english : chinese);
-    setLang(prefs.GetString(kLanguageKey));
+    // Read, not set again: the store holds it already, and every save waits for the disk.
+    language = prefs.GetString(kLanguageKey);
 }
 
 void LocalizationManager::setLang(const std::string& lan) {

@@ -78,4 +78,12 @@ TEST_F(AmbienceTest, EachGameKeepsItsPieceAcrossItsScreensAndTheStageEndsIt) {
     EXPECT_EQ(Playing(), "") << "the door game plays its own menu music";
 }
 
+TEST_F(AmbienceTest, TheSoundsAWindowDecodesAheadAreTheOnesTheLaunchsFirstScreensPlay) {
+    doorbeat::LaunchGame(*engine_);
+    StepSeconds(3.5);
+    ASSERT_EQ(engine_->ActiveSceneName(), "ModeSelect");
+    EXPECT_EQ(std::vector<std::string>{Playing()}, doorbeat::LaunchSounds());
+    EXPECT_EQ(AmbiencePlays(), doorbeat::LaunchSounds());
+}
+
 }  // namespace

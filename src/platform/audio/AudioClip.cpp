@@ -351,6 +351,28 @@ std::shared_ptr<AudioClip> AudioClip::FromFile(const std::filesystem::path& path
     return clip;
 }
 
+namespace {
+
+// A decoded packaged sound as the cache keeps it: named by its resource path; one that failed is
+// reported here, once, and cached as missing.
+std::shared_ptr<AudioClip> Packaged(const std::string& path, std::shared_ptr<AudioClip> clip,
+                                    const std::string& error) {
+    if (!clip) {
+        Log::Error("AudioClip: " + error);
+        return nullptr;
+    }
+    clip->name = path;
+    return clip;
+}
+
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::DecodePackaged(const std::filesystem::path& file, int outputRate,
+                                                     std::string* error) {
+    return file.extension() == ".ogg" ? LoadSoundFile(file, outputRate, error)
+                                      : FromFile(file, outputRate, error);
+}
+
 std::string AudioClip::CacheKey(std::string_view resourcePath) {
     // The rate is part of the key: a clip decoded for another output rate would play at the wrong pitch.
     return std::string(resourcePath) + "@" + std::to_string(Mixer::Main().OutputRate());
@@ -370,16 +392,15 @@ std::shared_ptr<AudioClip> AudioClip::Load(std::string_view resourcePath) {
         // The browser build ships its sounds as Ogg Vorbis, which libsndfile decodes; one queued
         // for decoding ahead has only the rest of its decode left.
         std::unique_ptr<SoundFileDecoder> started = ClipPreloader::Get().Take(path);
-        std::shared_ptr<AudioClip> clip = started                       ? started->Finish(&error)
-                                          : file->extension() == ".ogg" ? LoadSoundFile(*file, rate, &error)
-                                                                        : FromFile(*file, rate, &error);
-        if (!clip) {
-            Log::Error("AudioClip: " + error);
-            return nullptr;
-        }
-        clip->name = path;
-        return clip;
+        return Packaged(path, started ? started->Finish(&error) : DecodePackaged(*file, rate, &error), error);
     });
+}
+
+void AudioClip::Adopt(std::string_view resourcePath, std::shared_ptr<AudioClip> clip,
+                      const std::string& error) {
+    const std::string path(resourcePath);
+    Resources::Get().GetOrLoad<AudioClip>(CacheKey(path),
+                                          [&] { return Packaged(path, std::move(clip), error); });
 }
 
 }  // namespace plat

@@ -63,11 +63,20 @@ class AudioClip {
     // rate and cached in the resource store. A missing or unreadable file is logged as an error
     // naming it and yields null.
     static std::shared_ptr<AudioClip> Load(std::string_view resourcePath);
+    // Puts a packaged sound decoded elsewhere (DecodePackaged, on another thread) where Load finds it,
+    // as Load would have cached it: named by its resource path, or, decoded into nothing, reported with
+    // `error` and remembered as unreadable. Decoded at the main mixer's rate; a sound cached already stays.
+    static void Adopt(std::string_view resourcePath, std::shared_ptr<AudioClip> clip,
+                      const std::string& error);
     // The resource store's key of a packaged sound decoded at the main mixer's rate.
     static std::string CacheKey(std::string_view resourcePath);
     static std::shared_ptr<AudioClip> FromFile(const std::filesystem::path& path,
                                                int outputRate = kDefaultOutputRate,
                                                std::string* error = nullptr);
+    // A packaged sound file as Load decodes it: WAV here, the browser build's Ogg Vorbis through
+    // libsndfile. Touches nothing but the file, so any thread may call it.
+    static std::shared_ptr<AudioClip> DecodePackaged(const std::filesystem::path& file, int outputRate,
+                                                     std::string* error = nullptr);
 };
 
 // Band-limited resampling of `channels` interleaved channels to exactly `outFrames` frames. The input

@@ -350,6 +350,7 @@ void Engine::SwitchSceneIfDue() {
 void Engine::SwitchTo(const std::string& name) {
     DestroyScene(*active_);
     active_ = std::make_unique<Scene>(name);
+    ++sceneSwitches_;
     SceneBuilder builder = scenes_.at(name).builder;
     builder(*active_);
 }

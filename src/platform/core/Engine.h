@@ -72,6 +72,9 @@ class Engine {
     const std::string& PendingSceneName() const;
     Scene& ActiveScene() { return *active_; }
     const std::string& ActiveSceneName() const { return active_->Name(); }
+    // Scenes switched in so far. A step that raises it ends on a scene whose components have not
+    // started yet (they start at the next step), so a window need not show that frame.
+    std::uint64_t SceneSwitches() const { return sceneSwitches_; }
     Scene& SurvivingScene() { return *surviving_; }
     // Hooks that run once per launch, right after the first scene has loaded. Register before running.
     static void AddAfterFirstSceneLoad(std::function<void()> hook);
@@ -139,6 +142,7 @@ class Engine {
     SceneArrival sceneArrival_;
     std::int64_t asyncRequestedFrame_ = 0;
     bool firstSceneLoaded_ = false;
+    std::uint64_t sceneSwitches_ = 0;
     std::vector<std::function<void()>> firstSceneHooks_;
 
     std::unordered_map<std::string, std::function<SceneObject*(SceneObject*)>> templates_;

@@ -195,18 +195,27 @@ class WindowLoop {
         ReadEvents();
         UpdateScreenSize();
         const Uint64 now = SDL_GetPerformanceCounter();
+        const std::uint64_t switchesBefore = engine_->SceneSwitches();
         engine_->Step(double(now - last_) / ticks_);
         last_ = now;
+        // A scene switched in during the step is not shown yet: its components start at the next step
+        // and only then set what they show (pictures, texts, the language of labels). Drawing it now
+        // would flash a half-made screen, and a scene that passes straight on (the start-up notice on a
+        // channel without it) would cost a frame nobody sees. The window keeps what it shows and the
+        // next frame follows at once.
+        switchedScene_ = engine_->SceneSwitches() != switchesBefore;
         if (tracingStartup_)
-            LogStartupStep(options_, "frame stepped, scene '" + engine_->ActiveSceneName() + "' built");
+            LogStartupStep(options_, "frame stepped, scene '" + engine_->ActiveSceneName() +
+                                         (switchedScene_ ? "' built" : "' started"));
         // A frame that would draw what the window already shows is not drawn again; pictures drawn
         // from stand-ins are drawn once more, rasterised at their size.
-        CollectDrawItems(list_);
-        drewLast_ = !drawn_.Matches(list_) || renderer_->DrewStandIns();
+        if (!switchedScene_) CollectDrawItems(list_);
+        drewLast_ = !switchedScene_ && (!drawn_.Matches(list_) || renderer_->DrewStandIns());
         if (drewLast_) {
             renderer_->Draw(list_, screen_);
             if (tracingStartup_) LogStartupStep(options_, "frame drawn, pictures and text rasterised");
             SDL_RenderPresent(sdlRenderer_);
+            if (tracingStartup_) LogStartupStep(options_, "frame presented");
             drawn_.Record(list_);
         }
         // The first frame of each scene is logged with the time since the process started, so the
@@ -232,7 +241,7 @@ class WindowLoop {
         while (true) {
             const Uint64 start = SDL_GetPerformanceCounter();
             if (!Frame()) break;
-            if (!vsync_ || !drewLast_) PaceFrame(start);
+            if (!switchedScene_ && (!vsync_ || !drewLast_)) PaceFrame(start);
         }
     }
 
@@ -331,6 +340,7 @@ class WindowLoop {
     // Until the first frame, or the first of the scene the window closes at, each step is logged.
     bool tracingStartup_ = true;
     bool drewLast_ = false;
+    bool switchedScene_ = false;  // by the last step, whose frame was therefore not drawn
     bool running_ = true;
     bool vsync_ = false;
     int windowedW_ = 0;

@@ -9,6 +9,7 @@
 #include "platform/backend/sdl/FontLibrary.h"
 #include "platform/backend/sdl/PixelCompositor.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
 
 namespace plat {
 namespace {
@@ -20,6 +21,8 @@ constexpr std::int64_t kTextKeepFrames = 120;
 // Opaque rectangles remembered while looking for what they hide (the largest are kept).
 constexpr std::size_t kMaxCovering = 16;
 constexpr double kRadiansToDegrees = 180.0 / 3.14159265358979;
+// What rasterising a pixel is taken to cost until it is measured on this machine.
+constexpr double kFirstSecondsPerPixel = 20e-9;
 
 Uint8 ToByte(float v) {
     return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f));
@@ -167,6 +170,18 @@ SDL_Rect BoundsOf(const SDL_Vertex* vertices, const int* indices, int indexCount
     return {left, top, int(std::ceil(x1)) + 1 - left, int(std::ceil(y1)) + 1 - top};
 }
 
+// The pixel size on screen of the whole picture a textured shape shows.
+SDL_FPoint ShownPictureSize(const SDL_Vertex* vertices, const int* indices, int indexCount,
+                            const std::optional<Quad>& quad, const Sprite& sprite) {
+    if (quad) return {quad->PictureWidth(), quad->PictureHeight()};
+    if (auto size = PictureSizeOf(vertices, indices, indexCount)) return *size;
+    return {float(sprite.width), float(sprite.height)};
+}
+
+SDL_Vertex ToSdlVertex(const DrawVertex& v, float height) {
+    return {{v.position.x, height - v.position.y}, ToSdl(v.color), {v.uv.x, 1.0f - v.uv.y}};
+}
+
 // An axis-aligned rectangle snapped to whole pixels, so an equally sized texture copies unscaled.
 SDL_Rect Snapped(const Quad& quad) {
     const int x0 = RoundPixels(quad.origin.x), y0 = RoundPixels(quad.origin.y);
@@ -177,8 +192,12 @@ SDL_Rect Snapped(const Quad& quad) {
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<FontLibrary> fonts,
-                         std::size_t rasterBudgetBytes)
-    : renderer_(renderer), fonts_(std::move(fonts)), rasterBudget_(rasterBudgetBytes) {
+                         std::size_t rasterBudgetBytes, int maxTextureSide)
+    : renderer_(renderer),
+      fonts_(std::move(fonts)),
+      rasterBudget_(rasterBudgetBytes),
+      pool_(std::make_unique<RasterPool>(RasterPool::WorkersForThisMachine())),
+      secondsPerPixel_(kFirstSecondsPerPixel) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     // Every renderer that takes this format draws from it without converting; the software one blends
     // it into the frame on its fast path.
@@ -187,9 +206,18 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<FontLibrary> fo
         std::find(info.texture_formats, info.texture_formats + info.num_texture_formats,
                   Uint32(SDL_PIXELFORMAT_ARGB8888)) != info.texture_formats + info.num_texture_formats)
         rasterFormat_ = SDL_PIXELFORMAT_ARGB8888;
+    // A renderer that reports no limit (the software one) takes any size.
+    auto limit = [&](int reported) {
+        if (reported <= 0) return maxTextureSide;
+        return maxTextureSide > 0 ? std::min(reported, maxTextureSide) : reported;
+    };
+    const bool known = SDL_GetRendererInfo(renderer_, &info) == 0;
+    maxTextureWidth_ = limit(known ? info.max_texture_width : 0);
+    maxTextureHeight_ = limit(known ? info.max_texture_height : 0);
 }
 
 SdlRenderer::~SdlRenderer() {
+    for (Wanted& wanted : rasterizedForFrame_) SDL_FreeSurface(wanted.image.surface);
     for (auto& [file, picture] : pictures_) {
         for (Raster& raster : picture.rasters) Free(raster);
     }
@@ -218,6 +246,8 @@ RendererStats SdlRenderer::Stats() const {
     RendererStats stats;
     for (const auto& [file, picture] : pictures_) stats.rasters += picture.rasters.size();
     stats.rasterBytes = rasterBytes_;
+    stats.rasterized = rasterized_;
+    stats.rasterizedAhead = rasterizedAhead_;
     stats.drawnItems = drawnItems_;
     stats.hiddenItems = hiddenItems_;
     stats.blendedPixels = blendedPixels_;
@@ -234,12 +264,9 @@ void SdlRenderer::Draw(const DrawList& list, Vec2 targetSize) {
     ++frame_;
     const float height = targetSize.y;
     vertices_.resize(list.vertices.size());
-    for (std::size_t i = 0; i < list.vertices.size(); ++i) {
-        const DrawVertex& v = list.vertices[i];
-        vertices_[i].position = {v.position.x, height - v.position.y};
-        vertices_[i].color = ToSdl(v.color);
-        vertices_[i].tex_coord = {v.uv.x, 1.0f - v.uv.y};
-    }
+    for (std::size_t i = 0; i < list.vertices.size(); ++i)
+        vertices_[i] = ToSdlVertex(list.vertices[i], height);
+    RasterizeNewInParallel(list);
 
     drewStandIns_ = false;
     // Front to back: an item wholly under an opaque rectangle drawn later is left out.
@@ -307,11 +334,9 @@ void SdlRenderer::Prepare(const DrawList& list, const DrawItem& item, Prepared& 
     out.bounds = BoundsOf(vertices_.data(), indices, item.indexCount);
     if (quad && quad->AxisAligned()) out.target = out.bounds = Snapped(*quad);
     if (item.sprite) {
-        std::optional<SDL_FPoint> size;
-        if (quad) size = SDL_FPoint{quad->PictureWidth(), quad->PictureHeight()};
-        if (!size) size = PictureSizeOf(vertices_.data(), indices, item.indexCount);
-        if (!size) size = SDL_FPoint{float(item.sprite->width), float(item.sprite->height)};
-        const Raster* raster = PictureRaster(*item.sprite, ClampSide(size->x), ClampSide(size->y));
+        const SDL_FPoint size =
+            ShownPictureSize(vertices_.data(), indices, item.indexCount, quad, *item.sprite);
+        const Raster* raster = PictureRaster(*item.sprite, ClampSide(size.x), ClampSide(size.y));
         if (!raster) {
             out.drawn = false;  // already reported; the picture is left out
             return;
@@ -407,25 +432,38 @@ void SdlRenderer::DrawTextLines(const DrawList& list, const DrawItem& item, floa
     }
 }
 
-const SdlRenderer::Raster* SdlRenderer::PictureRaster(const Sprite& sprite, int width, int height) {
+SdlRenderer::PictureRasters& SdlRenderer::RastersOf(const Sprite& sprite) {
     auto it = pictures_.find(sprite.file.native());
     if (it == pictures_.end()) it = pictures_.emplace(sprite.file.native(), PictureRasters{}).first;
-    PictureRasters& picture = it->second;
+    return it->second;
+}
+
+SdlRenderer::Raster* SdlRenderer::AddRaster(PictureRasters& picture, const Sprite& sprite, int width,
+                                            int height) {
+    Raster raster = Rasterize(sprite, width, height);
+    if (!raster.texture) {
+        // Its rasters may still be drawn this frame; they are freed after it.
+        picture.unreadable = true;
+        return nullptr;
+    }
+    ++rasterized_;
+    rasterBytes_ += raster.Bytes();
+    raster.lastUsed = frame_;
+    return &picture.rasters.emplace_back(raster);
+}
+
+const SdlRenderer::Raster* SdlRenderer::PictureRaster(const Sprite& sprite, int width, int height) {
+    PictureRasters& picture = RastersOf(sprite);
     if (picture.unreadable) return nullptr;
-    auto use = [&](Raster& raster) {
-        raster.lastUsed = frame_;
-        return &raster;
+    if (maxTextureWidth_ > 0) width = std::min(width, maxTextureWidth_);
+    if (maxTextureHeight_ > 0) height = std::min(height, maxTextureHeight_);
+    auto use = [&](Raster* raster) -> const Raster* {
+        if (!raster) return nullptr;
+        raster->lastUsed = frame_;
+        raster->ahead = false;
+        return raster;
     };
-    auto make = [&](int w, int h) -> const Raster* {
-        Raster raster = Rasterize(sprite, w, h);
-        if (!raster.texture) {
-            // Its rasters may still be drawn this frame; they are freed after it.
-            picture.unreadable = true;
-            return nullptr;
-        }
-        rasterBytes_ += raster.Bytes();
-        return use(picture.rasters.emplace_back(raster));
-    };
+    auto make = [&](int w, int h) { return use(AddRaster(picture, sprite, w, h)); };
     auto find = [&](int w, int h) -> Raster* {
         for (Raster& r : picture.rasters) {
             if (r.width == w && r.height == h) return &r;
@@ -435,15 +473,17 @@ const SdlRenderer::Raster* SdlRenderer::PictureRaster(const Sprite& sprite, int 
 
     if (!IsSvg(sprite.file)) {
         // Decoded once at its own size and scaled when drawn.
-        return picture.rasters.empty() ? make(0, 0) : use(picture.rasters.front());
+        return picture.rasters.empty() ? make(0, 0) : use(&picture.rasters.front());
     }
-    if (Raster* exact = find(width, height)) return use(*exact);
+    if (Raster* exact = find(width, height)) return use(exact);
     std::erase_if(picture.asked, [&](const PictureRasters::Asked& a) { return a.frame < frame_ - 1; });
     auto asked =
         std::find_if(picture.asked.begin(), picture.asked.end(),
                      [&](const PictureRasters::Asked& a) { return a.width == width && a.height == height; });
-    const bool steady =
-        picture.rasters.empty() || (asked != picture.asked.end() && asked->frame == frame_ - 1);
+    // A picture never drawn yet is rasterised at its size, whatever size it was made ahead at.
+    const bool steady = std::all_of(picture.rasters.begin(), picture.rasters.end(),
+                                    [](const Raster& r) { return r.ahead; }) ||
+                        (asked != picture.asked.end() && asked->frame == frame_ - 1);
     if (steady) {
         if (asked != picture.asked.end()) picture.asked.erase(asked);
         return make(width, height);
@@ -455,16 +495,39 @@ const SdlRenderer::Raster* SdlRenderer::PictureRaster(const Sprite& sprite, int 
         asked->frame = frame_;
     }
     // Each side to its own bucket, so a picture changing in either direction reuses its stand-ins.
-    const int bucketWidth = SvgBucketPixels(float(width)), bucketHeight = SvgBucketPixels(float(height));
-    if (Raster* bucket = find(bucketWidth, bucketHeight)) return use(*bucket);
+    int bucketWidth = SvgBucketPixels(float(width)), bucketHeight = SvgBucketPixels(float(height));
+    if (maxTextureWidth_ > 0) bucketWidth = std::min(bucketWidth, maxTextureWidth_);
+    if (maxTextureHeight_ > 0) bucketHeight = std::min(bucketHeight, maxTextureHeight_);
+    if (Raster* bucket = find(bucketWidth, bucketHeight)) return use(bucket);
     return make(bucketWidth, bucketHeight);
 }
 
-SdlRenderer::Raster SdlRenderer::Rasterize(const Sprite& sprite, int width, int height) {
+SdlRenderer::RasterImage SdlRenderer::RasterizeImage(const Sprite& sprite, int width, int height,
+                                                     Uint32 format, int maxWidth, int maxHeight) {
     const std::string& file = sprite.file.native();
     SDL_Surface* surface = nullptr;
+    // Fitted to a size by a linear stretch; the surface given is freed either way.
+    auto stretch = [](SDL_Surface* from, int w, int h) {
+        SDL_Surface* exact = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, from->format->format);
+        if (exact && SDL_SoftStretchLinear(from, nullptr, exact, nullptr) == 0) {
+            SDL_FreeSurface(from);
+            return exact;
+        }
+        SDL_FreeSurface(exact);
+        return from;
+    };
     if (width == 0) {
         surface = IMG_Load(file.c_str());
+        // A picture larger than the largest texture is drawn scaled up from the largest it can be.
+        if (surface &&
+            ((maxWidth > 0 && surface->w > maxWidth) || (maxHeight > 0 && surface->h > maxHeight))) {
+            SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(surface);
+            surface = converted;
+            if (surface)
+                surface = stretch(surface, maxWidth > 0 ? std::min(surface->w, maxWidth) : surface->w,
+                                  maxHeight > 0 ? std::min(surface->h, maxHeight) : surface->h);
+        }
     } else if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
         // The rasteriser keeps the picture's aspect: scale by the larger factor, then fit the other side.
         const float byWidth = float(width) / float(std::max(1, sprite.width));
@@ -472,41 +535,167 @@ SdlRenderer::Raster SdlRenderer::Rasterize(const Sprite& sprite, int width, int 
         surface =
             byWidth >= byHeight ? IMG_LoadSizedSVG_RW(rw, width, 0) : IMG_LoadSizedSVG_RW(rw, 0, height);
         SDL_RWclose(rw);
-        if (surface && (surface->w != width || surface->h != height)) {
-            SDL_Surface* exact =
-                SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, surface->format->format);
-            if (exact && SDL_SoftStretchLinear(surface, nullptr, exact, nullptr) == 0) {
-                SDL_FreeSurface(surface);
-                surface = exact;
-            } else if (exact) {
-                SDL_FreeSurface(exact);
-            }
-        }
+        if (surface && (surface->w != width || surface->h != height))
+            surface = stretch(surface, width, height);
     }
-    if (surface && rasterFormat_ != SDL_PIXELFORMAT_UNKNOWN && surface->format->format != rasterFormat_) {
+    if (surface && format != SDL_PIXELFORMAT_UNKNOWN && surface->format->format != format) {
         // A texture in another order of channels than the frame's is drawn through a per-pixel converter.
-        if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, rasterFormat_, 0)) {
+        if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, format, 0)) {
             SDL_FreeSurface(surface);
             surface = converted;
         }
     }
-    Raster raster;
+    RasterImage image;
+    image.surface = surface;
     if (surface) {
-        raster.opaque = AllOpaque(surface);
+        image.opaque = AllOpaque(surface);
+    } else {
+        image.error = SDL_GetError();
+    }
+    return image;
+}
+
+SdlRenderer::Raster SdlRenderer::Rasterize(const Sprite& sprite, int width, int height) {
+    const std::string& file = sprite.file.native();
+    RasterImage image;
+    auto made = std::find_if(rasterizedForFrame_.begin(), rasterizedForFrame_.end(), [&](const Wanted& w) {
+        return w.sprite->file == sprite.file && w.width == width && w.height == height;
+    });
+    if (made != rasterizedForFrame_.end()) {
+        image = std::move(made->image);
+        rasterizedForFrame_.erase(made);
+    } else {
+        image = RasterizeImage(sprite, width, height, rasterFormat_, maxTextureWidth_, maxTextureHeight_);
+    }
+    Raster raster;
+    if (SDL_Surface* surface = image.surface) {
+        raster.opaque = image.opaque;
         raster.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        if (!raster.texture) image.error = SDL_GetError();
         if (raster.texture && compositor_) raster.picture = compositor_->MakePicture(surface).release();
         raster.width = surface->w;
         raster.height = surface->h;
         SDL_FreeSurface(surface);
     }
     if (!raster.texture) {
-        Log::Error("Picture '" + file + "' cannot be read (" + SDL_GetError() + "); it is not drawn");
+        Log::Error("Picture '" + file + "' cannot be read (" + image.error + "); it is not drawn");
         return {};
     }
     return raster;
 }
 
+std::optional<std::pair<int, int>> SdlRenderer::ShownRasterSize(
+    const DrawList& list, const DrawItem& item, const std::vector<SDL_Vertex>& vertices) const {
+    if (item.kind != DrawKind::Triangles || !item.sprite || item.indexCount <= 0) return std::nullopt;
+    const int* indices = list.indices.data() + item.firstIndex;
+    const SDL_FPoint size = ShownPictureSize(vertices.data(), indices, item.indexCount,
+                                             AsQuad(vertices.data(), indices, item.indexCount), *item.sprite);
+    int width = ClampSide(size.x), height = ClampSide(size.y);
+    if (maxTextureWidth_ > 0) width = std::min(width, maxTextureWidth_);
+    if (maxTextureHeight_ > 0) height = std::min(height, maxTextureHeight_);
+    return std::pair{width, height};
+}
+
+std::optional<std::pair<int, int>> SdlRenderer::FirstRasterSize(const Sprite& sprite,
+                                                                std::pair<int, int> shown) {
+    const PictureRasters& picture = RastersOf(sprite);
+    if (picture.unreadable) return std::nullopt;
+    if (!IsSvg(sprite.file)) return picture.rasters.empty() ? std::optional{std::pair{0, 0}} : std::nullopt;
+    for (const Raster& r : picture.rasters) {
+        if (!r.ahead) return std::nullopt;  // drawn before: its next size is its own story
+        if (r.width == shown.first && r.height == shown.second) return std::nullopt;
+    }
+    return shown;
+}
+
+void SdlRenderer::RasterizeNewInParallel(const DrawList& list) {
+    if (pool_->Workers() == 0) return;
+    std::vector<Wanted>& wanted = rasterizedForFrame_;
+    for (const DrawItem& item : list.items) {
+        const auto shown = ShownRasterSize(list, item, vertices_);
+        if (!shown || !IsSvg(item.sprite->file)) continue;
+        const auto first = FirstRasterSize(*item.sprite, *shown);
+        if (!first || std::any_of(wanted.begin(), wanted.end(), [&](const Wanted& w) {
+                return w.sprite->file == item.sprite->file && w.width == first->first &&
+                       w.height == first->second;
+            }))
+            continue;
+        wanted.push_back({item.sprite, first->first, first->second, {}});
+    }
+    // One picture is rasterised where it is needed.
+    if (wanted.size() < 2) {
+        wanted.clear();
+        return;
+    }
+    pool_->RunBatch(wanted.size(), [&](std::size_t i) {
+        Wanted& w = wanted[i];
+        w.image =
+            RasterizeImage(*w.sprite, w.width, w.height, rasterFormat_, maxTextureWidth_, maxTextureHeight_);
+    });
+}
+
+void SdlRenderer::QueueComing(Vec2 targetSize) {
+    CollectComingDrawItems(coming_);
+    comingVertices_.resize(coming_.vertices.size());
+    for (std::size_t i = 0; i < coming_.vertices.size(); ++i)
+        comingVertices_[i] = ToSdlVertex(coming_.vertices[i], targetSize.y);
+    ahead_.clear();
+    for (const DrawItem& item : coming_.items) {
+        const auto shown = ShownRasterSize(coming_, item, comingVertices_);
+        if (!shown || !FirstRasterSize(*item.sprite, *shown)) continue;
+        if (std::any_of(ahead_.begin(), ahead_.end(), [&](const Wanted& w) {
+                return w.sprite->file == item.sprite->file && w.width == shown->first &&
+                       w.height == shown->second;
+            }))
+            continue;
+        ahead_.push_back({item.sprite, shown->first, shown->second, {}});
+    }
+    // Taken from the back: the first collected first.
+    std::reverse(ahead_.begin(), ahead_.end());
+}
+
+int SdlRenderer::RasterizeAhead(Vec2 targetSize, const RasterAheadBudget& budget) {
+    if (SceneObject::StructureRevision() != comingRevision_ || targetSize != comingSize_) {
+        comingRevision_ = SceneObject::StructureRevision();
+        comingSize_ = targetSize;
+        QueueComing(targetSize);
+    }
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const double ticks = double(SDL_GetPerformanceFrequency());
+    int made = 0;
+    while (!ahead_.empty() && made < budget.pictures) {
+        const Wanted next = ahead_.back();
+        const auto first = FirstRasterSize(*next.sprite, {next.width, next.height});
+        const double pixels = first && first->first > 0 ? double(first->first) * double(first->second)
+                                                        : double(next.sprite->width) * next.sprite->height;
+        const std::size_t bytes = std::size_t(pixels) * (compositor_ ? 8 : 4);
+        const double expected = pixels * secondsPerPixel_;
+        // Left to be made when shown: made already, beyond the memory budget, or too long for any frame.
+        if (!first || rasterBytes_ + bytes > rasterBudget_ || expected > budget.seconds) {
+            ahead_.pop_back();
+            continue;
+        }
+        const double spent = double(SDL_GetPerformanceCounter() - start) / ticks;
+        if (spent + expected > budget.seconds) break;
+        ahead_.pop_back();
+        const Uint64 begun = SDL_GetPerformanceCounter();
+        Raster* raster = AddRaster(RastersOf(*next.sprite), *next.sprite, first->first, first->second);
+        const double took = double(SDL_GetPerformanceCounter() - begun) / ticks;
+        // Quick to learn a slower rate, slow to trust a faster one.
+        secondsPerPixel_ = std::max(took / std::max(1.0, pixels),
+                                    secondsPerPixel_ * 0.75 + took / std::max(1.0, pixels) * 0.25);
+        if (!raster) continue;
+        raster->ahead = true;
+        ++rasterizedAhead_;
+        ++made;
+    }
+    return made;
+}
+
 void SdlRenderer::EvictRasters() {
+    // What the workers made for a picture the frame did not draw after all.
+    for (Wanted& wanted : rasterizedForFrame_) SDL_FreeSurface(wanted.image.surface);
+    rasterizedForFrame_.clear();
     for (auto& [file, picture] : pictures_) {
         if (!picture.unreadable) continue;
         for (Raster& r : picture.rasters) {

@@ -44,12 +44,12 @@ std::string SquareSvg(const char* fill, const char* opacity = "1") {
 // The interface drawn by SdlRenderer with SDL's software renderer into a surface of the screen's size.
 class SdlRendererTest : public plat::testing::HeadlessFixture {
   protected:
-    explicit SdlRendererTest(std::size_t budget = SdlRenderer::kDefaultRasterBudget)
+    explicit SdlRendererTest(std::size_t budget = SdlRenderer::kDefaultRasterBudget, int maxTextureSide = 0)
         : HeadlessFixture({.screenSize = kScreen}) {
         surface_ =
             SDL_CreateRGBSurfaceWithFormat(0, int(kScreen.x), int(kScreen.y), 32, SDL_PIXELFORMAT_ARGB8888);
         sdl_ = SDL_CreateSoftwareRenderer(surface_);
-        renderer_ = std::make_unique<SdlRenderer>(sdl_, nullptr, budget);
+        renderer_ = std::make_unique<SdlRenderer>(sdl_, nullptr, budget, maxTextureSide);
         canvas_ = SceneObject::Create("Canvas");
         canvas_->AddComponent<Canvas>();
     }
@@ -146,6 +146,61 @@ TEST_F(SmallBudgetTest, RastersBeyondTheBudgetAreFreedLeastRecentlyDrawnFirst) {
     EXPECT_EQ(Pixel(108, 192).r, 255);
 }
 
+// One picture a frame, so the count, not the clock, bounds each frame's work.
+constexpr RasterAheadBudget kOnePicture{.pictures = 1, .seconds = 1e9};
+
+TEST_F(SdlRendererTest, PicturesBuiltButNotShownAreRasterisedAheadAndDrawnFromThoseRasters) {
+    AddPicture("Shown", SquareSvg("#FF0000"), {540, 960}, {100, 100});
+    Picture* inactive = AddPicture("Inactive", SquareSvg("#00FF00"), {300, 960}, {100, 100});
+    inactive->GameObject().SetActive(false);
+    Picture* transparent = AddPicture("Transparent", SquareSvg("#0000FF"), {780, 960}, {100, 100});
+    transparent->SetColor({1, 1, 1, 0});
+    Picture* disabled = AddPicture("Disabled", SquareSvg("#FFFF00"), {540, 1300}, {100, 100});
+    disabled->SetEnabled(false);
+    // Under an inactive parent, and moved before it is shown: made at its first shown size.
+    SceneObject* panel = SceneObject::Create("Panel", canvas_);
+    Rect* whole = panel->AddComponent<Rect>();
+    whole->SetAnchors({0, 0}, {1, 1});
+    whole->SetSizeDelta({0, 0});
+    panel->SetActive(false);
+    Picture* resized = AddPicture("Resized", SquareSvg("#FF00FF"), {540, 600}, {100, 100});
+    resized->GameObject().SetParent(panel);
+    Draw();
+    EXPECT_EQ(renderer_->Stats().rasterized, 1u);
+
+    for (int frame = 1; frame <= 4; ++frame) {
+        EXPECT_EQ(renderer_->RasterizeAhead(kScreen, kOnePicture), 1) << "frame " << frame;
+        EXPECT_EQ(renderer_->Stats().rasterizedAhead, std::size_t(frame));
+    }
+    EXPECT_EQ(renderer_->RasterizeAhead(kScreen, kOnePicture), 0) << "each picture is made once";
+
+    inactive->GameObject().SetActive(true);
+    transparent->SetColor(Color::White());
+    disabled->SetEnabled(true);
+    resized->GetRect()->SetSizeDelta({150, 150});
+    panel->SetActive(true);
+    Draw();
+    EXPECT_EQ(renderer_->Stats().rasterized, 6u) << "only the resized picture is rasterised on show";
+    EXPECT_FALSE(renderer_->DrewStandIns()) << "a picture first shown is drawn at its size at once";
+    EXPECT_EQ(Pixel(60, 192).g, 255);
+    EXPECT_EQ(Pixel(156, 192).b, 255);
+    EXPECT_EQ(Pixel(108, 124).r, 255);
+    EXPECT_EQ(Pixel(108, 124).g, 255);
+    EXPECT_EQ(Pixel(108, 264).b, 255);
+    EXPECT_EQ(renderer_->RasterizeAhead(kScreen, kOnePicture), 0);
+}
+
+TEST_F(SmallBudgetTest, PicturesAreMadeAheadOnlyWithinTheMemoryBudget) {
+    AddPicture("Shown", SquareSvg("#FF0000"), {540, 960}, {200, 200});  // 40 x 40
+    for (const char* name : {"Hidden1", "Hidden2", "Hidden3"})
+        AddPicture(name, SquareSvg("#00FF00"), {540, 960}, {200, 200})->GameObject().SetActive(false);
+    Draw();
+    int made = 0;
+    for (int frame = 0; frame < 5; ++frame) made += renderer_->RasterizeAhead(kScreen, kOnePicture);
+    EXPECT_EQ(made, 2) << "two more fill the budget of three";
+    EXPECT_LE(renderer_->Stats().rasterBytes, kBudget);
+}
+
 TEST_F(SdlRendererTest, WhatAnOpaqueRectangleHidesIsNotDrawn) {
     AddPicture("Under", SquareSvg("#FF0000"), {540, 960}, {100, 100});
     Picture* cover = AddPicture("Cover", SquareSvg("#0000FF"), {540, 960}, {200, 200});
@@ -173,6 +228,36 @@ TEST_F(SdlRendererTest, WhatAnOpaqueRectangleHidesIsNotDrawn) {
         Draw();
         EXPECT_EQ(renderer_->Stats().hiddenItems, 0);
         EXPECT_GT(Pixel(98, 192).r, 0);  // the left column of the picture below
+    }
+}
+
+class TextureLimitTest : public SdlRendererTest {
+  protected:
+    static constexpr int kMaxSide = 16;
+    TextureLimitTest() : SdlRendererTest(SdlRenderer::kDefaultRasterBudget, kMaxSide) {}
+};
+
+TEST_F(TextureLimitTest, APictureLargerThanTheLargestTextureIsRasterisedAtThatAndScaled) {
+    const struct {
+        const char* what;
+        Vec2 size;  // reference units, 5 a pixel
+        int rasterWidth, rasterHeight;
+    } cases[] = {
+        {"wide and thin", {600, 20}, kMaxSide, 4},
+        {"tall and thin", {20, 600}, 4, kMaxSide},
+        {"large both ways", {300, 300}, kMaxSide, kMaxSide},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t before = renderer_->Stats().rasterBytes;
+        Picture* picture = AddPicture(c.what, SquareSvg("#00FF00"), {540, 960}, c.size);
+        Draw();
+        EXPECT_EQ(renderer_->Stats().rasterBytes - before, std::size_t(c.rasterWidth * c.rasterHeight * 4));
+        // Shown whole: green from edge to edge.
+        const int halfWidth = int(c.size.x / 10), halfHeight = int(c.size.y / 10);
+        EXPECT_EQ(Pixel(108 - halfWidth + 1, 192 - halfHeight + 1).g, 255);
+        EXPECT_EQ(Pixel(108 + halfWidth - 2, 192 + halfHeight - 2).g, 255);
+        picture->GameObject().SetActive(false);
     }
 }
 

@@ -21,6 +21,8 @@ constexpr std::int64_t kTextKeepFrames = 120;
 // Opaque rectangles remembered while looking for what they hide (the largest are kept).
 constexpr std::size_t kMaxCovering = 16;
 constexpr double kRadiansToDegrees = 180.0 / 3.14159265358979;
+// Vector pictures of at most this many pixels at their own size are checked for being one colour.
+constexpr int kFlatCheckPixels = 64 * 64;
 // What rasterising a pixel is taken to cost until it is measured on this machine.
 constexpr double kFirstSecondsPerPixel = 20e-9;
 
@@ -53,6 +55,19 @@ bool SameColor(SDL_Color a, SDL_Color b) {
 bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
     return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
            inner.y + inner.h <= outer.y + outer.h;
+}
+
+bool OneColour(SDL_Surface* surface) {
+    if (surface->format->BytesPerPixel != 4 || SDL_LockSurface(surface) != 0) return false;
+    const Uint32 first = *static_cast<const Uint32*>(surface->pixels);
+    bool same = true;
+    for (int y = 0; y < surface->h && same; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                          std::ptrdiff_t(y) * surface->pitch);
+        same = std::all_of(row, row + surface->w, [&](Uint32 pixel) { return pixel == first; });
+    }
+    SDL_UnlockSurface(surface);
+    return same;
 }
 
 bool AllOpaque(SDL_Surface* surface) {
@@ -438,6 +453,19 @@ SdlRenderer::PictureRasters& SdlRenderer::RastersOf(const Sprite& sprite) {
     return it->second;
 }
 
+bool SdlRenderer::OneRaster(PictureRasters& picture, const Sprite& sprite) {
+    if (!IsSvg(sprite.file)) return true;
+    if (!picture.flat) {
+        picture.flat = false;
+        if (sprite.width > 0 && sprite.height > 0 && sprite.width * sprite.height <= kFlatCheckPixels) {
+            RasterImage image = RasterizeImage(sprite, 0, 0, rasterFormat_, 0, 0);
+            picture.flat = image.surface && OneColour(image.surface);
+            SDL_FreeSurface(image.surface);
+        }
+    }
+    return *picture.flat;
+}
+
 SdlRenderer::Raster* SdlRenderer::AddRaster(PictureRasters& picture, const Sprite& sprite, int width,
                                             int height) {
     Raster raster = Rasterize(sprite, width, height);
@@ -471,7 +499,7 @@ const SdlRenderer::Raster* SdlRenderer::PictureRaster(const Sprite& sprite, int 
         return nullptr;
     };
 
-    if (!IsSvg(sprite.file)) {
+    if (OneRaster(picture, sprite)) {
         // Decoded once at its own size and scaled when drawn.
         return picture.rasters.empty() ? make(0, 0) : use(&picture.rasters.front());
     }
@@ -598,9 +626,10 @@ std::optional<std::pair<int, int>> SdlRenderer::ShownRasterSize(
 
 std::optional<std::pair<int, int>> SdlRenderer::FirstRasterSize(const Sprite& sprite,
                                                                 std::pair<int, int> shown) {
-    const PictureRasters& picture = RastersOf(sprite);
+    PictureRasters& picture = RastersOf(sprite);
     if (picture.unreadable) return std::nullopt;
-    if (!IsSvg(sprite.file)) return picture.rasters.empty() ? std::optional{std::pair{0, 0}} : std::nullopt;
+    if (OneRaster(picture, sprite))
+        return picture.rasters.empty() ? std::optional{std::pair{0, 0}} : std::nullopt;
     for (const Raster& r : picture.rasters) {
         if (!r.ahead) return std::nullopt;  // drawn before: its next size is its own story
         if (r.width == shown.first && r.height == shown.second) return std::nullopt;
@@ -613,9 +642,10 @@ void SdlRenderer::RasterizeNewInParallel(const DrawList& list) {
     std::vector<Wanted>& wanted = rasterizedForFrame_;
     for (const DrawItem& item : list.items) {
         const auto shown = ShownRasterSize(list, item, vertices_);
-        if (!shown || !IsSvg(item.sprite->file)) continue;
+        if (!shown) continue;
+        // Pictures decoded at their own size are left to the drawing itself.
         const auto first = FirstRasterSize(*item.sprite, *shown);
-        if (!first || std::any_of(wanted.begin(), wanted.end(), [&](const Wanted& w) {
+        if (!first || first->first == 0 || std::any_of(wanted.begin(), wanted.end(), [&](const Wanted& w) {
                 return w.sprite->file == item.sprite->file && w.width == first->first &&
                        w.height == first->second;
             }))

@@ -40,6 +40,7 @@ struct RasterAheadBudget {
 // sizes instead, and rasterised exactly once its size holds for two frames. Rasters are kept within a
 // memory budget, least recently drawn freed first. PNG pictures are decoded once at their own size. Items
 // hidden under an opaque rectangle drawn later are skipped. Text lines become textures kept while shown.
+// A small vector picture of one colour all over is rasterised once at its own size and scaled.
 // No raster is larger than the renderer's largest texture: a picture shown larger is drawn scaled up.
 // Pictures a frame shows for the first time are rasterised on a few worker threads at once; pictures
 // the interface has built but not shown yet are rasterised between frames (RasterizeAhead).
@@ -91,6 +92,8 @@ class SdlRenderer {
     };
     struct PictureRasters {
         bool unreadable = false;
+        // Known to be one colour all over (a dimmer, a flat fill): one raster at its own size, scaled.
+        std::optional<bool> flat;
         std::vector<Raster> rasters;
         // Sizes asked for without a raster of their own, and the frame they were last asked for.
         struct Asked {
@@ -135,6 +138,8 @@ class SdlRenderer {
     void Prepare(const DrawList& list, const DrawItem& item, Prepared& out);
     const Raster* PictureRaster(const Sprite& sprite, int width, int height);
     PictureRasters& RastersOf(const Sprite& sprite);
+    // Whether the picture is drawn from one raster at its own size, scaled (a PNG, a flat vector).
+    bool OneRaster(PictureRasters& picture, const Sprite& sprite);
     Raster* AddRaster(PictureRasters& picture, const Sprite& sprite, int width, int height);
     Raster Rasterize(const Sprite& sprite, int width, int height);
     // Safe on any thread: needs no renderer. Neither side exceeds its maximum (0: none).

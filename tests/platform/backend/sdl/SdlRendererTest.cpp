@@ -35,10 +35,13 @@ std::string StripedSvg() {
     return svg + "</svg>";
 }
 
-std::string SquareSvg(const char* fill, const char* opacity = "1") {
-    return std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8">)") +
-           R"(<rect x="0" y="0" width="8" height="8" fill=")" + fill + R"(" fill-opacity=")" + opacity +
-           R"("/></svg>)";
+// One colour all over, `side` pixels at its own size; from 8 x 8 such a picture is drawn from one raster
+// at that size, larger ones from rasters at their shown size.
+std::string SquareSvg(const char* fill, const char* opacity = "1", int side = 80) {
+    const std::string size = std::to_string(side);
+    return R"(<svg xmlns="http://www.w3.org/2000/svg" width=")" + size + R"(" height=")" + size + R"(">)" +
+           R"(<rect x="0" y="0" width=")" + size + R"(" height=")" + size + R"(" fill=")" + fill +
+           R"(" fill-opacity=")" + opacity + R"("/></svg>)";
 }
 
 // The interface drawn by SdlRenderer with SDL's software renderer into a surface of the screen's size.
@@ -188,6 +191,21 @@ TEST_F(SdlRendererTest, PicturesBuiltButNotShownAreRasterisedAheadAndDrawnFromTh
     EXPECT_EQ(Pixel(108, 124).g, 255);
     EXPECT_EQ(Pixel(108, 264).b, 255);
     EXPECT_EQ(renderer_->RasterizeAhead(kScreen, kOnePicture), 0);
+}
+
+TEST_F(SdlRendererTest, ASmallPictureOfOneColourIsRasterisedOnceAtItsOwnSize) {
+    Picture* dimmer = AddPicture("Dimmer", SquareSvg("#00FF00", "1", 8), {540, 960}, {200, 200});
+    for (float side : {200.0f, 1000.0f, 600.0f}) {
+        SCOPED_TRACE(side);
+        dimmer->GetRect()->SetSizeDelta({side, side});
+        Draw();
+        EXPECT_EQ(renderer_->Stats().rasterized, 1u);
+        EXPECT_EQ(renderer_->Stats().rasterBytes, 8u * 8u * 4u);
+        EXPECT_FALSE(renderer_->DrewStandIns());
+        const int half = int(side / 10);
+        EXPECT_EQ(Pixel(108 - half + 1, 192).g, 255);
+        EXPECT_EQ(Pixel(108 + half - 2, 192 - half + 1).g, 255);
+    }
 }
 
 TEST_F(SmallBudgetTest, PicturesAreMadeAheadOnlyWithinTheMemoryBudget) {

@@ -8,6 +8,7 @@
 
 #include "platform/backend/sdl/FontLibrary.h"
 #include "platform/backend/sdl/PixelCompositor.h"
+#include "platform/backend/sdl/SvgSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 
@@ -233,6 +234,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<FontLibrary> fo
 
 SdlRenderer::~SdlRenderer() {
     for (Wanted& wanted : rasterizedForFrame_) SDL_FreeSurface(wanted.image.surface);
+    if (banded_) SDL_FreeSurface(banded_->surface);
     for (auto& [file, picture] : pictures_) {
         for (Raster& raster : picture.rasters) Free(raster);
     }
@@ -530,6 +532,17 @@ const SdlRenderer::Raster* SdlRenderer::PictureRaster(const Sprite& sprite, int 
     return make(bucketWidth, bucketHeight);
 }
 
+SDL_Surface* SdlRenderer::InFormat(SDL_Surface* surface, Uint32 format) {
+    if (surface && format != SDL_PIXELFORMAT_UNKNOWN && surface->format->format != format) {
+        // A texture in another order of channels than the frame's is drawn through a per-pixel converter.
+        if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, format, 0)) {
+            SDL_FreeSurface(surface);
+            surface = converted;
+        }
+    }
+    return surface;
+}
+
 SdlRenderer::RasterImage SdlRenderer::RasterizeImage(const Sprite& sprite, int width, int height,
                                                      Uint32 format, int maxWidth, int maxHeight) {
     const std::string& file = sprite.file.native();
@@ -556,8 +569,11 @@ SdlRenderer::RasterImage SdlRenderer::RasterizeImage(const Sprite& sprite, int w
                 surface = stretch(surface, maxWidth > 0 ? std::min(surface->w, maxWidth) : surface->w,
                                   maxHeight > 0 ? std::min(surface->h, maxHeight) : surface->h);
         }
+    } else if (const std::optional<SvgSource> source = SvgSource::Read(file)) {
+        surface = source->RasterizeRows(width, height, 0, height);
     } else if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
-        // The rasteriser keeps the picture's aspect: scale by the larger factor, then fit the other side.
+        // A root without a size in pixels: rasterised at its aspect, scaled by the larger factor, and
+        // fitted to the other side.
         const float byWidth = float(width) / float(std::max(1, sprite.width));
         const float byHeight = float(height) / float(std::max(1, sprite.height));
         surface =
@@ -566,13 +582,7 @@ SdlRenderer::RasterImage SdlRenderer::RasterizeImage(const Sprite& sprite, int w
         if (surface && (surface->w != width || surface->h != height))
             surface = stretch(surface, width, height);
     }
-    if (surface && format != SDL_PIXELFORMAT_UNKNOWN && surface->format->format != format) {
-        // A texture in another order of channels than the frame's is drawn through a per-pixel converter.
-        if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, format, 0)) {
-            SDL_FreeSurface(surface);
-            surface = converted;
-        }
-    }
+    surface = InFormat(surface, format);
     RasterImage image;
     image.surface = surface;
     if (surface) {
@@ -692,32 +702,105 @@ int SdlRenderer::RasterizeAhead(Vec2 targetSize, const RasterAheadBudget& budget
     }
     const Uint64 start = SDL_GetPerformanceCounter();
     const double ticks = double(SDL_GetPerformanceFrequency());
+    auto since = [&](Uint64 from) { return double(SDL_GetPerformanceCounter() - from) / ticks; };
+    // Quick to learn a slower rate, slow to trust a faster one.
+    auto learn = [&](double seconds, double pixels) {
+        const double rate = seconds / std::max(1.0, pixels);
+        secondsPerPixel_ = std::max(rate, secondsPerPixel_ * 0.75 + rate * 0.25);
+    };
+    std::size_t pixelsLeft = budget.pixels;
     int made = 0;
-    while (!ahead_.empty() && made < budget.pictures) {
+    bool worked = false;
+    auto keep = [&](Raster* raster) {
+        if (!raster) return;
+        raster->ahead = true;
+        ++rasterizedAhead_;
+        ++made;
+    };
+    while (made < budget.pictures) {
+        if (banded_) {
+            Banded& banded = *banded_;
+            const Wanted& wanted = banded.wanted;
+            if (!FirstRasterSize(*wanted.sprite, {wanted.width, wanted.height})) {
+                // Shown meanwhile, and rasterised then.
+                SDL_FreeSurface(banded.surface);
+                banded_.reset();
+                continue;
+            }
+            if (banded.rowsDone == wanted.height) {
+                // The texture is made in a slice of its own.
+                if (worked) break;
+                RasterImage image{banded.surface, AllOpaque(banded.surface), {}};
+                rasterizedForFrame_.push_back({wanted.sprite, wanted.width, wanted.height, image});
+                const SpritePtr sprite = wanted.sprite;
+                const int width = wanted.width, height = wanted.height;
+                banded_.reset();
+                keep(AddRaster(RastersOf(*sprite), *sprite, width, height));
+                worked = true;
+                continue;
+            }
+            const double secondsLeft = budget.seconds - since(start);
+            const double byTime = secondsLeft / (secondsPerPixel_ * double(wanted.width));
+            const double byPixels = double(pixelsLeft) / double(wanted.width);
+            int rows = int(std::min({byTime, byPixels, double(wanted.height - banded.rowsDone)}));
+            if (rows < 1) {
+                if (worked) break;
+                rows = 1;  // a frame always moves it on
+            }
+            const Uint64 begun = SDL_GetPerformanceCounter();
+            SDL_Surface* band =
+                InFormat(banded.source.RasterizeRows(wanted.width, wanted.height, banded.rowsDone, rows),
+                         banded.surface->format->format);
+            if (!band) {
+                // Left to be rasterised whole when shown, which reports what is wrong.
+                SDL_FreeSurface(banded.surface);
+                banded_.reset();
+                continue;
+            }
+            SDL_Rect into{0, banded.rowsDone, wanted.width, rows};
+            SDL_SetSurfaceBlendMode(band, SDL_BLENDMODE_NONE);
+            SDL_BlitSurface(band, nullptr, banded.surface, &into);
+            SDL_FreeSurface(band);
+            learn(since(begun), double(wanted.width) * rows);
+            banded.rowsDone += rows;
+            pixelsLeft -= std::min(pixelsLeft, std::size_t(wanted.width) * std::size_t(rows));
+            worked = true;
+            continue;
+        }
+        if (ahead_.empty()) break;
         const Wanted next = ahead_.back();
         const auto first = FirstRasterSize(*next.sprite, {next.width, next.height});
         const double pixels = first && first->first > 0 ? double(first->first) * double(first->second)
                                                         : double(next.sprite->width) * next.sprite->height;
         const std::size_t bytes = std::size_t(pixels) * (compositor_ ? 8 : 4);
         const double expected = pixels * secondsPerPixel_;
-        // Left to be made when shown: made already, beyond the memory budget, or too long for any frame.
-        if (!first || rasterBytes_ + bytes > rasterBudget_ || expected > budget.seconds) {
+        // Left to be made when shown: made already, or beyond the memory budget.
+        if (!first || rasterBytes_ + bytes > rasterBudget_) {
             ahead_.pop_back();
             continue;
         }
-        const double spent = double(SDL_GetPerformanceCounter() - start) / ticks;
-        if (spent + expected > budget.seconds) break;
+        if (expected > budget.seconds || pixels > double(budget.pixels)) {
+            // Too long for one frame: made in bands over several, where its text allows.
+            ahead_.pop_back();
+            if (first->first == 0) continue;
+            std::optional<SvgSource> source = SvgSource::Read(next.sprite->file);
+            const Uint32 format =
+                rasterFormat_ != SDL_PIXELFORMAT_UNKNOWN ? rasterFormat_ : Uint32(SDL_PIXELFORMAT_RGBA32);
+            SDL_Surface* whole =
+                source ? SDL_CreateRGBSurfaceWithFormat(0, first->first, first->second, 32, format) : nullptr;
+            if (whole)
+                banded_ =
+                    Banded{{next.sprite, first->first, first->second, {}}, std::move(*source), whole, 0};
+            continue;
+        }
+        if (worked && (since(start) + expected > budget.seconds || pixels > double(pixelsLeft))) break;
         ahead_.pop_back();
         const Uint64 begun = SDL_GetPerformanceCounter();
         Raster* raster = AddRaster(RastersOf(*next.sprite), *next.sprite, first->first, first->second);
-        const double took = double(SDL_GetPerformanceCounter() - begun) / ticks;
-        // Quick to learn a slower rate, slow to trust a faster one.
-        secondsPerPixel_ = std::max(took / std::max(1.0, pixels),
-                                    secondsPerPixel_ * 0.75 + took / std::max(1.0, pixels) * 0.25);
-        if (!raster) continue;
-        raster->ahead = true;
-        ++rasterizedAhead_;
-        ++made;
+        learn(since(begun), pixels);
+        pixelsLeft -= std::min(pixelsLeft, std::size_t(pixels));
+        worked = true;
+        keep(raster);
     }
     return made;
 }

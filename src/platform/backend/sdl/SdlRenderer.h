@@ -17,6 +17,7 @@
 #include "platform/backend/sdl/PixelCompositor.h"
 #include "platform/backend/sdl/RasterPool.h"
 #include "platform/backend/sdl/RendererStats.h"
+#include "platform/backend/sdl/SvgSource.h"
 #include "platform/core/Math.h"
 #include "platform/data/Sprite.h"
 #include "platform/ui/DrawList.h"
@@ -25,10 +26,12 @@ namespace plat {
 
 class FontLibrary;
 
-// What making rasters ahead of need may spend in one frame: whichever of the two runs out first. A
+// What making rasters ahead of need may spend in one frame: whichever runs out first. A
 // picture is begun only if its expected time (from the pixels rasterised so far) fits what is left.
+// A picture too large for one frame is made in bands of rows over several.
 struct RasterAheadBudget {
     int pictures = std::numeric_limits<int>::max();
+    std::size_t pixels = std::numeric_limits<std::size_t>::max();
     double seconds = 0.008;
 };
 
@@ -114,6 +117,13 @@ class SdlRenderer {
         int width = 0, height = 0;  // 0 x 0 for a picture decoded at its own size
         RasterImage image;
     };
+    // A picture rasterised ahead in bands of rows, over as many frames as it takes.
+    struct Banded {
+        Wanted wanted;
+        SvgSource source;
+        SDL_Surface* surface = nullptr;  // the whole picture, its rows [0, rowsDone) made
+        int rowsDone = 0;
+    };
     struct StringHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
@@ -143,6 +153,8 @@ class SdlRenderer {
     Raster* AddRaster(PictureRasters& picture, const Sprite& sprite, int width, int height);
     Raster Rasterize(const Sprite& sprite, int width, int height);
     // Safe on any thread: needs no renderer. Neither side exceeds its maximum (0: none).
+    // The surface in `format` (unless unknown), freed if converted.
+    static SDL_Surface* InFormat(SDL_Surface* surface, Uint32 format);
     static RasterImage RasterizeImage(const Sprite& sprite, int width, int height, Uint32 format,
                                       int maxWidth, int maxHeight);
     // The raster size an item's picture is drawn from, and whether its picture is a vector one.
@@ -175,6 +187,7 @@ class SdlRenderer {
     std::unique_ptr<RasterPool> pool_;
     // Pictures to rasterise ahead of need, the next last, and what they were collected from.
     std::vector<Wanted> ahead_;
+    std::optional<Banded> banded_;
     DrawList coming_;
     std::vector<SDL_Vertex> comingVertices_;
     std::uint64_t comingRevision_ = 0;

@@ -208,6 +208,32 @@ TEST_F(SdlRendererTest, ASmallPictureOfOneColourIsRasterisedOnceAtItsOwnSize) {
     }
 }
 
+TEST_F(SdlRendererTest, APictureTooLargeForOneFrameIsMadeAheadInBandsOfRows) {
+    // Eight rows of red and blue, each 5 pixels tall at 40 x 40.
+    std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="80" height="80">)";
+    for (int row = 0; row < 8; ++row)
+        svg += R"(<rect x="0" y=")" + std::to_string(row * 10) + R"(" width="80" height="10" fill=")" +
+               (row % 2 == 0 ? "#FF0000" : "#0000FF") + R"("/>)";
+    Picture* bands = AddPicture("Bands", svg + "</svg>", {540, 960}, {200, 200});
+    bands->GameObject().SetActive(false);
+    Draw();
+    const RasterAheadBudget tenRows{.pixels = 40 * 10, .seconds = 1e9};
+    for (int frame = 1; frame <= 4; ++frame) EXPECT_EQ(renderer_->RasterizeAhead(kScreen, tenRows), 0);
+    EXPECT_EQ(renderer_->Stats().rasterized, 0u) << "rows are not a raster yet";
+    EXPECT_EQ(renderer_->RasterizeAhead(kScreen, tenRows), 1) << "the texture, in a frame of its own";
+    EXPECT_EQ(renderer_->RasterizeAhead(kScreen, tenRows), 0);
+
+    bands->GameObject().SetActive(true);
+    Draw();
+    EXPECT_EQ(renderer_->Stats().rasterized, 1u);
+    for (int row = 0; row < 8; ++row) {
+        SCOPED_TRACE(row);
+        const SDL_Color c = Pixel(108, 172 + row * 5 + 2);
+        EXPECT_EQ(c.r, row % 2 == 0 ? 255 : 0);
+        EXPECT_EQ(c.b, row % 2 == 0 ? 0 : 255);
+    }
+}
+
 TEST_F(SmallBudgetTest, PicturesAreMadeAheadOnlyWithinTheMemoryBudget) {
     AddPicture("Shown", SquareSvg("#FF0000"), {540, 960}, {200, 200});  // 40 x 40
     for (const char* name : {"Hidden1", "Hidden2", "Hidden3"})

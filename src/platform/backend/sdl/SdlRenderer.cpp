@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <tuple>
 
 #include "platform/backend/sdl/FontLibrary.h"
 #include "platform/backend/sdl/PixelCompositor.h"
@@ -681,17 +682,17 @@ void SdlRenderer::QueueComing(Vec2 targetSize) {
         comingVertices_[i] = ToSdlVertex(coming_.vertices[i], targetSize.y);
     ahead_.clear();
     for (const DrawItem& item : coming_.items) {
-        const auto shown = ShownRasterSize(coming_, item, comingVertices_);
-        if (!shown || !FirstRasterSize(*item.sprite, *shown)) continue;
-        if (std::any_of(ahead_.begin(), ahead_.end(), [&](const Wanted& w) {
-                return w.sprite->file == item.sprite->file && w.width == shown->first &&
-                       w.height == shown->second;
-            }))
-            continue;
-        ahead_.push_back({item.sprite, shown->first, shown->second, {}});
+        if (const auto shown = ShownRasterSize(coming_, item, comingVertices_))
+            ahead_.push_back({item.sprite, shown->first, shown->second, {}});
     }
-    // Taken from the back: the first collected first.
-    std::reverse(ahead_.begin(), ahead_.end());
+    // Each picture at each size once. Whether it still needs a raster is asked when its turn comes,
+    // within a frame's budget.
+    auto key = [](const Wanted& w) { return std::tie(w.sprite->file.native(), w.width, w.height); };
+    std::sort(ahead_.begin(), ahead_.end(),
+              [&](const Wanted& a, const Wanted& b) { return key(a) < key(b); });
+    ahead_.erase(std::unique(ahead_.begin(), ahead_.end(),
+                             [&](const Wanted& a, const Wanted& b) { return key(a) == key(b); }),
+                 ahead_.end());
 }
 
 int SdlRenderer::RasterizeAhead(Vec2 targetSize, const RasterAheadBudget& budget) {
@@ -717,7 +718,7 @@ int SdlRenderer::RasterizeAhead(Vec2 targetSize, const RasterAheadBudget& budget
         ++rasterizedAhead_;
         ++made;
     };
-    while (made < budget.pictures) {
+    while (made < budget.pictures && since(start) < budget.seconds) {
         if (banded_) {
             Banded& banded = *banded_;
             const Wanted& wanted = banded.wanted;

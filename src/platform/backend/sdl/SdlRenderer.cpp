@@ -737,6 +737,7 @@ int SdlRenderer::RasterizeAhead(Vec2 targetSize, const RasterAheadBudget& budget
                 const int width = wanted.width, height = wanted.height;
                 banded_.reset();
                 keep(AddRaster(RastersOf(*sprite), *sprite, width, height));
+                EvictRasters();
                 worked = true;
                 continue;
             }
@@ -775,8 +776,9 @@ int SdlRenderer::RasterizeAhead(Vec2 targetSize, const RasterAheadBudget& budget
                                                         : double(next.sprite->width) * next.sprite->height;
         const std::size_t bytes = std::size_t(pixels) * (compositor_ ? 8 : 4);
         const double expected = pixels * secondsPerPixel_;
-        // Left to be made when shown: made already, or beyond the memory budget.
-        if (!first || rasterBytes_ + bytes > rasterBudget_) {
+        // Left to be made when shown: made already, or beyond the memory budget even without the
+        // rasters of what was shown before.
+        if (!first || rasterBytes_ - StaleRasterBytes() + bytes > rasterBudget_) {
             ahead_.pop_back();
             continue;
         }
@@ -802,8 +804,17 @@ int SdlRenderer::RasterizeAhead(Vec2 targetSize, const RasterAheadBudget& budget
         pixelsLeft -= std::min(pixelsLeft, std::size_t(pixels));
         worked = true;
         keep(raster);
+        EvictRasters();
     }
     return made;
+}
+
+std::size_t SdlRenderer::StaleRasterBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [file, picture] : pictures_) {
+        for (const Raster& r : picture.rasters) bytes += r.lastUsed < frame_ && !r.ahead ? r.Bytes() : 0;
+    }
+    return bytes;
 }
 
 void SdlRenderer::EvictRasters() {
@@ -820,6 +831,7 @@ void SdlRenderer::EvictRasters() {
     }
     if (rasterBytes_ <= rasterBudget_) return;
     struct Candidate {
+        bool ahead;
         std::int64_t lastUsed;
         PictureRasters* picture;
         SDL_Texture* texture;
@@ -827,11 +839,13 @@ void SdlRenderer::EvictRasters() {
     std::vector<Candidate> candidates;
     for (auto& [file, picture] : pictures_) {
         for (const Raster& r : picture.rasters) {
-            if (r.lastUsed < frame_) candidates.push_back({r.lastUsed, &picture, r.texture});
+            if (r.lastUsed < frame_) candidates.push_back({r.ahead, r.lastUsed, &picture, r.texture});
         }
     }
-    std::sort(candidates.begin(), candidates.end(),
-              [](const Candidate& a, const Candidate& b) { return a.lastUsed < b.lastUsed; });
+    // Pictures made for what is coming go after those that were shown before.
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        return std::tie(a.ahead, a.lastUsed) < std::tie(b.ahead, b.lastUsed);
+    });
     for (const Candidate& c : candidates) {
         if (rasterBytes_ <= rasterBudget_) break;
         auto it = std::find_if(c.picture->rasters.begin(), c.picture->rasters.end(),

@@ -169,7 +169,10 @@ class SdlRenderer {
     void DrawTextLines(const DrawList& list, const DrawItem& item, float height);
     const TextTexture* TextLine(std::string_view text, int pixels);
     void Free(Raster& raster);
+    // Frees rasters beyond the budget, least recently drawn first, those made ahead of need last.
     void EvictRasters();
+    // Bytes of rasters drawn before this frame and not since, which EvictRasters frees first.
+    std::size_t StaleRasterBytes() const;
     void EvictUnusedText();
 
     SDL_Renderer* renderer_;

@@ -234,15 +234,22 @@ TEST_F(SdlRendererTest, APictureTooLargeForOneFrameIsMadeAheadInBandsOfRows) {
     }
 }
 
-TEST_F(SmallBudgetTest, PicturesAreMadeAheadOnlyWithinTheMemoryBudget) {
-    AddPicture("Shown", SquareSvg("#FF0000"), {540, 960}, {200, 200});  // 40 x 40
-    for (const char* name : {"Hidden1", "Hidden2", "Hidden3"})
+TEST_F(SmallBudgetTest, PicturesAreMadeAheadWithinTheMemoryBudgetInPlaceOfThoseShownBefore) {
+    // 40 x 40 each: one shown before, one shown now, three to come.
+    Picture* shown = AddPicture("Before", SquareSvg("#FF0000"), {540, 960}, {200, 200});
+    Draw();
+    shown->SetSprite(ReadSpriteHeader(WriteFile("Now.svg", SquareSvg("#FFFF00"))));
+    for (const char* name : {"Coming1", "Coming2", "Coming3"})
         AddPicture(name, SquareSvg("#00FF00"), {540, 960}, {200, 200})->GameObject().SetActive(false);
     Draw();
+    EXPECT_EQ(renderer_->Stats().rasters, 2u);
     int made = 0;
     for (int frame = 0; frame < 5; ++frame) made += renderer_->RasterizeAhead(kScreen, kOnePicture);
-    EXPECT_EQ(made, 2) << "two more fill the budget of three";
+    EXPECT_EQ(made, 2) << "two more, and the one shown before, fill the budget of three";
+    EXPECT_EQ(renderer_->Stats().rasters, 3u) << "the one shown before made room";
     EXPECT_LE(renderer_->Stats().rasterBytes, kBudget);
+    Draw();
+    EXPECT_EQ(renderer_->Stats().rasters, 3u) << "what is coming is kept over what was shown before";
 }
 
 TEST_F(SdlRendererTest, WhatAnOpaqueRectangleHidesIsNotDrawn) {

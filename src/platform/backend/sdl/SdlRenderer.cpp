@@ -731,7 +731,7 @@ int SdlRenderer::RasterizeAhead(Vec2 targetSize, const RasterAheadBudget& budget
             if (banded.rowsDone == wanted.height) {
                 // The texture is made in a slice of its own.
                 if (worked) break;
-                RasterImage image{banded.surface, AllOpaque(banded.surface), {}};
+                RasterImage image{banded.surface, banded.opaque, {}};
                 rasterizedForFrame_.push_back({wanted.sprite, wanted.width, wanted.height, image});
                 const SpritePtr sprite = wanted.sprite;
                 const int width = wanted.width, height = wanted.height;
@@ -759,6 +759,7 @@ int SdlRenderer::RasterizeAhead(Vec2 targetSize, const RasterAheadBudget& budget
                 banded_.reset();
                 continue;
             }
+            banded.opaque = banded.opaque && AllOpaque(band);
             SDL_Rect into{0, banded.rowsDone, wanted.width, rows};
             SDL_SetSurfaceBlendMode(band, SDL_BLENDMODE_NONE);
             SDL_BlitSurface(band, nullptr, banded.surface, &into);
@@ -792,8 +793,7 @@ int SdlRenderer::RasterizeAhead(Vec2 targetSize, const RasterAheadBudget& budget
             SDL_Surface* whole =
                 source ? SDL_CreateRGBSurfaceWithFormat(0, first->first, first->second, 32, format) : nullptr;
             if (whole)
-                banded_ =
-                    Banded{{next.sprite, first->first, first->second, {}}, std::move(*source), whole, 0};
+                banded_ = Banded{{next.sprite, first->first, first->second, {}}, std::move(*source), whole};
             continue;
         }
         if (worked && (since(start) + expected > budget.seconds || pixels > double(pixelsLeft))) break;

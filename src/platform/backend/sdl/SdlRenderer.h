@@ -123,6 +123,7 @@ class SdlRenderer {
         SvgSource source;
         SDL_Surface* surface = nullptr;  // the whole picture, its rows [0, rowsDone) made
         int rowsDone = 0;
+        bool opaque = true;  // every row made so far
     };
     struct StringHash {
         using is_transparent = void;

@@ -25,7 +25,9 @@ constexpr std::size_t kMaxCovering = 16;
 constexpr double kRadiansToDegrees = 180.0 / 3.14159265358979;
 // Vector pictures of at most this many pixels at their own size are checked for being one colour.
 constexpr int kFlatCheckPixels = 64 * 64;
-// What rasterising a pixel is taken to cost until it is measured on this machine.
+// What rasterising a pixel is taken to cost until it is measured on this machine, and the fewest pixels
+// of one piece of work it is measured from.
+constexpr double kLearnPixels = 256 * 256;
 constexpr double kFirstSecondsPerPixel = 20e-9;
 
 Uint8 ToByte(float v) {
@@ -704,9 +706,11 @@ int SdlRenderer::RasterizeAhead(Vec2 targetSize, const RasterAheadBudget& budget
     const Uint64 start = SDL_GetPerformanceCounter();
     const double ticks = double(SDL_GetPerformanceFrequency());
     auto since = [&](Uint64 from) { return double(SDL_GetPerformanceCounter() - from) / ticks; };
-    // Quick to learn a slower rate, slow to trust a faster one.
+    // Quick to learn a slower rate, slow to trust a faster one; from work large enough that reading the
+    // picture's text is a small part of it.
     auto learn = [&](double seconds, double pixels) {
-        const double rate = seconds / std::max(1.0, pixels);
+        if (pixels < kLearnPixels) return;
+        const double rate = seconds / pixels;
         secondsPerPixel_ = std::max(rate, secondsPerPixel_ * 0.75 + rate * 0.25);
     };
     std::size_t pixelsLeft = budget.pixels;

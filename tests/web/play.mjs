@@ -86,6 +86,7 @@ class Player {
     this.shotCount = 0;
     this.script = ['start'];
     this.shots = [];
+    this.slowFrames = [];
   }
 
   async inspect(command) {
@@ -143,6 +144,7 @@ class Player {
   // A press held for a few frames, as a finger does. `native: false` keeps it out of the native run's
   // script, for a control only the browser has.
   async tap(path, { native = true } = {}) {
+    if (measure) await this.noteSlowFrames(`before tapping ${path}`);
     const at = await this.centre(path);
     await this.touch('touchStart', at);
     await this.frames(3);
@@ -151,7 +153,18 @@ class Player {
     if (native) this.script.push(`tap ${path}`);
   }
 
+  // With --measure: the frames over 16 ms since the last note, kept with the step they came in, so a
+  // slow frame can be told apart by what the player did before it.
+  async noteSlowFrames(before) {
+    const times = await this.page.evaluate(() => window.Module.doorbeatFrameTimes.slice());
+    const since = Math.min(this.framesNoted || 0, times.length);
+    const slow = times.slice(since).filter((t) => t > 16).map((t) => Math.round(t * 10) / 10);
+    if (slow.length) this.slowFrames.push({ step: this.step, before, slow });
+    this.framesNoted = times.length;
+  }
+
   async drag(from, to) {
+    if (measure) await this.noteSlowFrames(`before dragging ${from}`);
     const a = await this.centre(from), b = await this.centre(to);
     await this.touch('touchStart', a);
     await this.frames(4);
@@ -309,6 +322,10 @@ async function playMixer(player, page, report) {
   await player.until(`${recordSeconds} s of recording`, async () =>
     (await player.components('@RecordSystem')).RecordSystem.Elapsed >= recordSeconds);
   report.mixerFrames = frameStats(await page.evaluate((n) => window.Module.doorbeatFrameTimes.slice(n), frameStart));
+  if (measure) {
+    await player.noteSlowFrames('8 s of recording');
+    report.mixerSlowFrames = player.slowFrames;
+  }
   await player.inspect('record stop');
   player.script.push(`wait ${recordSeconds}`, 'record stop');
   await player.until('the recording to finish', async () =>
@@ -389,6 +406,10 @@ async function playCheckpoint(player, page, report) {
     if (++letIn > 40) fail('the day did not end after 40 visitors let in');
   }
   report.checkpointFrames = frameStats(await page.evaluate((n) => window.Module.doorbeatFrameTimes.slice(n), dayStart));
+  if (measure) {
+    await player.noteSlowFrames('the day\'s result shown');
+    report.checkpointSlowFrames = player.slowFrames;
+  }
 
   player.step = 'the day\'s result';
   const day = (await player.components('GameManager')).GameManager;

@@ -13,6 +13,7 @@ namespace {
 struct CanvasRegistry {
     std::vector<Canvas*> all;  // every live canvas, in creation order
     std::vector<Canvas*> ordered;
+    std::vector<Canvas*> separate;
     Vec2 screen = Canvas::kReferenceSize;
     Insets safeInsets;  // pixels
 };
@@ -157,6 +158,15 @@ const std::vector<Canvas*>& Canvas::DrawOrder() {
         reg.ordered[j] = c;
     }
     return reg.ordered;
+}
+
+const std::vector<Canvas*>& Canvas::AllSeparate() {
+    CanvasRegistry& reg = Canvases();
+    reg.separate.clear();
+    for (Canvas* c : reg.all) {
+        if (c->IsAlive() && c->Enabled() && c->IsSeparate()) reg.separate.push_back(c);
+    }
+    return reg.separate;
 }
 
 }  // namespace plat

@@ -20,6 +20,7 @@ struct VisitState {
     Graphic* graphic = nullptr;  // the rect's live graphic
     float alpha = 1;
     bool blocksRaycasts = true;
+    bool active = true;  // the object and every one above it are active
 };
 
 // One live object of a canvas's tree, as found when the tree was flattened.
@@ -82,6 +83,8 @@ class Canvas final : public Component {
 
     // Active separate canvases, front-most last. The list is reused between calls.
     static const std::vector<Canvas*>& DrawOrder();
+    // Every live separate canvas, active or not, in creation order. The list is reused between calls.
+    static const std::vector<Canvas*>& AllSeparate();
 
     void Awake() override;
 

@@ -35,6 +35,20 @@ void DrawList::AddTriangle(int a, int b, int c) {
     items.back().indexCount += 3;
 }
 
+namespace {
+void AppendGraphic(DrawList& out, const Affine2& worldToScreen, const Rect& rect, const Graphic& graphic,
+                   Color color) {
+    const Affine2 toScreen = worldToScreen * rect.CachedWorld();
+    const std::size_t before = out.items.size();
+    graphic.AppendDrawItems(out, toScreen, color);
+    RectArea r = rect.CachedLocalRect();
+    for (std::size_t i = before; i < out.items.size(); ++i) {
+        out.items[i].corners = {toScreen.Apply(r.Min()), toScreen.Apply({r.x, r.y + r.height}),
+                                toScreen.Apply(r.Max()), toScreen.Apply({r.x + r.width, r.y})};
+    }
+}
+}  // namespace
+
 void CollectDrawItems(DrawList& out) {
     out.Clear();
     const Affine2 worldToScreen = Canvas::WorldToScreenMatrix();
@@ -46,16 +60,27 @@ void CollectDrawItems(DrawList& out) {
             Color color = graphic->GetColor() * graphic->StateTint();
             color.a *= state.alpha;
             if (color.a <= 0) return;
-            const Affine2 toScreen = worldToScreen * state.rect->CachedWorld();
-            const std::size_t before = out.items.size();
-            graphic->AppendDrawItems(out, toScreen, color);
-            RectArea r = state.rect->CachedLocalRect();
-            for (std::size_t i = before; i < out.items.size(); ++i) {
-                out.items[i].corners = {toScreen.Apply(r.Min()), toScreen.Apply({r.x, r.y + r.height}),
-                                        toScreen.Apply(r.Max()), toScreen.Apply({r.x + r.width, r.y})};
-            }
+            AppendGraphic(out, worldToScreen, *state.rect, *graphic, color);
         });
     }
+}
+
+void CollectComingDrawItems(DrawList& out) {
+    out.Clear();
+    const Affine2 worldToScreen = Canvas::WorldToScreenMatrix();
+    for (Canvas* canvas : Canvas::AllSeparate()) {
+        ui_detail::WalkCanvas(
+            *canvas,
+            [&](SceneObject&, const ui_detail::VisitState& state) {
+                const Graphic* graphic = state.graphic;
+                if (!state.rect || !graphic) return;
+                if (state.active && graphic->Enabled() && graphic->GetColor().a * state.alpha > 0) return;
+                // Shown later in whatever colour: opaque, so nothing is left out for being transparent.
+                AppendGraphic(out, worldToScreen, *state.rect, *graphic, Color::White());
+            },
+            true);
+    }
+    std::erase_if(out.items, [](const DrawItem& item) { return !item.sprite; });
 }
 
 namespace {

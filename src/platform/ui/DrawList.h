@@ -69,6 +69,11 @@ struct DrawList {
 // transparent are skipped.
 void CollectDrawItems(DrawList& out);
 
+// Collects the pictures the interface has built but does not show now (under inactive objects, or
+// disabled or fully transparent), placed and sized as their layout gives them, so they can be made
+// ready before they are shown. Only items with a sprite are kept.
+void CollectComingDrawItems(DrawList& out);
+
 // What a frame drew, its texts copied, so a window can tell that the next frame would draw exactly the
 // same pixels and skip it. Recording a list like the last one allocates nothing.
 class DrawRecord {

@@ -17,11 +17,13 @@ inline Graphic* LiveGraphic(const Rect& rect, Graphic* flattened, bool asFlatten
 }
 
 // Visits the canvas's object and its drawn subtree in drawing order (parents before children, earlier
-// siblings first), skipping inactive objects and nested canvases that draw separately.
+// siblings first), skipping nested canvases that draw separately, and inactive objects unless
+// `withInactive` (then each state tells whether its object is active in the hierarchy).
 template <class Fn>
-void WalkCanvas(const Canvas& canvas, Fn&& visit) {
+void WalkCanvas(const Canvas& canvas, Fn&& visit, bool withInactive = false) {
     SceneObject& root = canvas.GameObject();
-    if (!root.ActiveInHierarchy()) return;
+    const bool rootActive = root.ActiveInHierarchy();
+    if (!rootActive && !withInactive) return;
     FlatTree& tree = canvas.Tree();
     struct WalkScope {
         FlatTree& tree;
@@ -38,6 +40,7 @@ void WalkCanvas(const Canvas& canvas, Fn&& visit) {
     if (rect) rect->Refresh();
     state.rect = rect;
     state.graphic = rect ? rect->GetGraphic() : nullptr;
+    state.active = rootActive;
     if (GroupOpacity* g = root.GetComponent<GroupOpacity>(); g && g->Enabled()) {
         state.alpha *= g->Alpha();
         state.blocksRaycasts = state.blocksRaycasts && g->BlocksRaycasts();
@@ -50,7 +53,8 @@ void WalkCanvas(const Canvas& canvas, Fn&& visit) {
         // The nodes hold live objects and components, unless a callback of this walk changed the
         // structure: then liveness and rects are looked up again.
         const bool asFlattened = SceneObject::StructureRevision() == tree.revision;
-        const bool shown = (asFlattened || child.IsAlive()) && child.ActiveSelf();
+        const bool alive = asFlattened || child.IsAlive();
+        const bool shown = alive && (withInactive || child.ActiveSelf());
         const Rect* childRect = !shown ? nullptr : asFlattened ? node.rect : Rect::Of(child);
         if (!shown || (childRect && DrawsSeparately(childRect->OwnCanvas()))) {
             i = static_cast<std::size_t>(node.end);
@@ -72,6 +76,7 @@ void WalkCanvas(const Canvas& canvas, Fn&& visit) {
         childState.graphic = graphic;
         childState.alpha = alpha;
         childState.blocksRaycasts = blocksRaycasts;
+        childState.active = parentState.active && child.ActiveSelf();
         visit(child, static_cast<const VisitState&>(childState));
         ++i;
     }

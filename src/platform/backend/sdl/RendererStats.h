@@ -7,6 +7,9 @@ namespace plat {
 struct RendererStats {
     std::size_t rasters = 0;
     std::size_t rasterBytes = 0;
+    // Rasters made since the renderer was, and how many of them ahead of need.
+    std::size_t rasterized = 0;
+    std::size_t rasterizedAhead = 0;
     int drawnItems = 0;
     int hiddenItems = 0;  // left out, under an opaque rectangle drawn later
     // Pixels the last frame's items cover on the target, blended over what lay there or copied over

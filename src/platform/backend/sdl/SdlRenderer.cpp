@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <tuple>
 
 #include "platform/backend/sdl/FontLibrary.h"
 #include "platform/backend/sdl/PixelCompositor.h"
+#include "platform/backend/sdl/SvgSource.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
 
 namespace plat {
 namespace {
@@ -20,6 +23,12 @@ constexpr std::int64_t kTextKeepFrames = 120;
 // Opaque rectangles remembered while looking for what they hide (the largest are kept).
 constexpr std::size_t kMaxCovering = 16;
 constexpr double kRadiansToDegrees = 180.0 / 3.14159265358979;
+// Vector pictures of at most this many pixels at their own size are checked for being one colour.
+constexpr int kFlatCheckPixels = 64 * 64;
+// What rasterising a pixel is taken to cost until it is measured on this machine, and the fewest pixels
+// of one piece of work it is measured from.
+constexpr double kLearnPixels = 256 * 256;
+constexpr double kFirstSecondsPerPixel = 20e-9;
 
 Uint8 ToByte(float v) {
     return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f));
@@ -50,6 +59,19 @@ bool SameColor(SDL_Color a, SDL_Color b) {
 bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
     return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
            inner.y + inner.h <= outer.y + outer.h;
+}
+
+bool OneColour(SDL_Surface* surface) {
+    if (surface->format->BytesPerPixel != 4 || SDL_LockSurface(surface) != 0) return false;
+    const Uint32 first = *static_cast<const Uint32*>(surface->pixels);
+    bool same = true;
+    for (int y = 0; y < surface->h && same; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                          std::ptrdiff_t(y) * surface->pitch);
+        same = std::all_of(row, row + surface->w, [&](Uint32 pixel) { return pixel == first; });
+    }
+    SDL_UnlockSurface(surface);
+    return same;
 }
 
 bool AllOpaque(SDL_Surface* surface) {
@@ -185,6 +207,18 @@ SDL_Rect CopyTarget(SDL_Rect target, const SDL_Rect& source) {
     return target;
 }
 
+// The pixel size on screen of the whole picture a textured shape shows.
+SDL_FPoint ShownPictureSize(const SDL_Vertex* vertices, const int* indices, int indexCount,
+                            const std::optional<Quad>& quad, const Sprite& sprite) {
+    if (quad) return {quad->PictureWidth(), quad->PictureHeight()};
+    if (auto size = PictureSizeOf(vertices, indices, indexCount)) return *size;
+    return {float(sprite.width), float(sprite.height)};
+}
+
+SDL_Vertex ToSdlVertex(const DrawVertex& v, float height) {
+    return {{v.position.x, height - v.position.y}, ToSdl(v.color), {v.uv.x, 1.0f - v.uv.y}};
+}
+
 // An axis-aligned rectangle snapped to whole pixels, so an equally sized texture copies unscaled.
 SDL_Rect Snapped(const Quad& quad) {
     const int x0 = RoundPixels(quad.origin.x), y0 = RoundPixels(quad.origin.y);
@@ -195,8 +229,12 @@ SDL_Rect Snapped(const Quad& quad) {
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<FontLibrary> fonts,
-                         std::size_t rasterBudgetBytes)
-    : renderer_(renderer), fonts_(std::move(fonts)), rasterBudget_(rasterBudgetBytes) {
+                         std::size_t rasterBudgetBytes, int maxTextureSide)
+    : renderer_(renderer),
+      fonts_(std::move(fonts)),
+      rasterBudget_(rasterBudgetBytes),
+      pool_(std::make_unique<RasterPool>(RasterPool::WorkersForThisMachine())),
+      secondsPerPixel_(kFirstSecondsPerPixel) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     // Every renderer that takes this format draws from it without converting; the software one blends
     // it into the frame on its fast path.
@@ -205,9 +243,19 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<FontLibrary> fo
         std::find(info.texture_formats, info.texture_formats + info.num_texture_formats,
                   Uint32(SDL_PIXELFORMAT_ARGB8888)) != info.texture_formats + info.num_texture_formats)
         rasterFormat_ = SDL_PIXELFORMAT_ARGB8888;
+    // A renderer that reports no limit (the software one) takes any size.
+    auto limit = [&](int reported) {
+        if (reported <= 0) return maxTextureSide;
+        return maxTextureSide > 0 ? std::min(reported, maxTextureSide) : reported;
+    };
+    const bool known = SDL_GetRendererInfo(renderer_, &info) == 0;
+    maxTextureWidth_ = limit(known ? info.max_texture_width : 0);
+    maxTextureHeight_ = limit(known ? info.max_texture_height : 0);
 }
 
 SdlRenderer::~SdlRenderer() {
+    for (Wanted& wanted : rasterizedForFrame_) SDL_FreeSurface(wanted.image.surface);
+    if (banded_) SDL_FreeSurface(banded_->surface);
     for (auto& [file, picture] : pictures_) {
         for (Raster& raster : picture.rasters) Free(raster);
     }
@@ -237,6 +285,8 @@ RendererStats SdlRenderer::Stats() const {
     RendererStats stats;
     for (const auto& [file, picture] : pictures_) stats.rasters += picture.rasters.size();
     stats.rasterBytes = rasterBytes_;
+    stats.rasterized = rasterized_;
+    stats.rasterizedAhead = rasterizedAhead_;
     stats.drawnItems = drawnItems_;
     stats.hiddenItems = hiddenItems_;
     stats.blendedPixels = blendedPixels_;
@@ -257,12 +307,9 @@ void SdlRenderer::Draw(const DrawList& list, Vec2 targetSize) {
     ++frame_;
     const float height = targetSize.y;
     vertices_.resize(list.vertices.size());
-    for (std::size_t i = 0; i < list.vertices.size(); ++i) {
-        const DrawVertex& v = list.vertices[i];
-        vertices_[i].position = {v.position.x, height - v.position.y};
-        vertices_[i].color = ToSdl(v.color);
-        vertices_[i].tex_coord = {v.uv.x, 1.0f - v.uv.y};
-    }
+    for (std::size_t i = 0; i < list.vertices.size(); ++i)
+        vertices_[i] = ToSdlVertex(list.vertices[i], height);
+    RasterizeNewInParallel(list);
 
     drewStandIns_ = false;
     // Front to back: an item wholly under an opaque rectangle drawn later is left out.
@@ -413,11 +460,9 @@ void SdlRenderer::Prepare(const DrawList& list, const DrawItem& item, Vec2 targe
     out.bounds = BoundsOf(vertices_.data(), indices, item.indexCount);
     if (quad && quad->AxisAligned()) out.target = out.bounds = Snapped(*quad);
     if (item.sprite) {
-        std::optional<SDL_FPoint> size;
-        if (quad) size = SDL_FPoint{quad->PictureWidth(), quad->PictureHeight()};
-        if (!size) size = PictureSizeOf(vertices_.data(), indices, item.indexCount);
-        if (!size) size = SDL_FPoint{float(item.sprite->width), float(item.sprite->height)};
-        const Raster* raster = PictureRaster(*item.sprite, ClampSide(size->x), ClampSide(size->y));
+        const SDL_FPoint size =
+            ShownPictureSize(vertices_.data(), indices, item.indexCount, quad, *item.sprite);
+        const Raster* raster = PictureRaster(*item.sprite, ClampSide(size.x), ClampSide(size.y));
         if (!raster) {
             out.drawn = false;  // already reported; the picture is left out
             return;
@@ -524,25 +569,51 @@ SdlRenderer::PlacedLine SdlRenderer::PlaceLine(const DrawText& line, const DrawI
     return placed;
 }
 
-const SdlRenderer::Raster* SdlRenderer::PictureRaster(const Sprite& sprite, int width, int height) {
+SdlRenderer::PictureRasters& SdlRenderer::RastersOf(const Sprite& sprite) {
     auto it = pictures_.find(sprite.file.native());
     if (it == pictures_.end()) it = pictures_.emplace(sprite.file.native(), PictureRasters{}).first;
-    PictureRasters& picture = it->second;
-    if (picture.unreadable) return nullptr;
-    auto use = [&](Raster& raster) {
-        raster.lastUsed = frame_;
-        return &raster;
-    };
-    auto make = [&](int w, int h) -> const Raster* {
-        Raster raster = Rasterize(sprite, w, h);
-        if (!raster.texture) {
-            // Its rasters may still be drawn this frame; they are freed after it.
-            picture.unreadable = true;
-            return nullptr;
+    return it->second;
+}
+
+bool SdlRenderer::OneRaster(PictureRasters& picture, const Sprite& sprite) {
+    if (!IsSvg(sprite.file)) return true;
+    if (!picture.flat) {
+        picture.flat = false;
+        if (sprite.width > 0 && sprite.height > 0 && sprite.width * sprite.height <= kFlatCheckPixels) {
+            RasterImage image = RasterizeImage(sprite, 0, 0, rasterFormat_, 0, 0);
+            picture.flat = image.surface && OneColour(image.surface);
+            SDL_FreeSurface(image.surface);
         }
-        rasterBytes_ += raster.Bytes();
-        return use(picture.rasters.emplace_back(raster));
+    }
+    return *picture.flat;
+}
+
+SdlRenderer::Raster* SdlRenderer::AddRaster(PictureRasters& picture, const Sprite& sprite, int width,
+                                            int height) {
+    Raster raster = Rasterize(sprite, width, height);
+    if (!raster.texture) {
+        // Its rasters may still be drawn this frame; they are freed after it.
+        picture.unreadable = true;
+        return nullptr;
+    }
+    ++rasterized_;
+    rasterBytes_ += raster.Bytes();
+    raster.lastUsed = frame_;
+    return &picture.rasters.emplace_back(raster);
+}
+
+const SdlRenderer::Raster* SdlRenderer::PictureRaster(const Sprite& sprite, int width, int height) {
+    PictureRasters& picture = RastersOf(sprite);
+    if (picture.unreadable) return nullptr;
+    if (maxTextureWidth_ > 0) width = std::min(width, maxTextureWidth_);
+    if (maxTextureHeight_ > 0) height = std::min(height, maxTextureHeight_);
+    auto use = [&](Raster* raster) -> const Raster* {
+        if (!raster) return nullptr;
+        raster->lastUsed = frame_;
+        raster->ahead = false;
+        return raster;
     };
+    auto make = [&](int w, int h) { return use(AddRaster(picture, sprite, w, h)); };
     auto find = [&](int w, int h) -> Raster* {
         for (Raster& r : picture.rasters) {
             if (r.width == w && r.height == h) return &r;
@@ -550,17 +621,19 @@ const SdlRenderer::Raster* SdlRenderer::PictureRaster(const Sprite& sprite, int 
         return nullptr;
     };
 
-    if (!IsSvg(sprite.file)) {
+    if (OneRaster(picture, sprite)) {
         // Decoded once at its own size and scaled when drawn.
-        return picture.rasters.empty() ? make(0, 0) : use(picture.rasters.front());
+        return picture.rasters.empty() ? make(0, 0) : use(&picture.rasters.front());
     }
-    if (Raster* exact = find(width, height)) return use(*exact);
+    if (Raster* exact = find(width, height)) return use(exact);
     std::erase_if(picture.asked, [&](const PictureRasters::Asked& a) { return a.frame < frame_ - 1; });
     auto asked =
         std::find_if(picture.asked.begin(), picture.asked.end(),
                      [&](const PictureRasters::Asked& a) { return a.width == width && a.height == height; });
-    const bool steady =
-        picture.rasters.empty() || (asked != picture.asked.end() && asked->frame == frame_ - 1);
+    // A picture never drawn yet is rasterised at its size, whatever size it was made ahead at.
+    const bool steady = std::all_of(picture.rasters.begin(), picture.rasters.end(),
+                                    [](const Raster& r) { return r.ahead; }) ||
+                        (asked != picture.asked.end() && asked->frame == frame_ - 1);
     if (steady) {
         if (asked != picture.asked.end()) picture.asked.erase(asked);
         return make(width, height);
@@ -572,58 +645,303 @@ const SdlRenderer::Raster* SdlRenderer::PictureRaster(const Sprite& sprite, int 
         asked->frame = frame_;
     }
     // Each side to its own bucket, so a picture changing in either direction reuses its stand-ins.
-    const int bucketWidth = SvgBucketPixels(float(width)), bucketHeight = SvgBucketPixels(float(height));
-    if (Raster* bucket = find(bucketWidth, bucketHeight)) return use(*bucket);
+    int bucketWidth = SvgBucketPixels(float(width)), bucketHeight = SvgBucketPixels(float(height));
+    if (maxTextureWidth_ > 0) bucketWidth = std::min(bucketWidth, maxTextureWidth_);
+    if (maxTextureHeight_ > 0) bucketHeight = std::min(bucketHeight, maxTextureHeight_);
+    if (Raster* bucket = find(bucketWidth, bucketHeight)) return use(bucket);
     return make(bucketWidth, bucketHeight);
 }
 
-SdlRenderer::Raster SdlRenderer::Rasterize(const Sprite& sprite, int width, int height) {
+SDL_Surface* SdlRenderer::InFormat(SDL_Surface* surface, Uint32 format) {
+    if (surface && format != SDL_PIXELFORMAT_UNKNOWN && surface->format->format != format) {
+        // A texture in another order of channels than the frame's is drawn through a per-pixel converter.
+        if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, format, 0)) {
+            SDL_FreeSurface(surface);
+            surface = converted;
+        }
+    }
+    return surface;
+}
+
+SdlRenderer::RasterImage SdlRenderer::RasterizeImage(const Sprite& sprite, int width, int height,
+                                                     Uint32 format, int maxWidth, int maxHeight) {
     const std::string& file = sprite.file.native();
     SDL_Surface* surface = nullptr;
+    // Fitted to a size by a linear stretch; the surface given is freed either way.
+    auto stretch = [](SDL_Surface* from, int w, int h) {
+        SDL_Surface* exact = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, from->format->format);
+        if (exact && SDL_SoftStretchLinear(from, nullptr, exact, nullptr) == 0) {
+            SDL_FreeSurface(from);
+            return exact;
+        }
+        SDL_FreeSurface(exact);
+        return from;
+    };
     if (width == 0) {
         surface = IMG_Load(file.c_str());
+        // A picture larger than the largest texture is drawn scaled up from the largest it can be.
+        if (surface &&
+            ((maxWidth > 0 && surface->w > maxWidth) || (maxHeight > 0 && surface->h > maxHeight))) {
+            SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(surface);
+            surface = converted;
+            if (surface)
+                surface = stretch(surface, maxWidth > 0 ? std::min(surface->w, maxWidth) : surface->w,
+                                  maxHeight > 0 ? std::min(surface->h, maxHeight) : surface->h);
+        }
+    } else if (const std::optional<SvgSource> source = SvgSource::Read(file)) {
+        surface = source->RasterizeRows(width, height, 0, height);
     } else if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
-        // The rasteriser keeps the picture's aspect: scale by the larger factor, then fit the other side.
+        // A root without a size in pixels: rasterised at its aspect, scaled by the larger factor, and
+        // fitted to the other side.
         const float byWidth = float(width) / float(std::max(1, sprite.width));
         const float byHeight = float(height) / float(std::max(1, sprite.height));
         surface =
             byWidth >= byHeight ? IMG_LoadSizedSVG_RW(rw, width, 0) : IMG_LoadSizedSVG_RW(rw, 0, height);
         SDL_RWclose(rw);
-        if (surface && (surface->w != width || surface->h != height)) {
-            SDL_Surface* exact =
-                SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, surface->format->format);
-            if (exact && SDL_SoftStretchLinear(surface, nullptr, exact, nullptr) == 0) {
-                SDL_FreeSurface(surface);
-                surface = exact;
-            } else if (exact) {
-                SDL_FreeSurface(exact);
-            }
-        }
+        if (surface && (surface->w != width || surface->h != height))
+            surface = stretch(surface, width, height);
     }
-    if (surface && rasterFormat_ != SDL_PIXELFORMAT_UNKNOWN && surface->format->format != rasterFormat_) {
-        // A texture in another order of channels than the frame's is drawn through a per-pixel converter.
-        if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, rasterFormat_, 0)) {
-            SDL_FreeSurface(surface);
-            surface = converted;
-        }
+    surface = InFormat(surface, format);
+    RasterImage image;
+    image.surface = surface;
+    if (surface) {
+        image.opaque = AllOpaque(surface);
+    } else {
+        image.error = SDL_GetError();
+    }
+    return image;
+}
+
+SdlRenderer::Raster SdlRenderer::Rasterize(const Sprite& sprite, int width, int height) {
+    const std::string& file = sprite.file.native();
+    RasterImage image;
+    auto made = std::find_if(rasterizedForFrame_.begin(), rasterizedForFrame_.end(), [&](const Wanted& w) {
+        return w.sprite->file == sprite.file && w.width == width && w.height == height;
+    });
+    if (made != rasterizedForFrame_.end()) {
+        image = std::move(made->image);
+        rasterizedForFrame_.erase(made);
+    } else {
+        image = RasterizeImage(sprite, width, height, rasterFormat_, maxTextureWidth_, maxTextureHeight_);
     }
     Raster raster;
-    if (surface) {
-        raster.opaque = AllOpaque(surface);
+    if (SDL_Surface* surface = image.surface) {
+        raster.opaque = image.opaque;
         raster.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        if (!raster.texture) image.error = SDL_GetError();
         if (raster.texture && compositor_) raster.picture = compositor_->MakePicture(surface).release();
         raster.width = surface->w;
         raster.height = surface->h;
         SDL_FreeSurface(surface);
     }
     if (!raster.texture) {
-        Log::Error("Picture '" + file + "' cannot be read (" + SDL_GetError() + "); it is not drawn");
+        Log::Error("Picture '" + file + "' cannot be read (" + image.error + "); it is not drawn");
         return {};
     }
     return raster;
 }
 
+std::optional<std::pair<int, int>> SdlRenderer::ShownRasterSize(
+    const DrawList& list, const DrawItem& item, const std::vector<SDL_Vertex>& vertices) const {
+    if (item.kind != DrawKind::Triangles || !item.sprite || item.indexCount <= 0) return std::nullopt;
+    const int* indices = list.indices.data() + item.firstIndex;
+    const SDL_FPoint size = ShownPictureSize(vertices.data(), indices, item.indexCount,
+                                             AsQuad(vertices.data(), indices, item.indexCount), *item.sprite);
+    int width = ClampSide(size.x), height = ClampSide(size.y);
+    if (maxTextureWidth_ > 0) width = std::min(width, maxTextureWidth_);
+    if (maxTextureHeight_ > 0) height = std::min(height, maxTextureHeight_);
+    return std::pair{width, height};
+}
+
+std::optional<std::pair<int, int>> SdlRenderer::FirstRasterSize(const Sprite& sprite,
+                                                                std::pair<int, int> shown) {
+    PictureRasters& picture = RastersOf(sprite);
+    if (picture.unreadable) return std::nullopt;
+    if (OneRaster(picture, sprite))
+        return picture.rasters.empty() ? std::optional{std::pair{0, 0}} : std::nullopt;
+    for (const Raster& r : picture.rasters) {
+        if (!r.ahead) return std::nullopt;  // drawn before: its next size is its own story
+        if (r.width == shown.first && r.height == shown.second) return std::nullopt;
+    }
+    return shown;
+}
+
+void SdlRenderer::RasterizeNewInParallel(const DrawList& list) {
+    if (pool_->Workers() == 0) return;
+    std::vector<Wanted>& wanted = rasterizedForFrame_;
+    for (const DrawItem& item : list.items) {
+        const auto shown = ShownRasterSize(list, item, vertices_);
+        if (!shown) continue;
+        // Pictures decoded at their own size are left to the drawing itself.
+        const auto first = FirstRasterSize(*item.sprite, *shown);
+        if (!first || first->first == 0 || std::any_of(wanted.begin(), wanted.end(), [&](const Wanted& w) {
+                return w.sprite->file == item.sprite->file && w.width == first->first &&
+                       w.height == first->second;
+            }))
+            continue;
+        wanted.push_back({item.sprite, first->first, first->second, {}});
+    }
+    // One picture is rasterised where it is needed.
+    if (wanted.size() < 2) {
+        wanted.clear();
+        return;
+    }
+    pool_->RunBatch(wanted.size(), [&](std::size_t i) {
+        Wanted& w = wanted[i];
+        w.image =
+            RasterizeImage(*w.sprite, w.width, w.height, rasterFormat_, maxTextureWidth_, maxTextureHeight_);
+    });
+}
+
+void SdlRenderer::QueueComing(Vec2 targetSize) {
+    CollectComingDrawItems(coming_);
+    comingVertices_.resize(coming_.vertices.size());
+    for (std::size_t i = 0; i < coming_.vertices.size(); ++i)
+        comingVertices_[i] = ToSdlVertex(coming_.vertices[i], targetSize.y);
+    ahead_.clear();
+    for (const DrawItem& item : coming_.items) {
+        if (const auto shown = ShownRasterSize(coming_, item, comingVertices_))
+            ahead_.push_back({item.sprite, shown->first, shown->second, {}});
+    }
+    // Each picture at each size once. Whether it still needs a raster is asked when its turn comes,
+    // within a frame's budget.
+    auto key = [](const Wanted& w) { return std::tie(w.sprite->file.native(), w.width, w.height); };
+    std::sort(ahead_.begin(), ahead_.end(),
+              [&](const Wanted& a, const Wanted& b) { return key(a) < key(b); });
+    ahead_.erase(std::unique(ahead_.begin(), ahead_.end(),
+                             [&](const Wanted& a, const Wanted& b) { return key(a) == key(b); }),
+                 ahead_.end());
+}
+
+int SdlRenderer::RasterizeAhead(Vec2 targetSize, const RasterAheadBudget& budget) {
+    if (SceneObject::StructureRevision() != comingRevision_ || targetSize != comingSize_) {
+        comingRevision_ = SceneObject::StructureRevision();
+        comingSize_ = targetSize;
+        QueueComing(targetSize);
+    }
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const double ticks = double(SDL_GetPerformanceFrequency());
+    auto since = [&](Uint64 from) { return double(SDL_GetPerformanceCounter() - from) / ticks; };
+    // Quick to learn a slower rate, slow to trust a faster one; from work large enough that reading the
+    // picture's text is a small part of it.
+    auto learn = [&](double seconds, double pixels) {
+        if (pixels < kLearnPixels) return;
+        const double rate = seconds / pixels;
+        secondsPerPixel_ = std::max(rate, secondsPerPixel_ * 0.75 + rate * 0.25);
+    };
+    std::size_t pixelsLeft = budget.pixels;
+    int made = 0;
+    bool worked = false;
+    auto keep = [&](Raster* raster) {
+        if (!raster) return;
+        raster->ahead = true;
+        ++rasterizedAhead_;
+        ++made;
+    };
+    while (made < budget.pictures && since(start) < budget.seconds) {
+        if (banded_) {
+            Banded& banded = *banded_;
+            const Wanted& wanted = banded.wanted;
+            if (!FirstRasterSize(*wanted.sprite, {wanted.width, wanted.height})) {
+                // Shown meanwhile, and rasterised then.
+                SDL_FreeSurface(banded.surface);
+                banded_.reset();
+                continue;
+            }
+            if (banded.rowsDone == wanted.height) {
+                // The texture is made in a slice of its own.
+                if (worked) break;
+                RasterImage image{banded.surface, banded.opaque, {}};
+                rasterizedForFrame_.push_back({wanted.sprite, wanted.width, wanted.height, image});
+                const SpritePtr sprite = wanted.sprite;
+                const int width = wanted.width, height = wanted.height;
+                banded_.reset();
+                keep(AddRaster(RastersOf(*sprite), *sprite, width, height));
+                EvictRasters();
+                worked = true;
+                continue;
+            }
+            const double secondsLeft = budget.seconds - since(start);
+            const double byTime = secondsLeft / (secondsPerPixel_ * double(wanted.width));
+            const double byPixels = double(pixelsLeft) / double(wanted.width);
+            int rows = int(std::min({byTime, byPixels, double(wanted.height - banded.rowsDone)}));
+            if (rows < 1) {
+                if (worked) break;
+                rows = 1;  // a frame always moves it on
+            }
+            const Uint64 begun = SDL_GetPerformanceCounter();
+            SDL_Surface* band =
+                InFormat(banded.source.RasterizeRows(wanted.width, wanted.height, banded.rowsDone, rows),
+                         banded.surface->format->format);
+            if (!band) {
+                // Left to be rasterised whole when shown, which reports what is wrong.
+                SDL_FreeSurface(banded.surface);
+                banded_.reset();
+                continue;
+            }
+            banded.opaque = banded.opaque && AllOpaque(band);
+            SDL_Rect into{0, banded.rowsDone, wanted.width, rows};
+            SDL_SetSurfaceBlendMode(band, SDL_BLENDMODE_NONE);
+            SDL_BlitSurface(band, nullptr, banded.surface, &into);
+            SDL_FreeSurface(band);
+            learn(since(begun), double(wanted.width) * rows);
+            banded.rowsDone += rows;
+            pixelsLeft -= std::min(pixelsLeft, std::size_t(wanted.width) * std::size_t(rows));
+            worked = true;
+            continue;
+        }
+        if (ahead_.empty()) break;
+        const Wanted next = ahead_.back();
+        const auto first = FirstRasterSize(*next.sprite, {next.width, next.height});
+        const double pixels = first && first->first > 0 ? double(first->first) * double(first->second)
+                                                        : double(next.sprite->width) * next.sprite->height;
+        const std::size_t bytes = std::size_t(pixels) * (compositor_ ? 8 : 4);
+        const double expected = pixels * secondsPerPixel_;
+        // Left to be made when shown: made already, or beyond the memory budget even without the
+        // rasters of what was shown before.
+        if (!first || rasterBytes_ - StaleRasterBytes() + bytes > rasterBudget_) {
+            ahead_.pop_back();
+            continue;
+        }
+        if (expected > budget.seconds || pixels > double(budget.pixels)) {
+            // Too long for one frame: made in bands over several, where its text allows.
+            ahead_.pop_back();
+            if (first->first == 0) continue;
+            std::optional<SvgSource> source = SvgSource::Read(next.sprite->file);
+            const Uint32 format =
+                rasterFormat_ != SDL_PIXELFORMAT_UNKNOWN ? rasterFormat_ : Uint32(SDL_PIXELFORMAT_RGBA32);
+            SDL_Surface* whole =
+                source ? SDL_CreateRGBSurfaceWithFormat(0, first->first, first->second, 32, format) : nullptr;
+            if (whole)
+                banded_ = Banded{{next.sprite, first->first, first->second, {}}, std::move(*source), whole};
+            continue;
+        }
+        if (worked && (since(start) + expected > budget.seconds || pixels > double(pixelsLeft))) break;
+        ahead_.pop_back();
+        const Uint64 begun = SDL_GetPerformanceCounter();
+        Raster* raster = AddRaster(RastersOf(*next.sprite), *next.sprite, first->first, first->second);
+        learn(since(begun), pixels);
+        pixelsLeft -= std::min(pixelsLeft, std::size_t(pixels));
+        worked = true;
+        keep(raster);
+        EvictRasters();
+    }
+    return made;
+}
+
+std::size_t SdlRenderer::StaleRasterBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [file, picture] : pictures_) {
+        for (const Raster& r : picture.rasters) bytes += r.lastUsed < frame_ && !r.ahead ? r.Bytes() : 0;
+    }
+    return bytes;
+}
+
 void SdlRenderer::EvictRasters() {
+    // What the workers made for a picture the frame did not draw after all.
+    for (Wanted& wanted : rasterizedForFrame_) SDL_FreeSurface(wanted.image.surface);
+    rasterizedForFrame_.clear();
     for (auto& [file, picture] : pictures_) {
         if (!picture.unreadable) continue;
         for (Raster& r : picture.rasters) {
@@ -634,6 +952,7 @@ void SdlRenderer::EvictRasters() {
     }
     if (rasterBytes_ <= rasterBudget_) return;
     struct Candidate {
+        bool ahead;
         std::int64_t lastUsed;
         PictureRasters* picture;
         SDL_Texture* texture;
@@ -641,11 +960,13 @@ void SdlRenderer::EvictRasters() {
     std::vector<Candidate> candidates;
     for (auto& [file, picture] : pictures_) {
         for (const Raster& r : picture.rasters) {
-            if (r.lastUsed < frame_) candidates.push_back({r.lastUsed, &picture, r.texture});
+            if (r.lastUsed < frame_) candidates.push_back({r.ahead, r.lastUsed, &picture, r.texture});
         }
     }
-    std::sort(candidates.begin(), candidates.end(),
-              [](const Candidate& a, const Candidate& b) { return a.lastUsed < b.lastUsed; });
+    // Pictures made for what is coming go after those that were shown before.
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        return std::tie(a.ahead, a.lastUsed) < std::tie(b.ahead, b.lastUsed);
+    });
     for (const Candidate& c : candidates) {
         if (rasterBytes_ <= rasterBudget_) break;
         auto it = std::find_if(c.picture->rasters.begin(), c.picture->rasters.end(),

@@ -5,16 +5,21 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/backend/sdl/DirtyRegion.h"
 #include "platform/backend/sdl/PixelCompositor.h"
+#include "platform/backend/sdl/RasterPool.h"
 #include "platform/backend/sdl/RendererStats.h"
+#include "platform/backend/sdl/SvgSource.h"
 #include "platform/core/Math.h"
 #include "platform/data/Sprite.h"
 #include "platform/ui/DrawList.h"
@@ -22,6 +27,15 @@
 namespace plat {
 
 class FontLibrary;
+
+// What making rasters ahead of need may spend in one frame: whichever runs out first. A
+// picture is begun only if its expected time (from the pixels rasterised so far) fits what is left.
+// A picture too large for one frame is made in bands of rows over several.
+struct RasterAheadBudget {
+    int pictures = std::numeric_limits<int>::max();
+    std::size_t pixels = std::numeric_limits<std::size_t>::max();
+    double seconds = 0.008;
+};
 
 // Draws the interface's draw list with an SDL renderer: the window's, or a software renderer over a
 // surface for offscreen frames.
@@ -33,13 +47,18 @@ class FontLibrary;
 // hidden under an opaque rectangle drawn later are skipped. Text lines become textures kept while shown.
 // On a target that keeps its pixels between frames, a frame redraws only where its items differ from the
 // last frame's, clipped, with the same pixels as drawing it whole.
+// A small vector picture of one colour all over is rasterised once at its own size and scaled.
+// No raster is larger than the renderer's largest texture: a picture shown larger is drawn scaled up.
+// Pictures a frame shows for the first time are rasterised on a few worker threads at once; pictures
+// the interface has built but not shown yet are rasterised between frames (RasterizeAhead).
 class SdlRenderer {
   public:
     // Bytes of picture rasters kept beyond those drawn in the current frame, unless told otherwise.
     static constexpr std::size_t kDefaultRasterBudget = 64u << 20;
 
+    // `maxTextureSide` lowers the renderer's own limit on a texture's side (0 keeps it).
     SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<FontLibrary> fonts,
-                std::size_t rasterBudgetBytes = kDefaultRasterBudget);
+                std::size_t rasterBudgetBytes = kDefaultRasterBudget, int maxTextureSide = 0);
     ~SdlRenderer();
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -58,6 +77,11 @@ class SdlRenderer {
     // the next quarter-octave bucket up, so a growing picture is not rasterised on every frame.
     static int SvgBucketPixels(float shownPixels);
 
+    // Between frames, drawn or not: rasterises pictures the interface has built but does not show (see
+    // CollectComingDrawItems) at the size their layout gives them, within `budget` and the raster memory
+    // budget, so showing them later costs no rasterising. Returns how many it made.
+    int RasterizeAhead(Vec2 targetSize, const RasterAheadBudget& budget = {});
+
     RendererStats Stats() const;
     // Whether the last frame drew a picture from a stand-in raster: drawing the same list again draws it
     // rasterised at its size.
@@ -70,11 +94,14 @@ class SdlRenderer {
         PixelCompositor::Picture* picture = nullptr;  // with a compositor
         int width = 0, height = 0;
         bool opaque = false;  // every pixel fully opaque
+        bool ahead = false;   // made ahead of need and not drawn yet
         std::int64_t lastUsed = 0;
         std::size_t Bytes() const { return std::size_t(width) * std::size_t(height) * (picture ? 8 : 4); }
     };
     struct PictureRasters {
         bool unreadable = false;
+        // Known to be one colour all over (a dimmer, a flat fill): one raster at its own size, scaled.
+        std::optional<bool> flat;
         std::vector<Raster> rasters;
         // Sizes asked for without a raster of their own, and the frame they were last asked for.
         struct Asked {
@@ -82,6 +109,26 @@ class SdlRenderer {
             std::int64_t frame;
         };
         std::vector<Asked> asked;
+    };
+    // A picture rasterised into memory, not yet a texture: the part that needs no renderer.
+    struct RasterImage {
+        SDL_Surface* surface = nullptr;
+        bool opaque = false;
+        std::string error;  // why there is no surface
+    };
+    // A picture wanted at a size: rasterised ahead of need, or on a worker for the frame being drawn.
+    struct Wanted {
+        SpritePtr sprite;
+        int width = 0, height = 0;  // 0 x 0 for a picture decoded at its own size
+        RasterImage image;
+    };
+    // A picture rasterised ahead in bands of rows, over as many frames as it takes.
+    struct Banded {
+        Wanted wanted;
+        SvgSource source;
+        SDL_Surface* surface = nullptr;  // the whole picture, its rows [0, rowsDone) made
+        int rowsDone = 0;
+        bool opaque = true;  // every row made so far
     };
     struct StringHash {
         using is_transparent = void;
@@ -115,13 +162,33 @@ class SdlRenderer {
     // Describes each item's pixels to the dirty region; true when only its rectangles are to be redrawn.
     bool RedrawsInParts(const DrawList& list, int width, int height);
     const Raster* PictureRaster(const Sprite& sprite, int width, int height);
+    PictureRasters& RastersOf(const Sprite& sprite);
+    // Whether the picture is drawn from one raster at its own size, scaled (a PNG, a flat vector).
+    bool OneRaster(PictureRasters& picture, const Sprite& sprite);
+    Raster* AddRaster(PictureRasters& picture, const Sprite& sprite, int width, int height);
     Raster Rasterize(const Sprite& sprite, int width, int height);
+    // Safe on any thread: needs no renderer. Neither side exceeds its maximum (0: none).
+    // The surface in `format` (unless unknown), freed if converted.
+    static SDL_Surface* InFormat(SDL_Surface* surface, Uint32 format);
+    static RasterImage RasterizeImage(const Sprite& sprite, int width, int height, Uint32 format,
+                                      int maxWidth, int maxHeight);
+    // The raster size an item's picture is drawn from, and whether its picture is a vector one.
+    std::optional<std::pair<int, int>> ShownRasterSize(const DrawList& list, const DrawItem& item,
+                                                       const std::vector<SDL_Vertex>& vertices) const;
+    // The raster size a picture shown for the first time at this size is made at, if it has none.
+    std::optional<std::pair<int, int>> FirstRasterSize(const Sprite& sprite, std::pair<int, int> shown);
+    // Rasterises on the workers the pictures of `list` that this frame shows for the first time.
+    void RasterizeNewInParallel(const DrawList& list);
+    void QueueComing(Vec2 targetSize);
     void DrawTriangles(const DrawList& list, const DrawItem& item, const Prepared& prepared);
     void DrawTextLines(const DrawList& list, const DrawItem& item);
     PlacedLine PlaceLine(const DrawText& line, const DrawItem& item, float height);
     const TextTexture* TextLine(std::string_view text, int pixels);
     void Free(Raster& raster);
+    // Frees rasters beyond the budget, least recently drawn first, those made ahead of need last.
     void EvictRasters();
+    // Bytes of rasters drawn before this frame and not since, which EvictRasters frees first.
+    std::size_t StaleRasterBytes() const;
     void EvictUnusedText();
 
     SDL_Renderer* renderer_;
@@ -134,6 +201,19 @@ class SdlRenderer {
     Uint32 rasterFormat_ = SDL_PIXELFORMAT_UNKNOWN;
     std::size_t rasterBudget_;
     std::size_t rasterBytes_ = 0;
+    int maxTextureWidth_ = 0, maxTextureHeight_ = 0;
+    std::size_t rasterized_ = 0, rasterizedAhead_ = 0;
+    // Rasterised by the workers for the frame being drawn, taken by Rasterize.
+    std::vector<Wanted> rasterizedForFrame_;
+    std::unique_ptr<RasterPool> pool_;
+    // Pictures to rasterise ahead of need, the next last, and what they were collected from.
+    std::vector<Wanted> ahead_;
+    std::optional<Banded> banded_;
+    DrawList coming_;
+    std::vector<SDL_Vertex> comingVertices_;
+    std::uint64_t comingRevision_ = 0;
+    Vec2 comingSize_{};
+    double secondsPerPixel_;
     std::unordered_map<std::string, TextTexture> texts_;
     std::string textKey_;
     std::vector<SDL_Vertex> vertices_;

@@ -231,6 +231,9 @@ class WindowLoop {
             if (lastDrawnScene_ == options_.closeAfterFirstFrameOf) return false;
             tracingStartup_ = tracingStartup_ && !options_.closeAfterFirstFrameOf.empty();
         }
+        // What is left of the frame rasterises the pictures built but not shown yet, so showing them later
+        // is quick.
+        renderer_->RasterizeAhead(screen_);
         const bool goesOn = running_ && !engine_->ExitRequested();
         if (!goesOn) audio_.FadeOut();
         return goesOn;

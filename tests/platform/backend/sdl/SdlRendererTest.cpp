@@ -51,21 +51,24 @@ std::string CheckedSvg() {
     return svg + "</svg>";
 }
 
-std::string SquareSvg(const char* fill, const char* opacity = "1") {
-    return std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8">)") +
-           R"(<rect x="0" y="0" width="8" height="8" fill=")" + fill + R"(" fill-opacity=")" + opacity +
-           R"("/></svg>)";
+// One colour all over, `side` pixels at its own size; from 8 x 8 such a picture is drawn from one raster
+// at that size, larger ones from rasters at their shown size.
+std::string SquareSvg(const char* fill, const char* opacity = "1", int side = 80) {
+    const std::string size = std::to_string(side);
+    return R"(<svg xmlns="http://www.w3.org/2000/svg" width=")" + size + R"(" height=")" + size + R"(">)" +
+           R"(<rect x="0" y="0" width=")" + size + R"(" height=")" + size + R"(" fill=")" + fill +
+           R"(" fill-opacity=")" + opacity + R"("/></svg>)";
 }
 
 // The interface drawn by SdlRenderer with SDL's software renderer into a surface of the screen's size.
 class SdlRendererTest : public plat::testing::HeadlessFixture {
   protected:
-    explicit SdlRendererTest(std::size_t budget = SdlRenderer::kDefaultRasterBudget)
+    explicit SdlRendererTest(std::size_t budget = SdlRenderer::kDefaultRasterBudget, int maxTextureSide = 0)
         : HeadlessFixture({.screenSize = kScreen}) {
         surface_ =
             SDL_CreateRGBSurfaceWithFormat(0, int(kScreen.x), int(kScreen.y), 32, SDL_PIXELFORMAT_ARGB8888);
         sdl_ = SDL_CreateSoftwareRenderer(surface_);
-        renderer_ = std::make_unique<SdlRenderer>(sdl_, nullptr, budget);
+        renderer_ = std::make_unique<SdlRenderer>(sdl_, nullptr, budget, maxTextureSide);
         canvas_ = SceneObject::Create("Canvas");
         canvas_->AddComponent<Canvas>();
     }
@@ -162,6 +165,109 @@ TEST_F(SmallBudgetTest, RastersBeyondTheBudgetAreFreedLeastRecentlyDrawnFirst) {
     EXPECT_EQ(Pixel(108, 192).r, 255);
 }
 
+// One picture a frame, so the count, not the clock, bounds each frame's work.
+constexpr RasterAheadBudget kOnePicture{.pictures = 1, .seconds = 1e9};
+
+TEST_F(SdlRendererTest, PicturesBuiltButNotShownAreRasterisedAheadAndDrawnFromThoseRasters) {
+    AddPicture("Shown", SquareSvg("#FF0000"), {540, 960}, {100, 100});
+    Picture* inactive = AddPicture("Inactive", SquareSvg("#00FF00"), {300, 960}, {100, 100});
+    inactive->GameObject().SetActive(false);
+    Picture* transparent = AddPicture("Transparent", SquareSvg("#0000FF"), {780, 960}, {100, 100});
+    transparent->SetColor({1, 1, 1, 0});
+    Picture* disabled = AddPicture("Disabled", SquareSvg("#FFFF00"), {540, 1300}, {100, 100});
+    disabled->SetEnabled(false);
+    // Under an inactive parent, and moved before it is shown: made at its first shown size.
+    SceneObject* panel = SceneObject::Create("Panel", canvas_);
+    Rect* whole = panel->AddComponent<Rect>();
+    whole->SetAnchors({0, 0}, {1, 1});
+    whole->SetSizeDelta({0, 0});
+    panel->SetActive(false);
+    Picture* resized = AddPicture("Resized", SquareSvg("#FF00FF"), {540, 600}, {100, 100});
+    resized->GameObject().SetParent(panel);
+    Draw();
+    EXPECT_EQ(renderer_->Stats().rasterized, 1u);
+
+    for (int frame = 1; frame <= 4; ++frame) {
+        EXPECT_EQ(renderer_->RasterizeAhead(kScreen, kOnePicture), 1) << "frame " << frame;
+        EXPECT_EQ(renderer_->Stats().rasterizedAhead, std::size_t(frame));
+    }
+    EXPECT_EQ(renderer_->RasterizeAhead(kScreen, kOnePicture), 0) << "each picture is made once";
+
+    inactive->GameObject().SetActive(true);
+    transparent->SetColor(Color::White());
+    disabled->SetEnabled(true);
+    resized->GetRect()->SetSizeDelta({150, 150});
+    panel->SetActive(true);
+    Draw();
+    EXPECT_EQ(renderer_->Stats().rasterized, 6u) << "only the resized picture is rasterised on show";
+    EXPECT_FALSE(renderer_->DrewStandIns()) << "a picture first shown is drawn at its size at once";
+    EXPECT_EQ(Pixel(60, 192).g, 255);
+    EXPECT_EQ(Pixel(156, 192).b, 255);
+    EXPECT_EQ(Pixel(108, 124).r, 255);
+    EXPECT_EQ(Pixel(108, 124).g, 255);
+    EXPECT_EQ(Pixel(108, 264).b, 255);
+    EXPECT_EQ(renderer_->RasterizeAhead(kScreen, kOnePicture), 0);
+}
+
+TEST_F(SdlRendererTest, ASmallPictureOfOneColourIsRasterisedOnceAtItsOwnSize) {
+    Picture* dimmer = AddPicture("Dimmer", SquareSvg("#00FF00", "1", 8), {540, 960}, {200, 200});
+    for (float side : {200.0f, 1000.0f, 600.0f}) {
+        SCOPED_TRACE(side);
+        dimmer->GetRect()->SetSizeDelta({side, side});
+        Draw();
+        EXPECT_EQ(renderer_->Stats().rasterized, 1u);
+        EXPECT_EQ(renderer_->Stats().rasterBytes, 8u * 8u * 4u);
+        EXPECT_FALSE(renderer_->DrewStandIns());
+        const int half = int(side / 10);
+        EXPECT_EQ(Pixel(108 - half + 1, 192).g, 255);
+        EXPECT_EQ(Pixel(108 + half - 2, 192 - half + 1).g, 255);
+    }
+}
+
+TEST_F(SdlRendererTest, APictureTooLargeForOneFrameIsMadeAheadInBandsOfRows) {
+    // Eight rows of red and blue, each 5 pixels tall at 40 x 40.
+    std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="80" height="80">)";
+    for (int row = 0; row < 8; ++row)
+        svg += R"(<rect x="0" y=")" + std::to_string(row * 10) + R"(" width="80" height="10" fill=")" +
+               (row % 2 == 0 ? "#FF0000" : "#0000FF") + R"("/>)";
+    Picture* bands = AddPicture("Bands", svg + "</svg>", {540, 960}, {200, 200});
+    bands->GameObject().SetActive(false);
+    Draw();
+    const RasterAheadBudget tenRows{.pixels = 40 * 10, .seconds = 1e9};
+    for (int frame = 1; frame <= 4; ++frame) EXPECT_EQ(renderer_->RasterizeAhead(kScreen, tenRows), 0);
+    EXPECT_EQ(renderer_->Stats().rasterized, 0u) << "rows are not a raster yet";
+    EXPECT_EQ(renderer_->RasterizeAhead(kScreen, tenRows), 1) << "the texture, in a frame of its own";
+    EXPECT_EQ(renderer_->RasterizeAhead(kScreen, tenRows), 0);
+
+    bands->GameObject().SetActive(true);
+    Draw();
+    EXPECT_EQ(renderer_->Stats().rasterized, 1u);
+    for (int row = 0; row < 8; ++row) {
+        SCOPED_TRACE(row);
+        const SDL_Color c = Pixel(108, 172 + row * 5 + 2);
+        EXPECT_EQ(c.r, row % 2 == 0 ? 255 : 0);
+        EXPECT_EQ(c.b, row % 2 == 0 ? 0 : 255);
+    }
+}
+
+TEST_F(SmallBudgetTest, PicturesAreMadeAheadWithinTheMemoryBudgetInPlaceOfThoseShownBefore) {
+    // 40 x 40 each: one shown before, one shown now, three to come.
+    Picture* shown = AddPicture("Before", SquareSvg("#FF0000"), {540, 960}, {200, 200});
+    Draw();
+    shown->SetSprite(ReadSpriteHeader(WriteFile("Now.svg", SquareSvg("#FFFF00"))));
+    for (const char* name : {"Coming1", "Coming2", "Coming3"})
+        AddPicture(name, SquareSvg("#00FF00"), {540, 960}, {200, 200})->GameObject().SetActive(false);
+    Draw();
+    EXPECT_EQ(renderer_->Stats().rasters, 2u);
+    int made = 0;
+    for (int frame = 0; frame < 5; ++frame) made += renderer_->RasterizeAhead(kScreen, kOnePicture);
+    EXPECT_EQ(made, 2) << "two more, and the one shown before, fill the budget of three";
+    EXPECT_EQ(renderer_->Stats().rasters, 3u) << "the one shown before made room";
+    EXPECT_LE(renderer_->Stats().rasterBytes, kBudget);
+    Draw();
+    EXPECT_EQ(renderer_->Stats().rasters, 3u) << "what is coming is kept over what was shown before";
+}
+
 TEST_F(SdlRendererTest, WhatAnOpaqueRectangleHidesIsNotDrawn) {
     AddPicture("Under", SquareSvg("#FF0000"), {540, 960}, {100, 100});
     Picture* cover = AddPicture("Cover", SquareSvg("#0000FF"), {540, 960}, {200, 200});
@@ -189,6 +295,36 @@ TEST_F(SdlRendererTest, WhatAnOpaqueRectangleHidesIsNotDrawn) {
         Draw();
         EXPECT_EQ(renderer_->Stats().hiddenItems, 0);
         EXPECT_GT(Pixel(98, 192).r, 0);  // the left column of the picture below
+    }
+}
+
+class TextureLimitTest : public SdlRendererTest {
+  protected:
+    static constexpr int kMaxSide = 16;
+    TextureLimitTest() : SdlRendererTest(SdlRenderer::kDefaultRasterBudget, kMaxSide) {}
+};
+
+TEST_F(TextureLimitTest, APictureLargerThanTheLargestTextureIsRasterisedAtThatAndScaled) {
+    const struct {
+        const char* what;
+        Vec2 size;  // reference units, 5 a pixel
+        int rasterWidth, rasterHeight;
+    } cases[] = {
+        {"wide and thin", {600, 20}, kMaxSide, 4},
+        {"tall and thin", {20, 600}, 4, kMaxSide},
+        {"large both ways", {300, 300}, kMaxSide, kMaxSide},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t before = renderer_->Stats().rasterBytes;
+        Picture* picture = AddPicture(c.what, SquareSvg("#00FF00"), {540, 960}, c.size);
+        Draw();
+        EXPECT_EQ(renderer_->Stats().rasterBytes - before, std::size_t(c.rasterWidth * c.rasterHeight * 4));
+        // Shown whole: green from edge to edge.
+        const int halfWidth = int(c.size.x / 10), halfHeight = int(c.size.y / 10);
+        EXPECT_EQ(Pixel(108 - halfWidth + 1, 192 - halfHeight + 1).g, 255);
+        EXPECT_EQ(Pixel(108 + halfWidth - 2, 192 + halfHeight - 2).g, 255);
+        picture->GameObject().SetActive(false);
     }
 }
 

@@ -1,10 +1,87 @@
 #include "platform/core/Component.h"
 
+#include <sanitizer/asan_interface.h>
+
+#include <array>
+#include <mutex>
+#include <vector>
+
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 
 namespace plat {
+
+namespace {
+constexpr std::size_t kSlotStep = alignof(std::max_align_t);
+constexpr std::size_t kLargestPooledSize = 512;
+constexpr std::size_t kBlockBytes = 64 * 1024;
+
+// Slots of one size carved from blocks in order; a freed slot is handed out next. Blocks are kept for
+// the run (a game makes and frees components all along), and free slots stay poisoned for the address
+// sanitizer, so a use after free is still caught.
+struct SlotPool {
+    void* freeSlots = nullptr;  // each free slot holds the next
+    char* next = nullptr;
+    char* end = nullptr;
+};
+
+struct ComponentPools {
+    std::mutex lock;
+    std::array<SlotPool, kLargestPooledSize / kSlotStep> bySize;
+    std::vector<void*> blocks;
+};
+
+// Never destroyed: components in static storage may be freed after every static is gone.
+ComponentPools& Pools() {
+    static ComponentPools* pools = new ComponentPools;
+    return *pools;
+}
+
+std::size_t SlotSize(std::size_t size) {
+    return (size + kSlotStep - 1) / kSlotStep * kSlotStep;
+}
+}  // namespace
+
+void* Component::operator new(std::size_t size) {
+    if (size == 0 || size > kLargestPooledSize) return ::operator new(size);
+    const std::size_t slot = SlotSize(size);
+    ComponentPools& pools = Pools();
+    std::lock_guard<std::mutex> hold(pools.lock);
+    SlotPool& pool = pools.bySize[slot / kSlotStep - 1];
+    if (void* reused = pool.freeSlots) {
+        ASAN_UNPOISON_MEMORY_REGION(reused, slot);
+        pool.freeSlots = *static_cast<void**>(reused);
+        return reused;
+    }
+    if (pool.next == pool.end) {
+        pools.blocks.reserve(pools.blocks.size() + 1);
+        char* block = static_cast<char*>(::operator new(kBlockBytes));
+        pools.blocks.push_back(block);
+        ASAN_POISON_MEMORY_REGION(block, kBlockBytes);
+        pool.next = block;
+        pool.end = block + kBlockBytes / slot * slot;
+    }
+    void* fresh = pool.next;
+    pool.next += slot;
+    ASAN_UNPOISON_MEMORY_REGION(fresh, slot);
+    return fresh;
+}
+
+void Component::operator delete(void* memory, std::size_t size) noexcept {
+    if (!memory) return;
+    if (size == 0 || size > kLargestPooledSize) {
+        ::operator delete(memory, size);
+        return;
+    }
+    const std::size_t slot = SlotSize(size);
+    ComponentPools& pools = Pools();
+    std::lock_guard<std::mutex> hold(pools.lock);
+    SlotPool& pool = pools.bySize[slot / kSlotStep - 1];
+    *static_cast<void**>(memory) = pool.freeSlots;
+    pool.freeSlots = memory;
+    ASAN_POISON_MEMORY_REGION(memory, slot);
+}
 
 Component::Component() : Object("") {}
 

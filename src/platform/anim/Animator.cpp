@@ -343,6 +343,7 @@ void AnimatorSystem::Step() {
         Animator* animator = animators_[i];
         PrefetchAhead<16>(animators_, i);
         PrefetchAhead(animators_, i, [](const Animator* a) { return a ? &a->GameObject() : nullptr; });
+        PrefetchAhead(animators_, i, [](const Animator* a) { return a ? a->LifeToken().get() : nullptr; });
         if (animator && animator->IsActiveAndEnabled()) animator->Step(game, real);
     }
     stepping_ = false;

@@ -17,11 +17,14 @@ constexpr std::size_t kSlotStep = alignof(std::max_align_t);
 constexpr std::size_t kLargestPooledSize = 512;
 constexpr std::size_t kBlockBytes = 64 * 1024;
 
-// Slots of one size carved from blocks in order; a freed slot is handed out next. Blocks are kept for
-// the run (a game makes and frees components all along), and free slots stay poisoned for the address
-// sanitizer, so a use after free is still caught.
+// Slots of one size carved from blocks in order, so new components lie beside those made just before.
+// Freed slots queue up and are drawn on once the current block is used up: an address comes back only
+// long after its component died, as on the heap. Blocks are kept for the run (a game makes and frees
+// components all along); free slots stay poisoned for the address sanitizer, so a use after free is
+// still caught.
 struct SlotPool {
-    void* freeSlots = nullptr;  // each free slot holds the next
+    void* firstFree = nullptr;  // each free slot holds the next
+    void* lastFree = nullptr;
     char* next = nullptr;
     char* end = nullptr;
 };
@@ -49,9 +52,11 @@ void* Component::operator new(std::size_t size) {
     ComponentPools& pools = Pools();
     std::lock_guard<std::mutex> hold(pools.lock);
     SlotPool& pool = pools.bySize[slot / kSlotStep - 1];
-    if (void* reused = pool.freeSlots) {
+    if (pool.next == pool.end && pool.firstFree) {
+        void* reused = pool.firstFree;
         ASAN_UNPOISON_MEMORY_REGION(reused, slot);
-        pool.freeSlots = *static_cast<void**>(reused);
+        pool.firstFree = *static_cast<void**>(reused);
+        if (!pool.firstFree) pool.lastFree = nullptr;
         return reused;
     }
     if (pool.next == pool.end) {
@@ -78,9 +83,16 @@ void Component::operator delete(void* memory, std::size_t size) noexcept {
     ComponentPools& pools = Pools();
     std::lock_guard<std::mutex> hold(pools.lock);
     SlotPool& pool = pools.bySize[slot / kSlotStep - 1];
-    *static_cast<void**>(memory) = pool.freeSlots;
-    pool.freeSlots = memory;
+    *static_cast<void**>(memory) = nullptr;
     ASAN_POISON_MEMORY_REGION(memory, slot);
+    if (pool.lastFree) {
+        ASAN_UNPOISON_MEMORY_REGION(pool.lastFree, sizeof(void*));
+        *static_cast<void**>(pool.lastFree) = memory;
+        ASAN_POISON_MEMORY_REGION(pool.lastFree, sizeof(void*));
+    } else {
+        pool.firstFree = memory;
+    }
+    pool.lastFree = memory;
 }
 
 Component::Component() : Object("") {}

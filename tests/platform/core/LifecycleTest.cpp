@@ -391,14 +391,15 @@ TEST_F(CoreTest, ComponentsOfAnySizeKeepTheirOwnMemoryAsOthersComeAndGo) {
         std::fill(c->bytes.begin(), c->bytes.end(), fill);
         made.push_back({c, c->bytes.data(), c->bytes.size(), alignment, fill});
     };
+    // Enough of each size to use up a block of slots, so later waves take freed ones.
     for (int wave = 0; wave < 3; ++wave) {
-        for (int i = 0; i < 40; ++i) {
+        for (int i = 0; i < 400; ++i) {
             add(host->AddComponent<Sized<1>>(), alignof(std::max_align_t));
             add(host->AddComponent<Sized<100>>(), alignof(std::max_align_t));
             add(host->AddComponent<Sized<3000>>(), alignof(std::max_align_t));
             add(host->AddComponent<Sized<40, 64>>(), 64);
         }
-        // Every other one goes; their slots are handed out in the next wave.
+        // Every other one goes.
         for (std::size_t i = 0; i < made.size(); i += 2) SceneObject::Destroy(made[i].component);
         engine.Step(1.0 / 60);
         std::vector<Made> kept;

@@ -253,9 +253,11 @@ void TaskScheduler::StepAll() {
     ++stepping_;
     CollectDue();
     // Both lists ascend by id, so each lookup starts where the last one ended. Tasks started while
-    // stepping are appended; they already ran their first step this frame.
+    // stepping are appended; they already ran their first step this frame. By position: such a start
+    // may move the lists.
     std::size_t index = 0;
-    for (std::uint64_t id : due_) {
+    for (std::size_t due = 0; due < due_.size(); ++due) {
+        const std::uint64_t id = due_[due];
         index = static_cast<std::size_t>(
             std::lower_bound(entries_.begin() + std::ptrdiff_t(index), entries_.end(), id,
                              [](const Entry& e, std::uint64_t wanted) { return e.id < wanted; }) -

@@ -436,7 +436,7 @@ TEST_F(TaskTest, ASleepingTaskEndedAnyWayNeverWakesAndReleasesAtOnce) {
             EXPECT_EQ(ended->released, 1);
         }
         EXPECT_EQ(other->woke, 1);
-        SceneObject::Destroy(host);
+        if (ending != Ending::DestroyObject) SceneObject::Destroy(host);
         SceneObject::Destroy(other);
         engine.Step(1.0 / 60);
     }
@@ -512,6 +512,37 @@ TEST_F(TaskTest, GameSecondsSleepFollowsTheTimeScaleItMeets) {
         SceneObject::Destroy(s);
         engine.Step(1.0 / 60);
     }
+}
+
+// A task woken in the walk may start many others (the task lists grow under the walk): those after it
+// still resume in this frame, the new ones from the next.
+TEST_F(TaskTest, ATaskWokenInTheWalkMayStartManyOthers) {
+    struct Spawner : Component {
+        std::vector<std::string> trace;
+        int spawnedRuns = 0;
+        Task Spawn() {
+            co_await WaitFrame{};
+            trace.push_back("spawner");
+            for (int i = 0; i < 500; ++i) StartTask(Spawned());
+        }
+        Task Spawned() {
+            co_await WaitFrame{};
+            ++spawnedRuns;
+        }
+        Task After() {
+            co_await WaitSeconds{0};
+            trace.push_back("after");
+        }
+    };
+    auto* s = obj->AddComponent<Spawner>();
+    s->StartTask(s->Spawn());
+    s->StartTask(s->After());
+    engine.Step(1.0 / 60);
+    EXPECT_EQ(s->trace, (std::vector<std::string>{"spawner", "after"}));
+    EXPECT_EQ(s->spawnedRuns, 0);
+    engine.Step(1.0 / 60);
+    EXPECT_EQ(s->spawnedRuns, 500);
+    EXPECT_EQ(engine.Tasks().RunningCount(), 0u);
 }
 
 }  // namespace

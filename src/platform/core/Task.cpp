@@ -12,6 +12,9 @@
 namespace plat {
 
 namespace {
+// Orders the clock queues as min-heaps: the task that wakes first on top.
+constexpr auto WakesLater = [](const auto& a, const auto& b) { return a.until > b.until; };
+
 void SuspendOn(Task::promise_type& p, Task::WaitKind kind) {
     p.wait = kind;
     p.suspendedOnFrame = Time::FrameCount();
@@ -280,12 +283,11 @@ void TaskScheduler::StepAll() {
 }
 
 void TaskScheduler::CollectDue() {
-    const auto later = [](const Sleeper& a, const Sleeper& b) { return a.until > b.until; };
     woken_.clear();
     // The same test as the wait itself makes, so no task is held back that would have been resumed.
     const auto wake = [&](std::vector<Sleeper>& sleepers, double now) {
         while (!sleepers.empty() && now + kTimeTolerance >= sleepers.front().until) {
-            std::pop_heap(sleepers.begin(), sleepers.end(), later);
+            std::pop_heap(sleepers.begin(), sleepers.end(), WakesLater);
             woken_.push_back(sleepers.back().id);
             sleepers.pop_back();
         }
@@ -301,7 +303,6 @@ void TaskScheduler::CollectDue() {
 }
 
 void TaskScheduler::Enqueue(Entry& entry) {
-    const auto later = [](const Sleeper& a, const Sleeper& b) { return a.until > b.until; };
     Task::Handle innermost = entry.handle;
     while (innermost.promise().wait == Task::WaitKind::Child && innermost.promise().child)
         innermost = innermost.promise().child;
@@ -319,7 +320,7 @@ void TaskScheduler::Enqueue(Entry& entry) {
         return;
     }
     sleepers->push_back(Sleeper{p.until, entry.id});
-    std::push_heap(sleepers->begin(), sleepers->end(), later);
+    std::push_heap(sleepers->begin(), sleepers->end(), WakesLater);
 }
 
 // Sized with the task list, so filing and waking tasks costs a frame no allocation. The clock queues
@@ -336,10 +337,9 @@ void TaskScheduler::ReserveQueues() {
 void TaskScheduler::PurgeSleepers() {
     const std::size_t sleeping = gameSleepers_.size() + realSleepers_.size();
     if (finishedSleepers_ == 0 || finishedSleepers_ * 2 < sleeping) return;
-    const auto later = [](const Sleeper& a, const Sleeper& b) { return a.until > b.until; };
     for (std::vector<Sleeper>* sleepers : {&gameSleepers_, &realSleepers_}) {
         std::erase_if(*sleepers, [this](const Sleeper& s) { return !IsRunning(TaskHandle{s.id}); });
-        std::make_heap(sleepers->begin(), sleepers->end(), later);
+        std::make_heap(sleepers->begin(), sleepers->end(), WakesLater);
     }
     finishedSleepers_ = 0;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Prefetch.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
@@ -340,6 +341,9 @@ void AnimatorSystem::Step() {
     const float real = Time::RealDelta();
     for (std::size_t i = 0; i < animators_.size(); ++i) {
         Animator* animator = animators_[i];
+        PrefetchAhead<16>(animators_, i);
+        PrefetchAhead(animators_, i, [](const Animator* a) { return a ? &a->GameObject() : nullptr; });
+        PrefetchAhead(animators_, i, [](const Animator* a) { return a ? a->LifeToken().get() : nullptr; });
         if (animator && animator->IsActiveAndEnabled()) animator->Step(game, real);
     }
     stepping_ = false;

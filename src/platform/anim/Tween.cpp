@@ -163,7 +163,8 @@ void TweenRunner::Step() {
     // the loop is over, so each element stays owned while it runs.
     for (std::size_t i = 0; i < tweens_.size(); ++i) {
         TweenBase& tween = *tweens_[i];
-        PrefetchAhead(tweens_, i);
+        PrefetchAhead<16>(tweens_, i);
+        PrefetchAhead(tweens_, i, [](const auto& t) { return t->TargetLife(); });
         if (tween.IsNested() || !tween.IsActive()) continue;
         double delta = 0;
         if (tween.CreatedFrame() != frame) delta = tween.UsesRealTime() ? Time::RealDelta() : Time::Delta();

@@ -59,6 +59,8 @@ class TweenBase {
     bool UsesRealTime() const { return realTime_; }
     bool TargetDestroyed() const { return target_ && !target_->alive; }
     bool IsTiedTo(const Object& object) const { return target_ && target_ == object.LifeToken(); }
+    // What a step reads besides the tween itself, for prefetching; null without a target.
+    const Liveness* TargetLife() const { return target_.get(); }
     std::int64_t CreatedFrame() const { return createdFrame_; }
     bool IsNested() const { return nested_; }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -16,6 +18,17 @@ class Component : public Object {
   public:
     Component();
     ~Component() override;
+
+    // Components come from pools of slots of their size, so those made one after another lie side by
+    // side and the frame's walks over them read memory in order instead of all over the heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory, std::size_t size) noexcept;
+    static void* operator new(std::size_t size, std::align_val_t alignment) {
+        return ::operator new(size, alignment);
+    }
+    static void operator delete(void* memory, std::size_t size, std::align_val_t alignment) noexcept {
+        ::operator delete(memory, size, alignment);
+    }
 
     SceneObject& GameObject() const { return *owner_; }
     bool Enabled() const { return enabled_; }

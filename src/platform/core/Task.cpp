@@ -5,7 +5,6 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Log.h"
-#include "platform/core/Prefetch.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
@@ -13,6 +12,9 @@
 namespace plat {
 
 namespace {
+// Orders the clock queues as min-heaps: the task that wakes first on top.
+constexpr auto WakesLater = [](const auto& a, const auto& b) { return a.until > b.until; };
+
 void SuspendOn(Task::promise_type& p, Task::WaitKind kind) {
     p.wait = kind;
     p.suspendedOnFrame = Time::FrameCount();
@@ -74,7 +76,9 @@ TaskScheduler::~TaskScheduler() {
 TaskHandle TaskScheduler::Start(Task task, Component* owner, std::string name) {
     Task::Handle h = task.Release();
     if (!h) return {};
+    const std::size_t capacity = entries_.capacity();
     entries_.push_back(Entry{nextId_++, h, owner, owner ? owner->LifeToken() : nullptr, std::move(name)});
+    if (entries_.capacity() != capacity) ReserveQueues();
     if (owner) {
         ++owner->taskCount_;
         byOwner_[owner].push_back(entries_.back().id);
@@ -141,6 +145,8 @@ bool TaskScheduler::StepChain(Task::Handle h) {
 }
 
 void TaskScheduler::Finish(Entry& entry) {
+    if (entry.queue == Queue::GameClock || entry.queue == Queue::RealClock) ++finishedSleepers_;
+    entry.queue = Queue::None;
     if (entry.handle) {
         DestroyChain(entry.handle);
         entry.handle = {};
@@ -248,23 +254,94 @@ std::size_t TaskScheduler::RunningCount() const {
 
 void TaskScheduler::StepAll() {
     ++stepping_;
-    // Tasks started while stepping are appended; they already ran their first step this frame.
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        PrefetchAhead(entries_, i, [](const Entry& e) { return e.handle.address(); });
-        if (entries_[i].stopped) {
-            if (entries_[i].handle) Finish(entries_[i]);
+    CollectDue();
+    // Both lists ascend by id, so each lookup starts where the last one ended. Tasks started while
+    // stepping are appended; they already ran their first step this frame. By position: such a start
+    // may move the lists.
+    std::size_t index = 0;
+    for (std::size_t due = 0; due < due_.size(); ++due) {
+        const std::uint64_t id = due_[due];
+        index = static_cast<std::size_t>(
+            std::lower_bound(entries_.begin() + std::ptrdiff_t(index), entries_.end(), id,
+                             [](const Entry& e, std::uint64_t wanted) { return e.id < wanted; }) -
+            entries_.begin());
+        if (index == entries_.size()) break;
+        Entry& entry = entries_[index];
+        // Finished since it was filed (a stopped task leaves its queue at once).
+        if (entry.id != id || entry.queue == Queue::None) continue;
+        entry.queue = Queue::None;
+        if (entry.ownerLife && !entry.ownerLife->alive) {
+            Finish(entry);
             continue;
         }
-        if (entries_[i].ownerLife && !entries_[i].ownerLife->alive) {
-            Finish(entries_[i]);
-            continue;
-        }
-        entries_[i].running = true;
-        Task::Handle h = entries_[i].handle;
-        AfterStep(i, h, StepChain(h));
+        entry.running = true;
+        Task::Handle h = entry.handle;
+        AfterStep(index, h, StepChain(h));
     }
     --stepping_;
     if (stepping_ == 0) Compact();
+}
+
+void TaskScheduler::CollectDue() {
+    woken_.clear();
+    // The same test as the wait itself makes, so no task is held back that would have been resumed.
+    const auto wake = [&](std::vector<Sleeper>& sleepers, double now) {
+        while (!sleepers.empty() && now + kTimeTolerance >= sleepers.front().until) {
+            std::pop_heap(sleepers.begin(), sleepers.end(), WakesLater);
+            woken_.push_back(sleepers.back().id);
+            sleepers.pop_back();
+        }
+    };
+    wake(gameSleepers_, Time::Now());
+    wake(realSleepers_, Time::RealNow());
+    std::sort(woken_.begin(), woken_.end());
+    if (!std::is_sorted(everyFrame_.begin(), everyFrame_.end()))
+        std::sort(everyFrame_.begin(), everyFrame_.end());
+    due_.resize(everyFrame_.size() + woken_.size());
+    std::merge(everyFrame_.begin(), everyFrame_.end(), woken_.begin(), woken_.end(), due_.begin());
+    everyFrame_.clear();
+}
+
+void TaskScheduler::Enqueue(Entry& entry) {
+    Task::Handle innermost = entry.handle;
+    while (innermost.promise().wait == Task::WaitKind::Child && innermost.promise().child)
+        innermost = innermost.promise().child;
+    const Task::promise_type& p = innermost.promise();
+    std::vector<Sleeper>* sleepers = nullptr;
+    if (p.wait == Task::WaitKind::GameTime) {
+        entry.queue = Queue::GameClock;
+        sleepers = &gameSleepers_;
+    } else if (p.wait == Task::WaitKind::RealTime) {
+        entry.queue = Queue::RealClock;
+        sleepers = &realSleepers_;
+    } else {
+        entry.queue = Queue::EveryFrame;
+        everyFrame_.push_back(entry.id);
+        return;
+    }
+    sleepers->push_back(Sleeper{p.until, entry.id});
+    std::push_heap(sleepers->begin(), sleepers->end(), WakesLater);
+}
+
+// Sized with the task list, so filing and waking tasks costs a frame no allocation. The clock queues
+// also hold the places of finished sleepers until a purge, at most about as many as the live ones.
+void TaskScheduler::ReserveQueues() {
+    const std::size_t tasks = entries_.capacity();
+    everyFrame_.reserve(tasks);
+    woken_.reserve(tasks);
+    due_.reserve(tasks);
+    gameSleepers_.reserve(2 * tasks);
+    realSleepers_.reserve(2 * tasks);
+}
+
+void TaskScheduler::PurgeSleepers() {
+    const std::size_t sleeping = gameSleepers_.size() + realSleepers_.size();
+    if (finishedSleepers_ == 0 || finishedSleepers_ * 2 < sleeping) return;
+    for (std::vector<Sleeper>* sleepers : {&gameSleepers_, &realSleepers_}) {
+        std::erase_if(*sleepers, [this](const Sleeper& s) { return !IsRunning(TaskHandle{s.id}); });
+        std::make_heap(sleepers->begin(), sleepers->end(), WakesLater);
+    }
+    finishedSleepers_ = 0;
 }
 
 // The entry is looked up by index again: the step may have grown the list.
@@ -276,6 +353,8 @@ void TaskScheduler::AfterStep(std::size_t index, Task::Handle h, bool finished) 
         Finish(entry);
     } else if (finished || entry.stopped) {
         Finish(entry);
+    } else {
+        Enqueue(entry);
     }
 }
 
@@ -285,6 +364,7 @@ void TaskScheduler::Compact() {
                                   [](const Entry& e) { return e.stopped && !e.handle; }),
                    entries_.end());
     needsCompact_ = false;
+    PurgeSleepers();
 }
 
 }  // namespace plat

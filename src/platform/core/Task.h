@@ -76,7 +76,9 @@ struct TaskHandle {
     friend bool operator==(TaskHandle, TaskHandle) = default;
 };
 
-// Steps every running task once per frame. Owned by the engine.
+// Resumes each running task in the frame its wait is over, in the order the tasks were started. A task
+// asleep on game or real time waits in a queue ordered by wake time and costs a frame nothing until it
+// is due; tasks on a condition or the next frame are looked at every frame. Owned by the engine.
 class TaskScheduler {
   public:
     TaskScheduler() = default;
@@ -95,6 +97,8 @@ class TaskScheduler {
     void StepAll();
 
   private:
+    // Where a suspended task waits to be looked at again.
+    enum class Queue : std::uint8_t { None, EveryFrame, GameClock, RealClock };
     struct Entry {
         std::uint64_t id;
         Task::Handle handle;
@@ -103,6 +107,11 @@ class TaskScheduler {
         std::string name;
         bool stopped = false;
         bool running = false;
+        Queue queue = Queue::None;
+    };
+    struct Sleeper {
+        double until;
+        std::uint64_t id;
     };
 
     Entry* Find(TaskHandle handle);
@@ -112,6 +121,13 @@ class TaskScheduler {
     bool StepChain(Task::Handle h);
     bool ResumeAndFollow(Task::Handle h);
     void AfterStep(std::size_t index, Task::Handle h, bool finished);
+    // Files a suspended task where the wait of the innermost task of its chain is looked at.
+    void Enqueue(Entry& entry);
+    // This frame's tasks to look at, in start order: those looked at every frame and the sleepers due.
+    void CollectDue();
+    void ReserveQueues();
+    // Drops the queue places of finished sleepers once they outnumber the live ones.
+    void PurgeSleepers();
     void Finish(Entry& entry);
     void Compact();
     void ReportFailure(const Entry& entry, std::exception_ptr error);
@@ -120,6 +136,15 @@ class TaskScheduler {
     std::vector<Entry> entries_;
     // The ids of each owner's running tasks, so destroying a component costs only its own tasks.
     std::unordered_map<const Component*, std::vector<std::uint64_t>> byOwner_;
+    // Min-heaps on wake time. A finished task's place stays until it comes up or is purged.
+    std::vector<Sleeper> gameSleepers_;
+    std::vector<Sleeper> realSleepers_;
+    std::size_t finishedSleepers_ = 0;
+    // Ids of tasks looked at every frame; in start order except for those filed during a walk.
+    std::vector<std::uint64_t> everyFrame_;
+    // Reused storage of one walk.
+    std::vector<std::uint64_t> woken_;
+    std::vector<std::uint64_t> due_;
     std::uint64_t nextId_ = 1;
     int stepping_ = 0;
     bool needsCompact_ = false;

@@ -290,4 +290,38 @@ TEST_F(TweenTest, StartedSequenceRejectsNewItems) {
     EXPECT_TRUE(log.ContainsText("sequence that has started"));
 }
 
+// A callback of one tween that kills tweens behind and ahead of it, destroys another's target and
+// makes new tweens (the storage grows while the walk is on it) changes only those it touched.
+TEST_F(TweenTest, ATweenKilledWhileAnotherStepsStopsWhereItWas) {
+    constexpr int kTweens = 40;
+    std::vector<float> values(kTweens, 0);
+    std::vector<SceneObject*> targets;
+    std::vector<TweenHandle> tweens;
+    for (int i = 0; i < kTweens; ++i) {
+        targets.push_back(SceneObject::Create("T" + std::to_string(i)));
+        tweens.push_back(Tween::To([&values, i] { return values[std::size_t(i)]; },
+                                   [&values, i](float v) { values[std::size_t(i)] = v; }, 60.0f, 1)
+                             .SetTarget(targets.back()));
+    }
+    std::vector<float> made(kTweens, 0);
+    int frame = 0;
+    tweens[5].OnUpdate([&] {
+        if (frame != 10) return;
+        tweens[2].Kill();
+        tweens[30].Kill();
+        SceneObject::Destroy(targets[35]);
+        for (std::size_t i = 0; i < made.size(); ++i)
+            Tween::To([&made, i] { return made[i]; }, [&made, i](float v) { made[i] = v; }, 60.0f, 1);
+    });
+    for (frame = 1; frame <= 20; ++frame) engine.Step(kFrame);
+    for (int i = 0; i < kTweens; ++i) {
+        SCOPED_TRACE(i);
+        const float expected = i == 2 ? 10.0f : (i == 30 || i == 35) ? 9.0f : 20.0f;
+        EXPECT_NEAR(values[std::size_t(i)], expected, 1e-3);
+        EXPECT_EQ(tweens[std::size_t(i)].IsActive(), expected == 20.0f);
+    }
+    EXPECT_NEAR(made.front(), 10.0f, 1e-3);
+    EXPECT_NEAR(made.back(), 10.0f, 1e-3);
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -364,6 +366,51 @@ TEST(Random, SeedReproducesDrawsAndRangeIsHalfOpen) {
     EXPECT_EQ(std::count(first.begin(), first.end(), 3), 0);
     EXPECT_EQ(Random::Range(5, 5), 5);
     EXPECT_EQ(Random::Range(-2, -1), -2);
+}
+
+// Components of every size, over-aligned ones and ones too big for the pools included, made and freed
+// in waves keep their own memory: each one's bytes stay as it wrote them while others come and go.
+template <std::size_t Bytes, std::size_t Alignment = alignof(std::max_align_t)>
+struct alignas(Alignment) Sized : Component {
+    std::array<unsigned char, Bytes> bytes{};
+};
+
+TEST_F(CoreTest, ComponentsOfAnySizeKeepTheirOwnMemoryAsOthersComeAndGo) {
+    SceneObject* host = SceneObject::Create("Host");
+    struct Made {
+        Component* component;
+        unsigned char* bytes;
+        std::size_t size;
+        std::size_t alignment;
+        unsigned char fill;
+    };
+    std::vector<Made> made;
+    unsigned char fill = 0;
+    auto add = [&]<class T>(T* c, std::size_t alignment) {
+        ++fill;
+        std::fill(c->bytes.begin(), c->bytes.end(), fill);
+        made.push_back({c, c->bytes.data(), c->bytes.size(), alignment, fill});
+    };
+    // Enough of each size to use up a block of slots, so later waves take freed ones.
+    for (int wave = 0; wave < 3; ++wave) {
+        for (int i = 0; i < 400; ++i) {
+            add(host->AddComponent<Sized<1>>(), alignof(std::max_align_t));
+            add(host->AddComponent<Sized<100>>(), alignof(std::max_align_t));
+            add(host->AddComponent<Sized<3000>>(), alignof(std::max_align_t));
+            add(host->AddComponent<Sized<40, 64>>(), 64);
+        }
+        // Every other one goes.
+        for (std::size_t i = 0; i < made.size(); i += 2) SceneObject::Destroy(made[i].component);
+        engine.Step(1.0 / 60);
+        std::vector<Made> kept;
+        for (std::size_t i = 1; i < made.size(); i += 2) kept.push_back(made[i]);
+        made = std::move(kept);
+        for (const Made& m : made) {
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(m.component) % m.alignment, 0u);
+            EXPECT_TRUE(std::all_of(m.bytes, m.bytes + m.size, [&](unsigned char b) { return b == m.fill; }))
+                << m.size << " bytes";
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -311,6 +312,237 @@ TEST_F(TaskTest, FrameOrderIsStartFixedUpdateUpdateTasksDelayedCallsThenHooks) {
     engine.Step(0.02);
     EXPECT_EQ(seen, (std::vector<std::string>{"Input", "Start", "FixedUpdate", "Update", "Task", "Delayed",
                                               "Tweens", "Animators", "Render", "Audio"}));
+}
+
+// Tasks asleep on a clock, on a condition, on the next frame and inside a child resume in the order
+// they were started, whichever way each waited; one started in the frame they wake runs its first step
+// there and resumes only in the next.
+TEST_F(TaskTest, TasksResumeInStartOrderWhateverTheyWaitOn) {
+    std::vector<std::string> seen;
+    bool flag = false;
+    struct Sleepers : Component {
+        std::vector<std::string>* seen = nullptr;
+        bool* flag = nullptr;
+        bool startLate = false;
+        Task Game(std::string tag, float seconds) {
+            co_await WaitSeconds{seconds};
+            seen->push_back(tag);
+        }
+        Task Real(std::string tag) {
+            co_await WaitRealSeconds{0.5f};
+            seen->push_back(tag);
+        }
+        Task Frames(std::string tag) {
+            for (;;) {
+                co_await WaitFrame{};
+                if (*flag) seen->push_back(tag);
+            }
+        }
+        Task Flagged(std::string tag) {
+            co_await WaitUntil{[this] { return *flag; }};
+            seen->push_back(tag);
+        }
+        Task Parent(std::string tag) {
+            co_await Game(tag + "-child", 0.5f);
+            seen->push_back(tag);
+        }
+        void Update() override {
+            if (!startLate || !*flag) return;
+            startLate = false;
+            StartTask(Late());
+        }
+        Task Late() {
+            seen->push_back("late-first");
+            co_await WaitSeconds{0};
+            seen->push_back("late");
+        }
+    };
+    auto* s = obj->AddComponent<Sleepers>();
+    s->seen = &seen;
+    s->flag = &flag;
+    s->StartTask(s->Game("long", 0.9f));
+    s->StartTask(s->Game("a", 0.5f));
+    s->StartTask(s->Frames("frames"));
+    s->StartTask(s->Real("real"));
+    s->StartTask(s->Parent("parent"));
+    s->StartTask(s->Flagged("flagged"));
+    s->StartTask(s->Game("b", 0.49f));
+    engine.StepFrames(29);
+    EXPECT_TRUE(seen.empty());
+    flag = true;
+    s->startLate = true;
+    engine.Step(1.0 / 60);
+    EXPECT_EQ(seen, (std::vector<std::string>{"late-first", "a", "frames", "real", "parent-child", "parent",
+                                              "flagged", "b"}));
+    seen.clear();
+    engine.Step(1.0 / 60);
+    EXPECT_EQ(seen, (std::vector<std::string>{"frames", "late"}));
+}
+
+// A sleeping task stopped, or its owner switched off or destroyed, lets go of its frame at once (what
+// it holds is released then, not when it would have woken) and never resumes; the others sleep on.
+TEST_F(TaskTest, ASleepingTaskEndedAnyWayNeverWakesAndReleasesAtOnce) {
+    struct Holder {
+        int* released;
+        ~Holder() { ++*released; }
+    };
+    struct Sleeper : Component {
+        int woke = 0;
+        int released = 0;
+        Task Sleep(float seconds) {
+            Holder holder{&released};
+            co_await WaitSeconds{seconds};
+            ++woke;
+        }
+    };
+    enum class Ending { StopByHandle, StopByName, StopAll, Deactivate, DestroyComponent, DestroyObject };
+    for (Ending ending : {Ending::StopByHandle, Ending::StopByName, Ending::StopAll, Ending::Deactivate,
+                          Ending::DestroyComponent, Ending::DestroyObject}) {
+        SCOPED_TRACE(static_cast<int>(ending));
+        SceneObject* host = SceneObject::Create("Host");
+        auto* ended = host->AddComponent<Sleeper>();
+        auto* other = obj->AddComponent<Sleeper>();
+        const TaskHandle handle = ended->StartTask(ended->Sleep(0.5f), "nap");
+        other->StartTask(other->Sleep(0.5f));
+        engine.StepFrames(10);
+        const std::size_t before = engine.Tasks().RunningCount();
+        switch (ending) {
+            case Ending::StopByHandle:
+                ended->StopTask(handle);
+                break;
+            case Ending::StopByName:
+                ended->StopTask("nap");
+                break;
+            case Ending::StopAll:
+                ended->StopAllTasks();
+                break;
+            case Ending::Deactivate:
+                host->SetActive(false);
+                break;
+            case Ending::DestroyComponent:
+                SceneObject::Destroy(ended);
+                break;
+            case Ending::DestroyObject:
+                SceneObject::Destroy(host);
+                break;
+        }
+        EXPECT_EQ(ended->released, 1);
+        EXPECT_FALSE(engine.Tasks().IsRunning(handle));
+        EXPECT_EQ(engine.Tasks().RunningCount(), before - 1);
+        const bool destroyed = ending == Ending::DestroyComponent || ending == Ending::DestroyObject;
+        engine.StepFrames(30);
+        if (!destroyed) {
+            EXPECT_EQ(ended->woke, 0);
+            EXPECT_EQ(ended->released, 1);
+        }
+        EXPECT_EQ(other->woke, 1);
+        if (ending != Ending::DestroyObject) SceneObject::Destroy(host);
+        SceneObject::Destroy(other);
+        engine.Step(1.0 / 60);
+    }
+}
+
+// Sleepers stopped among others, or all at once before new ones start, wake as their own waits say:
+// the queue keeps no place of a stopped task that could wake another or hold one back.
+TEST_F(TaskTest, SleepersAmongStoppedOnesWakeOnTime) {
+    struct Sleeper : Component {
+        std::vector<int>* woke = nullptr;
+        Task Sleep(int tag, float seconds) {
+            co_await WaitSeconds{seconds};
+            woke->push_back(tag);
+        }
+    };
+    std::vector<int> woke;
+    auto* s = obj->AddComponent<Sleeper>();
+    s->woke = &woke;
+    std::vector<TaskHandle> handles;
+    std::vector<int> expected;
+    for (int i = 0; i < 200; ++i) {
+        handles.push_back(s->StartTask(s->Sleep(i, 0.1f + 0.01f * float(i % 7))));
+        if (i % 3 != 0) expected.push_back(i);
+    }
+    for (std::size_t i = 0; i < handles.size(); i += 3) s->StopTask(handles[i]);
+    engine.StepFrames(12);
+    std::sort(woke.begin(), woke.end());
+    EXPECT_EQ(woke, expected);
+
+    woke.clear();
+    for (int i = 0; i < 200; ++i) s->StartTask(s->Sleep(-1, 10.0f));
+    engine.Step(1.0 / 60);
+    s->StopAllTasks();
+    for (int i = 0; i < 4; ++i) s->StartTask(s->Sleep(i, 0.5f - 0.1f * float(i)));
+    engine.StepFrames(11);
+    EXPECT_TRUE(woke.empty());
+    engine.Step(1.0 / 60);
+    EXPECT_EQ(woke, (std::vector<int>{3}));
+    engine.StepFrames(18);
+    EXPECT_EQ(woke, (std::vector<int>{3, 2, 1, 0}));
+    EXPECT_EQ(engine.Tasks().RunningCount(), 0u);
+}
+
+// A sleep on game time follows the time scale, also when the scale changes while it sleeps.
+TEST_F(TaskTest, GameSecondsSleepFollowsTheTimeScaleItMeets) {
+    struct Case {
+        float scaleFirst;
+        float scaleThen;  // from frame 30 on
+        int wokeOnFrame;  // 0: still asleep after 240 frames
+    };
+    const Case cases[] = {{1, 1, 60}, {2, 2, 30}, {0.5f, 0.5f, 120}, {0, 0, 0},
+                          {1, 2, 45}, {1, 0, 0},  {0, 1, 90}};
+    struct Sleeper : Component {
+        bool woke = false;
+        Task Sleep() {
+            co_await WaitSeconds{1.0f};
+            woke = true;
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.scaleFirst << " then " << c.scaleThen);
+        auto* s = obj->AddComponent<Sleeper>();
+        s->StartTask(s->Sleep());
+        Time::SetScale(c.scaleFirst);
+        int wokeOnFrame = 0;
+        for (int frame = 1; frame <= 240 && !s->woke; ++frame) {
+            if (frame == 31) Time::SetScale(c.scaleThen);
+            engine.Step(1.0 / 60);
+            if (s->woke) wokeOnFrame = frame;
+        }
+        EXPECT_EQ(wokeOnFrame, c.wokeOnFrame);
+        Time::SetScale(1);
+        SceneObject::Destroy(s);
+        engine.Step(1.0 / 60);
+    }
+}
+
+// A task woken in the walk may start many others (the task lists grow under the walk): those after it
+// still resume in this frame, the new ones from the next.
+TEST_F(TaskTest, ATaskWokenInTheWalkMayStartManyOthers) {
+    struct Spawner : Component {
+        std::vector<std::string> trace;
+        int spawnedRuns = 0;
+        Task Spawn() {
+            co_await WaitFrame{};
+            trace.push_back("spawner");
+            for (int i = 0; i < 500; ++i) StartTask(Spawned());
+        }
+        Task Spawned() {
+            co_await WaitFrame{};
+            ++spawnedRuns;
+        }
+        Task After() {
+            co_await WaitSeconds{0};
+            trace.push_back("after");
+        }
+    };
+    auto* s = obj->AddComponent<Spawner>();
+    s->StartTask(s->Spawn());
+    s->StartTask(s->After());
+    engine.Step(1.0 / 60);
+    EXPECT_EQ(s->trace, (std::vector<std::string>{"spawner", "after"}));
+    EXPECT_EQ(s->spawnedRuns, 0);
+    engine.Step(1.0 / 60);
+    EXPECT_EQ(s->spawnedRuns, 500);
+    EXPECT_EQ(engine.Tasks().RunningCount(), 0u);
 }
 
 }  // namespace

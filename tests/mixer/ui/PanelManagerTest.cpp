@@ -42,11 +42,13 @@ TEST_F(PanelManagerTest, ManagerComesFromItsLayoutWhenTheSceneHasNone) {
     EXPECT_EQ(ui.GameObject().Name(), UI::GameUI::kObjectName);
     EXPECT_NE(ui.GetComponent<plat::Canvas>(), nullptr);
     EXPECT_EQ(UI::GameUI::Instance(), &ui);
+    const auto first = ui.InstanceId();
 
     EnterScene("Elsewhere");
     UI::GameUI* next = UI::GameUI::Instance();
     ASSERT_NE(next, nullptr);
-    EXPECT_NE(next, &ui) << "each scene has its own manager";
+    // Compared by identity, not address: a freed component's memory may hold the next one.
+    EXPECT_NE(next->InstanceId(), first) << "each scene has its own manager";
 }
 
 TEST_F(PanelManagerTest, CreationTakesOrAddsTheGroupOpacityThenInits) {

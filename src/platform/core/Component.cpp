@@ -76,7 +76,7 @@ void* Component::operator new(std::size_t size) {
 void Component::operator delete(void* memory, std::size_t size) noexcept {
     if (!memory) return;
     if (size == 0 || size > kLargestPooledSize) {
-        ::operator delete(memory, size);
+        ::operator delete(memory);
         return;
     }
     const std::size_t slot = SlotSize(size);

@@ -26,8 +26,9 @@ class Component : public Object {
     static void* operator new(std::size_t size, std::align_val_t alignment) {
         return ::operator new(size, alignment);
     }
-    static void operator delete(void* memory, std::size_t size, std::align_val_t alignment) noexcept {
-        ::operator delete(memory, size, alignment);
+    // The unsized global form: clang leaves sized deallocation off unless asked.
+    static void operator delete(void* memory, std::size_t, std::align_val_t alignment) noexcept {
+        ::operator delete(memory, alignment);
     }
 
     SceneObject& GameObject() const { return *owner_; }

@@ -644,6 +644,15 @@ const SdlRenderer::Raster* SdlRenderer::PictureRaster(const Sprite& sprite, int 
     } else {
         asked->frame = frame_;
     }
+    // A raster already made, no smaller than shown and at most twice as large, is drawn scaled down: a
+    // shrinking picture costs no rasterising and loses no sharpness.
+    Raster* larger = nullptr;
+    for (Raster& r : picture.rasters) {
+        const bool fits =
+            r.width >= width && r.height >= height && r.width <= 2 * width && r.height <= 2 * height;
+        if (fits && (!larger || r.width < larger->width)) larger = &r;
+    }
+    if (larger) return use(larger);
     // Each side to its own bucket, so a picture changing in either direction reuses its stand-ins.
     int bucketWidth = SvgBucketPixels(float(width)), bucketHeight = SvgBucketPixels(float(height));
     if (maxTextureWidth_ > 0) bucketWidth = std::min(bucketWidth, maxTextureWidth_);

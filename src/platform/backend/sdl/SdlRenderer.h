@@ -42,7 +42,8 @@ struct RasterAheadBudget {
 //
 // Vector pictures are rasterised at the pixel size they are shown at, so rectangles draw as unscaled
 // copies; while a picture's size keeps changing (an animation), it is drawn from rasters at quarter-octave
-// sizes instead, and rasterised exactly once its size holds for two frames. Rasters are kept within a
+// sizes instead, or from a raster it has of up to twice its size, and rasterised exactly once its size
+// holds for two frames. Rasters are kept within a
 // memory budget, least recently drawn freed first. PNG pictures are decoded once at their own size. Items
 // hidden under an opaque rectangle drawn later are skipped. Text lines become textures kept while shown.
 // On a target that keeps its pixels between frames, a frame redraws only where its items differ from the

@@ -148,6 +148,25 @@ TEST_F(SdlRendererTest, APictureThatKeepsGrowingIsNotRasterisedEveryFrame) {
     EXPECT_TRUE(Stripes(int(kStripesCentre.x / 5) - 25, 50, 5, 191)) << "exact once the size holds";
 }
 
+TEST_F(SdlRendererTest, APictureThatShrinksIsDrawnFromItsLargerRasterUntilItHolds) {
+    Picture* stripes = AddPicture("Stripes", StripedSvg(), kStripesCentre, {200, 20});
+    Draw();
+    // Down to half its width, a little each frame: its raster stands in, scaled down.
+    for (float width : {190.0f, 170.0f, 140.0f, 110.0f, 100.0f}) {
+        stripes->GetRect()->SetSizeDelta({width, 20});
+        Draw();
+        EXPECT_TRUE(renderer_->DrewStandIns()) << width;
+        EXPECT_EQ(renderer_->Stats().rasterized, 1u) << "no raster is made while it shrinks, at " << width;
+    }
+    // Smaller than half: a stand-in of its own, as for a growing picture, then exact once it holds.
+    stripes->GetRect()->SetSizeDelta({50, 20});
+    Draw();
+    EXPECT_EQ(renderer_->Stats().rasterized, 2u);
+    Draw();
+    EXPECT_FALSE(renderer_->DrewStandIns());
+    EXPECT_TRUE(Stripes(100, 10, 1, 191));
+}
+
 class SmallBudgetTest : public SdlRendererTest {
   protected:
     static constexpr std::size_t kBudget = 40 * 40 * 4 * 3;  // three 40-pixel squares

@@ -821,6 +821,11 @@ void SdlRenderer::QueueComing(Vec2 targetSize) {
     ahead_.erase(std::unique(ahead_.begin(), ahead_.end(),
                              [&](const Wanted& a, const Wanted& b) { return key(a) == key(b); }),
                  ahead_.end());
+    // Taken from the back, largest first: a large picture shown before its turn stalls a frame the
+    // longest, a small one hardly at all.
+    auto pixels = [](const Wanted& w) { return std::int64_t(w.width) * w.height; };
+    std::stable_sort(ahead_.begin(), ahead_.end(),
+                     [&](const Wanted& a, const Wanted& b) { return pixels(a) < pixels(b); });
 }
 
 int SdlRenderer::RasterizeAhead(Vec2 targetSize, const RasterAheadBudget& budget) {

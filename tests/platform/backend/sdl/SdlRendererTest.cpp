@@ -228,6 +228,19 @@ TEST_F(SdlRendererTest, PicturesBuiltButNotShownAreRasterisedAheadAndDrawnFromTh
     EXPECT_EQ(renderer_->RasterizeAhead(kScreen, kOnePicture), 0);
 }
 
+TEST_F(SdlRendererTest, TheLargestPictureToComeIsMadeAheadFirst) {
+    // Named so that the order of their files alone would make a small one first.
+    for (const char* name : {"Y-small", "Z-small"})
+        AddPicture(name, SquareSvg("#00FF00"), {300, 960}, {100, 100})->GameObject().SetActive(false);
+    Picture* large = AddPicture("A-large", SquareSvg("#0000FF"), {540, 960}, {400, 400});
+    large->GameObject().SetActive(false);
+    Draw();
+    EXPECT_EQ(renderer_->RasterizeAhead(kScreen, kOnePicture), 1);
+    large->GameObject().SetActive(true);
+    Draw();
+    EXPECT_EQ(renderer_->Stats().rasterized, 1u) << "the large picture was made ahead, before the small ones";
+}
+
 TEST_F(SdlRendererTest, ASmallPictureOfOneColourIsRasterisedOnceAtItsOwnSize) {
     Picture* dimmer = AddPicture("Dimmer", SquareSvg("#00FF00", "1", 8), {540, 960}, {200, 200});
     for (float side : {200.0f, 1000.0f, 600.0f}) {
